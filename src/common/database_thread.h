@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+// The one thread that talks to SQLite. Jobs run one at a time, in the order they
+// were handed over, so a statement issued after another sees its effect; results
+// come back to the caller's thread through the returned future.
+class DatabaseThread
+{
+public:
+    static DatabaseThread &instance();
+
+    template<class Job>
+    auto run(Job &&job)
+    {
+        return QtConcurrent::run(&m_pool, std::forward<Job>(job));
+    }
+
+    // Blocks until every job handed over so far has run (tests and shutdown).
+    void drain() { m_pool.waitForDone(); }
+
+private:
+    DatabaseThread();
+    QThreadPool m_pool;
+};

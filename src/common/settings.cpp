@@ -1,0 +1,52 @@
+#include "common/settings.h"
+#include "common/log.h"
+
+#include <QSettings>
+
+namespace Settings {
+
+namespace {
+QUrl g_catalogueBaseUrl{QString::fromLatin1(defaultCatalogueBaseUrl)};
+
+bool acceptable(const QString &candidate, const char *source)
+{
+    if (candidate.isEmpty())
+        return false;
+    const QUrl url(candidate, QUrl::StrictMode);
+    if (isWebUrl(url) && !url.host().isEmpty())
+        return true;
+    qCWarning(lcApp).noquote() << "ignoring catalogue address from" << source << ": not an http(s) address:" << candidate;
+    return false;
+}
+} // namespace
+
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine)
+{
+    if (acceptable(fromCommandLine, "the command line"))
+        return QUrl(fromCommandLine);
+    const QString fromEnv = qEnvironmentVariable(catalogueUrlEnv);
+    if (acceptable(fromEnv, catalogueUrlEnv))
+        return QUrl(fromEnv);
+    const QString fromConfig = QSettings().value(QLatin1String(catalogueUrlKey)).toString();
+    if (acceptable(fromConfig, "the config file"))
+        return QUrl(fromConfig);
+    return QUrl(QString::fromLatin1(defaultCatalogueBaseUrl));
+}
+
+QUrl catalogueBaseUrl()
+{
+    return g_catalogueBaseUrl;
+}
+
+void setCatalogueBaseUrl(const QUrl &url)
+{
+    g_catalogueBaseUrl = url;
+}
+
+} // namespace Settings

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace Settings {
+
+// The demo catalogue server that scripts/demo.sh starts.
+inline constexpr auto defaultCatalogueBaseUrl = "http://127.0.0.1:8686";
+inline constexpr auto catalogueUrlEnv = "QUILMER_CATALOGUE_URL";
+inline constexpr auto catalogueUrlKey = "catalogueBaseUrl";
+
+// The catalogue server's address, from the first that is given: the command line,
+// the environment, the config file, else the demo server. An address that is not
+// http or https is refused with a message, and the next source is tried.
+QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
+
+// The base address the sync and the screens use; set once at start-up.
+QUrl catalogueBaseUrl();
+void setCatalogueBaseUrl(const QUrl &url);
+
+bool isWebUrl(const QUrl &url);
+
+} // namespace Settings

@@ -1,0 +1,21 @@
+#include "common/setup_service_locator.h"
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "common/log.h"
+#include "common/service_locator.h"
+#include "common/sql_manager.h"
+
+QCoro::Task<> setupServiceLocator()
+{
+    std::shared_ptr<BaseAudioHandler> handler;
+    try {
+        handler = co_await initAudioService();
+    } catch (const std::exception &e) {
+        // The window must still come up: run with a handler that plays nothing.
+        qCWarning(lcAudio).noquote() << "the audio service could not start:" << e.what();
+        handler = std::make_shared<BaseAudioHandler>();
+    }
+    getIt().registerSingleton<BaseAudioHandler>(std::move(handler));
+    getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+}

@@ -1,0 +1,195 @@
+#include "common/sqlite_connection.h"
+#include "common/catalogue_schema.h"
+#include "common/database_error.h"
+#include "common/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+#include <memory>
+
+SqliteConnection &SqliteConnection::openShared(const QString &path)
+{
+    // Only the database thread calls this, so the cache needs no lock.
+    static QHash<QString, std::shared_ptr<SqliteConnection>> open;
+    auto it = open.find(path);
+    if (it == open.end()) {
+        std::shared_ptr<SqliteConnection> connection(new SqliteConnection(path));
+        it = open.insert(path, std::move(connection));
+    }
+    return **it;
+}
+
+SqliteConnection::SqliteConnection(const QString &path)
+    : m_path(path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QStringLiteral("cannot open %1: %2")
+                                    .arg(path, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DatabaseError(message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    // WAL lets a reader see the last committed table while a sync writes the next one.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    createSchemaIfNew();
+    qCDebug(lcDb) << "opened" << path;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::createSchemaIfNew()
+{
+    int version = 0;
+    {
+        Statement query(*this, QStringLiteral("PRAGMA user_version"));
+        if (query.step())
+            version = query.column(0).toInt();
+    }
+    if (version == CatalogueSchema::version)
+        return;
+    if (version != 0) {
+        qCWarning(lcDb) << m_path << "has schema version" << version << "; using it as it is";
+        return;
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const CatalogueTable &table : CatalogueSchema::tables())
+            exec(table.createStatement);
+        exec(QStringLiteral("PRAGMA user_version=%1").arg(CatalogueSchema::version));
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteConnection::exec(const QString &sql)
+{
+    Statement statement(*this, sql);
+    while (statement.step()) {
+    }
+}
+
+qint64 SqliteConnection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int SqliteConnection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+QString SqliteConnection::errorText() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+SqliteConnection::Statement::Statement(SqliteConnection &db, const QString &sql)
+    : m_db(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("%1 (in: %2)").arg(db.errorText(), sql));
+}
+
+SqliteConnection::Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteConnection::Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // JSON has one number type: a whole number is bound as an integer, as it was written.
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            rc = sqlite3_bind_int64(m_stmt, index, qint64(d));
+        else
+            rc = sqlite3_bind_double(m_stmt, index, d);
+        break;
+    }
+    case QMetaType::QString: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        throw DatabaseError(QStringLiteral("cannot store a value of type %1").arg(QString::fromLatin1(value.typeName())));
+    }
+    if (rc != SQLITE_OK)
+        throw DatabaseError(m_db.errorText());
+}
+
+bool SqliteConnection::Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DatabaseError(m_db.errorText());
+}
+
+void SqliteConnection::Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+QVariant SqliteConnection::Statement::column(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
+                                          sqlite3_column_bytes(m_stmt, index)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, index)),
+                                   sqlite3_column_bytes(m_stmt, index)));
+    default:
+        return QVariant();
+    }
+}
+
+int SqliteConnection::Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqliteConnection::Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}

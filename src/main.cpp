@@ -1,0 +1,108 @@
+#include "audio_helpers/page_manager.h"
+#include "common/database_thread.h"
+#include "common/log.h"
+#include "common/service_locator.h"
+#include "common/settings.h"
+#include "common/setup_service_locator.h"
+#include "common/sys_init.h"
+#include "platform/orientation.h"
+#include "platform/unix_signals.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(QuilmerPlugin)
+
+namespace {
+
+// For the start-up benchmark: print the monotonic clock at the first frame and quit.
+void reportFirstFrame(QQmlApplicationEngine &engine)
+{
+    const bool exitAfter = qEnvironmentVariableIsSet("QUILMER_EXIT_AFTER_FIRST_FRAME");
+    for (QObject *root : engine.rootObjects()) {
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!window)
+            continue;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, exitAfter] {
+            static bool seen = false;
+            if (seen)
+                return;
+            seen = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            qCDebug(lcApp) << "first frame";
+            if (exitAfter) {
+                QTextStream(stdout) << "first-frame-monotonic " << now.tv_sec << '.'
+                                    << QString::number(now.tv_nsec).rightJustified(9, u'0') << Qt::endl;
+                QMetaObject::invokeMethod(window, &QCoreApplication::quit, Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+QCoro::Task<> startUp(QQmlApplicationEngine &engine)
+{
+    co_await Orientation::setPreferredOrientations(Orientation::all());
+    co_await setupServiceLocator();
+    sysInit(); // runs in the background; the first screen does not wait for the catalogues
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        qCCritical(lcApp) << "the main view could not be loaded";
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    reportFirstFrame(engine);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Quilmer"));
+    QGuiApplication::setApplicationName(QStringLiteral("quilmer"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUILMER_VERSION));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quilmer直播: live streams, videos and audio recordings."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption catalogueUrl(
+        QStringLiteral("catalogue-url"),
+        QStringLiteral("Address of the catalogue server (else $%1, the config file, or %2).")
+            .arg(QLatin1String(Settings::catalogueUrlEnv), QLatin1String(Settings::defaultCatalogueBaseUrl)),
+        QStringLiteral("URL"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print debug output of every subsystem."));
+    parser.addOption(catalogueUrl);
+    parser.addOption(verbose);
+    parser.process(app);
+
+    Log::configure(parser.isSet(verbose));
+    Settings::setCatalogueBaseUrl(Settings::resolveCatalogueBaseUrl(parser.value(catalogueUrl)));
+    qCInfo(lcApp).noquote() << "catalogue server:" << Settings::catalogueBaseUrl().toString();
+    // Only English for what the toolkit itself says; the application's texts are Chinese literals.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    UnixSignals::quitApplicationOnTermination();
+
+    int exitCode = 0;
+    {
+        QQmlApplicationEngine engine;
+        startUp(engine);
+        exitCode = app.exec();
+        if (getIt().isCreated<PageManager>())
+            getIt().get<PageManager>().dispose();
+    }
+    // Let queued database work finish before the registry lets go of its services.
+    DatabaseThread::instance().drain();
+    getIt().reset();
+    return exitCode;
+}
