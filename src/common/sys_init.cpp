@@ -1,10 +1,36 @@
 #include "common/sys_init.h"
+#include "common/catalogue_download.h"
+#include "common/log.h"
 #include "common/service_locator.h"
+#include "common/settings.h"
 #include "common/sql_manager.h"
+#include "platform/http_client.h"
 
 QCoro::Task<> sysInit()
 {
-    // Until the download is in, start-up opens the database so its file and tables exist.
-    SqlManager &sql = getIt().get<SqlManager>();
-    co_await sql.createDatabase();
+    const SqlManager &sql = getIt().get<SqlManager>();
+    HttpClient http; // one client for all three requests
+    try {
+        for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()})
+            co_await CatalogueDownload::download(http, sql, *catalogue, Settings::catalogueBaseUrl());
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << e.what();
+    }
+}
+
+QCoro::Task<bool> refreshCatalogue(const Catalogue &catalogue, std::function<QCoro::Task<>()> reload)
+{
+    const SqlManager &sql = getIt().get<SqlManager>();
+    HttpClient http;
+    try {
+        co_await CatalogueDownload::download(http, sql, catalogue, Settings::catalogueBaseUrl());
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << e.what();
+        co_return false;
+    }
+    if (reload) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
+    co_return true;
 }

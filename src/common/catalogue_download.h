@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/row.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <stdexcept>
+
+class HttpClient;
+class SqlManager;
+
+// One of the server's three catalogues: its request, its table, and the item
+// members copied into a row (the table's columns, in order).
+struct Catalogue
+{
+    QString label;    // for messages: "live catalogue"
+    QString endpoint; // the value of the request's s parameter
+    QString table;
+    QStringList members;
+
+    static const Catalogue &live();
+    static const Catalogue &video();
+    static const Catalogue &audio();
+};
+
+// An answer that is not a JSON object whose "data" is a list of objects.
+class CatalogueError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace CatalogueDownload {
+
+// The request for a catalogue: the server's root with the single parameter s.
+QUrl requestUrl(const QUrl &baseUrl, const Catalogue &catalogue);
+
+// The rows of an answer, one per item with the catalogue's members in order and
+// the item's values unchanged (a missing member gives no value). The whole answer
+// is checked first: throws CatalogueError naming the catalogue and the fault.
+QList<Row> parse(const Catalogue &catalogue, const QByteArray &body);
+
+// Fetches and checks the catalogue, then replaces its table in one transaction.
+// The table is touched only once a good answer is in. Yields the rows stored.
+QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl);
+
+} // namespace CatalogueDownload
