@@ -18,7 +18,7 @@ packages=(
   qml6-module-qttest sqlite3 nginx-light ffmpeg espeak-ng curl
   xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl
   # benchmarks
-  libbenchmark-dev mpv time
+  libbenchmark-dev mpv time bc
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -110,10 +112,25 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     QByteArray body;
     try {
         body = co_await http.get(url);
+        qCDebug(lcSync).noquote() << catalogue.label << "received" << body.size() << "bytes";
     } catch (const HttpError &e) {
         throw CatalogueError(QStringLiteral("%1: %2").arg(catalogue.label, QString::fromUtf8(e.what())).toStdString());
     }
-    QList<Row> rows = parse(catalogue, body);
+    // A large answer takes a while to parse: do it off the interface thread.
+    auto parsing = QtConcurrent::run([catalogue, body]() -> std::pair<QList<Row>, QString> {
+        try {
+            return {parse(catalogue, body), QString()};
+        } catch (const CatalogueError &e) {
+            return {{}, QString::fromUtf8(e.what())};
+        }
+    });
+    auto [rows, fault] = co_await parsing;
+    // Drop the future's copy, so the rows are freed by the database thread once stored,
+    // not by the interface thread.
+    parsing = {};
+    qCDebug(lcSync).noquote() << catalogue.label << "parsed" << rows.size() << "items";
+    if (!fault.isEmpty())
+        throw CatalogueError(fault.toStdString());
     const int received = int(rows.size());
     const int stored = co_await sql.replaceAll(catalogue.table, std::move(rows));
     qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(received);

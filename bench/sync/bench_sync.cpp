@@ -1,0 +1,127 @@
+// Catalogue sync benchmark.
+//   bench_sync --generate N OUT.json OUT.sql   a realistic video catalogue and the same rows as SQL
+//   bench_sync --sync URL                      one download into a fresh database; prints the figures
+#include "common/catalogue_download.h"
+#include "common/catalogue_schema.h"
+#include "common/service_locator.h"
+#include "common/sql_manager.h"
+#include "platform/http_client.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+const QStringList speakers{QStringLiteral("王明道"), QStringLiteral("李约翰"), QStringLiteral("张恩典"),
+                           QStringLiteral("陈以琳"), QStringLiteral("赵信望"), QStringLiteral("周恩泽")};
+const QStringList topics{QStringLiteral("清晨的盼望"), QStringLiteral("信心与顺服"), QStringLiteral("家庭与信仰"),
+                         QStringLiteral("青年营会回顾"), QStringLiteral("主日信息"), QStringLiteral("恩典的记号")};
+
+QString sqlText(const QString &s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+int generate(int count, const QString &jsonPath, const QString &sqlPath)
+{
+    QJsonArray data;
+    QFile sqlFile(sqlPath);
+    if (!sqlFile.open(QIODevice::WriteOnly))
+        return 1;
+    QTextStream sql(&sqlFile);
+    sql << CatalogueSchema::table(u"video")->createStatement << ";\nBEGIN;\n";
+    for (int i = 1; i <= count; ++i) {
+        const QString speaker = speakers.at(i % speakers.size());
+        const QString title = QStringLiteral("%1 第%2讲：%3").arg(topics.at(i % topics.size())).arg(i).arg(speaker);
+        const QString number = QStringLiteral("第%1讲").arg(i % 50 + 1);
+        const QString year = QString::number(2019 + i % 6);
+        const QString url = QStringLiteral("https://media.example.org/video/%1/%2/主日 信息 %3.mp4").arg(year, speaker).arg(i);
+        const QString thumb = QStringLiteral("https://media.example.org/img/video/%1.jpg").arg(i);
+        const QString attribution = QStringLiteral("讲员：%1").arg(speaker);
+        const QString license = QStringLiteral("CC BY 4.0");
+        data.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("number"), number},
+                                {QStringLiteral("year"), year}, {QStringLiteral("title"), title},
+                                {QStringLiteral("speaker"), speaker}, {QStringLiteral("attribution"), attribution},
+                                {QStringLiteral("license"), license}, {QStringLiteral("url"), url},
+                                {QStringLiteral("thumbnail"), thumb}});
+        sql << "INSERT OR REPLACE INTO video (id,number,year,title,speaker,attribution,license,url,thumbnail) VALUES ("
+            << i << ',' << sqlText(number) << ',' << sqlText(year) << ',' << sqlText(title) << ',' << sqlText(speaker)
+            << ',' << sqlText(attribution) << ',' << sqlText(license) << ',' << sqlText(url) << ',' << sqlText(thumb)
+            << ");\n";
+    }
+    sql << "COMMIT;\n";
+    QFile json(jsonPath);
+    if (!json.open(QIODevice::WriteOnly))
+        return 1;
+    json.write(QJsonDocument(QJsonObject{{QStringLiteral("ret"), 200}, {QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact));
+    return 0;
+}
+
+QCoro::Task<> runSync(QUrl url, int *exitCode)
+{
+    HttpClient http;
+    QElapsedTimer clock;
+    clock.start();
+    int stored = 0;
+    try {
+        stored = co_await CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), url);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "sync failed: %s\n", e.what());
+        *exitCode = 1;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    std::printf("rows %d\nseconds %.3f\nrows_per_second %.0f\n", stored, seconds, stored / seconds);
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args.at(1) == QLatin1String("--generate"))
+        return generate(args.at(2).toInt(), args.at(3), args.at(4));
+    if (args.size() != 3 || args.at(1) != QLatin1String("--sync")) {
+        std::fprintf(stderr, "usage: bench_sync --generate N OUT.json OUT.sql | --sync URL\n");
+        return 2;
+    }
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+
+    // The interface thread's longest stall: the largest gap between ticks of a 1 ms timer.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QElapsedTimer sinceTick;
+    qint64 longestGapNs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.nsecsElapsed();
+        if (gap > 20000000 && qEnvironmentVariableIsSet("BENCH_SHOW_STALLS"))
+            std::fprintf(stderr, "stall of %.1f ms ending at %.3f s\n", gap / 1e6, sinceStart.nsecsElapsed() / 1e9);
+        longestGapNs = std::max(longestGapNs, gap);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticker.start();
+
+    int exitCode = 0;
+    runSync(QUrl(args.at(2)), &exitCode);
+    app.exec();
+    std::printf("longest_ui_stall_ms %.1f\n", longestGapNs / 1e6);
+    return exitCode;
+}
