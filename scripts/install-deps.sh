@@ -16,7 +16,7 @@ packages=(
   fonts-material-design-icons-iconfont fonts-noto-cjk
   # tests and the demo catalogue
   qml6-module-qttest sqlite3 nginx-light ffmpeg espeak-ng curl
-  xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl
+  xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6
   # benchmarks
   libbenchmark-dev mpv time bc
 )

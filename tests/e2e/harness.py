@@ -1,0 +1,876 @@
+"""End-to-end harness: runs the real quilmer binary on a private X server, session
+bus and accessibility bus, drives it through the accessibility tree with real
+pointer and key events, and keeps screenshots and logs in the build directory.
+
+A scenario is a function taking a Session. A test script lists its scenarios and
+calls run_scenarios(); each scenario runs in a child process of its own, because
+the AT-SPI client library binds to one accessibility bus per process.
+"""
+
+import contextlib
+import ctypes
+import ctypes.util
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SOURCE_DIR = os.environ.get("QUILMER_SOURCE_DIR") or os.path.dirname(
+    os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BINARY_DIR = os.environ.get("QUILMER_BINARY_DIR") or os.path.join(SOURCE_DIR, "build")
+SCREENSHOT_DIR = os.path.join(BINARY_DIR, "screenshots")
+LOG_DIR = os.path.join(BINARY_DIR, "e2e-logs")
+PYTHON = "/usr/bin/python3"  # the one with the gi and pyatspi bindings
+SCREEN = "1280x900x24"
+POLL = 0.05
+
+# Every process a run starts carries this variable, set to its owner's identity,
+# so teardown finds daemons that forked away and a later run finds what a killed
+# run left behind.
+MARK = "QUILMER_E2E_OWNER"
+
+
+class E2EError(AssertionError):
+    """A scenario step that did not happen; its message is the reason shown."""
+
+
+def log(msg):
+    print(f"[e2e {time.strftime('%H:%M:%S')}] {msg}", flush=True)
+
+
+# --- processes -----------------------------------------------------------------
+
+def _identity(pid):
+    """pid plus start time: unique even when pids are reused."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return f"{pid}.{stat.rsplit(b')', 1)[1].split()[19].decode()}"
+
+
+MY_IDENTITY = _identity(os.getpid())
+
+
+def _marked():
+    """Yields (pid, owner identity) of every live process carrying MARK."""
+    key = MARK.encode() + b"="
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        for kv in env:
+            if kv.startswith(key):
+                yield int(entry), kv[len(key):].decode(errors="replace")
+                break
+
+
+def _kill_all(pids, grace=3.0):
+    pids = set(pids)
+    for pid in pids:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + grace
+    while pids and time.monotonic() < deadline:
+        pids = {p for p in pids if _alive(p)}
+        time.sleep(POLL)
+    for pid in pids:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
+
+
+def _alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            return f.read().rsplit(b")", 1)[1].split()[0] != b"Z"
+    except OSError:
+        return False
+
+
+def sweep(owner):
+    """Ends every process started on behalf of `owner` (an identity)."""
+    _kill_all(pid for pid, who in _marked() if who == owner)
+
+
+def sweep_stale():
+    """Ends processes left by runs whose owner no longer exists (e.g. SIGKILLed)."""
+    stale = []
+    for pid, who in _marked():
+        owner_pid = who.split(".", 1)[0]
+        if owner_pid.isdigit() and _identity(int(owner_pid)) != who:
+            stale.append(pid)
+    if stale:
+        log(f"ending {len(stale)} process(es) left by an earlier run")
+        _kill_all(stale)
+
+
+def _spawn(cmd, env, log_path=None, **kw):
+    """Starts cmd in its own session (a terminal's Ctrl+C reaches only the harness,
+    which then tears down in order) and has the kernel end it if we die."""
+    out = open(log_path, "ab") if log_path else subprocess.DEVNULL
+    try:
+        return subprocess.Popen(["setpriv", "--pdeathsig", "TERM", "--", *cmd], env=env,
+                                stdin=subprocess.DEVNULL, stdout=kw.pop("stdout", out),
+                                stderr=out, start_new_session=True, **kw)
+    finally:
+        if log_path:
+            out.close()
+
+
+def _stop(proc, grace=5.0):
+    """SIGTERM, then SIGKILL after `grace` seconds; returns the exit status."""
+    if proc is None:
+        return None
+    if proc.poll() is None:
+        with contextlib.suppress(ProcessLookupError):
+            proc.terminate()
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return proc.returncode
+
+
+def _read_line(fd, timeout, what):
+    buf = b""
+    deadline = time.monotonic() + timeout
+    while not buf.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise E2EError(f"{what} did not start within {timeout} s")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise E2EError(f"{what} exited before it was ready")
+        buf += chunk
+    return buf.decode().strip()
+
+
+# --- demo catalogue server -------------------------------------------------------
+
+@contextlib.contextmanager
+def demo_server(port=None):
+    """Serves the demo catalogue on its own port (not the developer's 8686) and
+    yields its address; stops it afterwards if this run started it."""
+    port = int(port or os.environ.get("QUILMER_E2E_DEMO_PORT", 18686))
+    script = os.path.join(SOURCE_DIR, "demo", "serve.sh")
+    env = dict(os.environ, DEMO_PORT=str(port))
+    os.makedirs(LOG_DIR, exist_ok=True)
+    log_path = os.path.join(LOG_DIR, "demo.log")
+    # Names the run that started the server, so a server left by a killed run is
+    # stopped by the next one, while one a developer started stays up.
+    owner_file = os.path.join(LOG_DIR, f"demo-{port}.owner")
+    previous = ""
+    with contextlib.suppress(OSError), open(owner_file) as f:
+        previous = f.read().strip()
+    running = subprocess.run([script, "status"], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode == 0
+    left_by_killed_run = running and previous and _identity(int(previous.split(".")[0])) != previous
+    ours = not running or left_by_killed_run
+    if ours:
+        with open(owner_file, "w") as f:
+            f.write(MY_IDENTITY)
+    if not running:
+        log(f"starting the demo catalogue on port {port} (the first time generates it)")
+        with open(log_path, "ab") as out:
+            if subprocess.run([script, "start"], env=env, stdout=out, stderr=out).returncode != 0:
+                subprocess.run([script, "stop"], env=env, stdout=out, stderr=out)
+                os.remove(owner_file)
+                raise E2EError(f"demo/serve.sh start failed on port {port}; see {log_path}:\n"
+                               + _tail(log_path))
+    try:
+        yield f"http://127.0.0.1:{port}"
+    finally:
+        if ours:
+            with open(log_path, "ab") as out:
+                subprocess.run([script, "stop"], env=env, stdout=out, stderr=out)
+            with contextlib.suppress(OSError):
+                os.remove(owner_file)
+
+
+def _tail(path, lines=20):
+    try:
+        with open(path, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+    except OSError:
+        return ""
+
+
+# --- X11: the two things a window manager would do for us --------------------------
+# With no window manager, nobody gives a new window the keyboard focus or turns a
+# click on the title bar's X into WM_DELETE_WINDOW; these do it through Xlib.
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def _xlib():
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    p, ul, i = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int
+    x.XOpenDisplay.restype = p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ul
+    x.XDefaultRootWindow.argtypes = [p]
+    x.XInternAtom.restype = ul
+    x.XInternAtom.argtypes = [p, ctypes.c_char_p, i]
+    x.XQueryTree.argtypes = [p, ul, ctypes.POINTER(ul), ctypes.POINTER(ul),
+                             ctypes.POINTER(ctypes.POINTER(ul)), ctypes.POINTER(ctypes.c_uint)]
+    x.XGetWindowProperty.argtypes = [p, ul, ul, ctypes.c_long, ctypes.c_long, i, ul,
+                                     ctypes.POINTER(ul), ctypes.POINTER(i), ctypes.POINTER(ul),
+                                     ctypes.POINTER(ul), ctypes.POINTER(p)]
+    x.XSendEvent.argtypes = [p, ul, i, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x.XSetInputFocus.argtypes = [p, ul, i, ul]
+    for f in ("XFree", "XFlush", "XSync", "XCloseDisplay"):
+        getattr(x, f).argtypes = [p] if f != "XSync" else [p, i]
+    return x
+
+
+@contextlib.contextmanager
+def _x_windows(display, pid):
+    """Yields (xlib, display handle, top-level windows of process `pid`)."""
+    x = _xlib()
+    dpy = x.XOpenDisplay(display.encode())
+    if not dpy:
+        raise E2EError(f"cannot open X display {display}")
+    try:
+        net_wm_pid = x.XInternAtom(dpy, b"_NET_WM_PID", 0)
+        root_ret, parent_ret = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x.XQueryTree(dpy, x.XDefaultRootWindow(dpy), ctypes.byref(root_ret),
+                     ctypes.byref(parent_ret), ctypes.byref(children), ctypes.byref(count))
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x.XFree(children)
+        mine = []
+        for win in windows:
+            kind, fmt, n, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.c_void_p()
+            x.XGetWindowProperty(dpy, win, net_wm_pid, 0, 1, 0, 6,  # 6 = XA_CARDINAL
+                                 ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(n),
+                                 ctypes.byref(after), ctypes.byref(data))
+            if data:
+                if n.value and ctypes.cast(data, ctypes.POINTER(ctypes.c_long))[0] == pid:
+                    mine.append(win)
+                x.XFree(data)
+        yield x, dpy, mine
+        x.XSync(dpy, 0)
+    finally:
+        x.XCloseDisplay(dpy)
+
+
+def _send_delete_window(display, pid):
+    """Asks every top-level window of `pid` to close; returns how many there were."""
+    with _x_windows(display, pid) as (x, dpy, windows):
+        protocols = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        delete = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        for win in windows:
+            ev = _XEvent()
+            ev.xclient.type = 33  # ClientMessage
+            ev.xclient.window = win
+            ev.xclient.message_type = protocols
+            ev.xclient.format = 32
+            ev.xclient.data[0] = delete
+            x.XSendEvent(dpy, win, 0, 0, ctypes.byref(ev))
+        return len(windows)
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [(n, ctypes.c_int) for n in ("x", "y", "width", "height", "border_width", "depth")] + [
+        ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("c_class", ctypes.c_int),
+        ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+        ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+        ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+        ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+        ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+        ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+def _focus_window(display, pid):
+    """Gives the keyboard to the app's largest mapped window (its main window);
+    returns whether there was one."""
+    with _x_windows(display, pid) as (x, dpy, windows):
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                           ctypes.POINTER(_XWindowAttributes)]
+        best, area = None, 0
+        for win in windows:
+            a = _XWindowAttributes()
+            if x.XGetWindowAttributes(dpy, win, ctypes.byref(a)) and a.map_state == 2:  # IsViewable
+                if a.width * a.height > area:
+                    best, area = win, a.width * a.height
+        if best is not None:
+            x.XSetInputFocus(dpy, best, 1, 0)  # RevertToPointerRoot, CurrentTime
+        return best is not None
+
+
+# --- the session -------------------------------------------------------------------
+
+class Session:
+    """One app run on a private X server, session bus and accessibility bus.
+
+    Use as a context manager; everything it starts is ended on exit, whatever
+    happened inside."""
+
+    def __init__(self, binary, catalogue_url, home=None, size=(420, 780), name="session",
+                 args=(), title="Quilmer直播"):
+        self.binary = binary
+        self.catalogue_url = catalogue_url
+        self.title = title
+        self.size = size
+        self.name = name
+        self.args = list(args)
+        self.log_dir = os.path.join(LOG_DIR, name)
+        self._given_home = home
+        self._procs = []
+        self.app_proc = None
+        self.app = None  # the application's accessible root
+        self.display = None
+        self.exit_code = None
+
+    # ---- bring-up ----
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self._teardown()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._teardown()
+        return False
+
+    def _start(self):
+        sweep_stale()
+        shutil.rmtree(self.log_dir, ignore_errors=True)
+        os.makedirs(self.log_dir)
+        self.tmp = tempfile.mkdtemp(prefix="quilmer-e2e-")
+        runtime = os.path.join(self.tmp, "run")
+        os.mkdir(runtime, 0o700)
+        self.home = self._given_home or os.path.join(self.tmp, "home")
+        os.makedirs(os.path.join(self.home, "Documents"), exist_ok=True)
+
+        # Nothing of the caller's desktop may leak in; QT_LOGGING_RULES and the like may.
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "AT_SPI", "WAYLAND", "XDG_", "QT_QPA", "QT_SCALE",
+                                    "QT_SCREEN", "QT_AUTO_SCREEN", "QT_FONT_DPI", "DISPLAY",
+                                    "XAUTHORITY", "GTK_MODULES", MARK))}
+        env.update({
+            MARK: MY_IDENTITY,
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            # Documents (the catalogue database) must resolve under HOME.
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "LANG": env.get("LANG") if "UTF-8" in env.get("LANG", "") else "C.UTF-8",
+        })
+        env.pop("LC_ALL", None)
+
+        # X server: -displayfd picks a free display and tells us which.
+        rfd, wfd = os.pipe()
+        self._procs.append(_spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", SCREEN,
+                                   "-nolisten", "tcp"], env, self._log("xvfb"), pass_fds=(wfd,)))
+        os.close(wfd)
+        try:
+            self.display = ":" + _read_line(rfd, 20, "Xvfb")
+        finally:
+            os.close(rfd)
+        env["DISPLAY"] = self.display
+
+        # Session bus, in the foreground so it stays our child.
+        bus = _spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+                      f"--address=unix:path={runtime}/bus"], env, self._log("dbus"),
+                     stdout=subprocess.PIPE)
+        self._procs.append(bus)
+        env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(bus.stdout.fileno(), 20, "dbus-daemon")
+        bus.stdout.close()
+
+        # Accessibility bus; the registry daemon is started on it by activation.
+        self._procs.append(_spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately",
+                                   "--a11y=1"], env, self._log("at-spi")))
+        self._wait_proc(lambda: subprocess.run(
+            # Asks the bus, not the launcher: a call to org.a11y.Bus would have the
+            # bus activate a second launcher while ours is still registering.
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], env=env,
+            capture_output=True).stdout.rstrip().endswith(b"true"), 20, "the accessibility bus")
+
+        self.env = env
+        self.launch()
+
+        # The AT-SPI client reads these once, on first use, so set them before importing it.
+        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[k] = env[k]
+        os.environ["GTK_MODULES"] = "gail:atk-bridge"
+        self._import_atspi()
+        self._attach()
+
+    def _attach(self):
+        self.app = self.wait_until(self._find_app_root, 30, "the app's accessible root")
+        self.window = self.find(self.title, role="frame", scope=self.app, timeout=15)
+        self.wait_until(lambda: _focus_window(self.display, self.app_proc.pid), 10,
+                        "the app's window to be mapped")
+
+    def restart(self):
+        """Closes the app if it runs and starts it again on the same HOME (for what
+        must survive a restart); returns the exit status of the run that ended."""
+        code = self.close_window() if self.app_proc.poll() is None else self.app_proc.returncode
+        self.launch()
+        self._attach()
+        return code
+
+    def launch(self):
+        """Starts the app, with its output appended to app.log."""
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   QT_ACCESSIBILITY="1")
+        w, h = self.size
+        self.exit_code = None
+        cmd = [self.binary, "-qwindowgeometry", f"{w}x{h}+0+0", *self.args]
+        if self.catalogue_url:
+            cmd[1:1] = ["--catalogue-url", self.catalogue_url]
+        with open(self.app_log_path, "ab") as f:
+            f.write(f"--- {' '.join(cmd)}\n".encode())
+        self.app_proc = _spawn(cmd, env, self.app_log_path)
+        self.app = None
+
+    def _import_atspi(self):
+        global pyatspi
+        from dogtail.config import config
+        config.checkForA11y = False
+        config.logDebugToFile = False
+        config.logDebugToStdOut = False
+        for k in ("actionDelay", "typingDelay", "defaultDelay", "searchBackoffDuration",
+                  "runInterval"):
+            setattr(config, k, 0)
+        config.searchCutoffCount = 1
+        import pyatspi  # noqa: F401
+        import dogtail.tree  # noqa: F401  (adds the Node helpers to every accessible)
+
+    def _find_app_root(self):
+        self._check_app_alive()
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            with contextlib.suppress(Exception):
+                if app is not None and app.get_process_id() == self.app_proc.pid:
+                    return app
+        return None
+
+    def _log(self, what):
+        return os.path.join(self.log_dir, f"{what}.log")
+
+    @property
+    def app_log_path(self):
+        return self._log("app")
+
+    def _wait_proc(self, pred, timeout, what):
+        deadline = time.monotonic() + timeout
+        while not pred():
+            for p in self._procs:
+                if p.poll() is not None:
+                    raise E2EError(f"{p.args[4]} exited ({p.returncode}) while waiting for {what}")
+            if time.monotonic() > deadline:
+                raise E2EError(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(POLL)
+
+    # ---- teardown ----
+
+    def _teardown(self):
+        # A timeout or Ctrl+C arriving now waits until everything is down.
+        held = {signal.SIGTERM, signal.SIGINT, signal.SIGALRM}
+        old = signal.pthread_sigmask(signal.SIG_BLOCK, held)
+        try:
+            self._stop_all()
+        finally:
+            signal.pthread_sigmask(signal.SIG_SETMASK, old)
+
+    def _stop_all(self):
+        if self.app_proc is not None and self.app_proc.poll() is None:
+            code = _stop(self.app_proc, 10)
+            self.exit_code = code if self.exit_code is None else self.exit_code
+        for p in reversed(self._procs):
+            _stop(p)
+        sweep(MY_IDENTITY)
+        if getattr(self, "tmp", None):
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # ---- app lifetime ----
+
+    def _check_app_alive(self):
+        if self.app_proc.poll() is not None:
+            raise E2EError(f"the app exited with {self.app_proc.returncode}; "
+                           f"last lines of {self.app_log_path}:\n{_tail(self.app_log_path)}")
+
+    def wait_exit(self, timeout=15):
+        """Waits for the app to end by itself; returns its exit status."""
+        try:
+            self.exit_code = self.app_proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise E2EError(f"the app still runs {timeout} s after it was asked to quit") from None
+        return self.exit_code
+
+    def close_window(self, timeout=15):
+        """Closes the main window as a window manager would; returns the exit status."""
+        if _send_delete_window(self.display, self.app_proc.pid) == 0:
+            raise E2EError("the app has no top-level window to close")
+        return self.wait_exit(timeout)
+
+    def terminate(self, timeout=15):
+        """SIGTERM, as on logout; returns the exit status."""
+        self.app_proc.terminate()
+        return self.wait_exit(timeout)
+
+    def app_log(self):
+        with open(self.app_log_path, errors="replace") as f:
+            return f.read()
+
+    # ---- finding ----
+
+    def wait_until(self, predicate, timeout=10, what="a condition"):
+        """Polls `predicate` until it returns something truthy, and returns that."""
+        deadline = time.monotonic() + timeout
+        error = None
+        while True:
+            try:
+                value = predicate()
+            except E2EError:
+                raise
+            except Exception as e:  # the tree changes under us while we look
+                value, error = None, e
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                last = f" (last error: {type(error).__name__}: {error})" if error else ""
+                raise E2EError(f"timed out after {timeout} s waiting for {what}{last}")
+            time.sleep(POLL)
+
+    def find_all(self, name=None, role=None, scope=None, showing=True):
+        """Every node under `scope` (default: the app) that matches, in tree order.
+
+        `name` is a string (exact), or a callable on the name; `role` an AT-SPI
+        role name such as "push button", "list", "label", "page tab"."""
+        self._check_app_alive()
+        found = []
+        stack = [scope or self.app]
+        while stack:
+            node = stack.pop()
+            try:
+                if self._matches(node, name, role, showing):
+                    found.append(node)
+                kids = [node.getChildAtIndex(i) for i in range(node.childCount)]
+            except Exception:
+                continue
+            stack.extend(k for k in reversed(kids) if k is not None)
+        return found
+
+    @staticmethod
+    def _matches(node, name, role, showing):
+        if role is not None and node.getRoleName() != role:
+            return False
+        if name is not None:
+            if callable(name) and not name(node.name):
+                return False
+            if not callable(name) and node.name != name:
+                return False
+        if showing and not node.getState().contains(pyatspi.STATE_SHOWING):
+            return False
+        return True
+
+    def find(self, name=None, role=None, timeout=10, scope=None, showing=True):
+        """The first matching node, waiting up to `timeout` s for it to appear."""
+        what = f"{role or 'node'} named {name!r}" if name is not None else f"a {role}"
+        return self.wait_until(lambda: next(iter(self.find_all(name, role, scope, showing)), None),
+                               timeout, what)
+
+    def gone(self, name=None, role=None, timeout=10, scope=None):
+        """Waits until nothing showing matches."""
+        what = f"{role or 'node'} named {name!r} to go away"
+        self.wait_until(lambda: not self.find_all(name, role, scope), timeout, what)
+
+    def texts(self, scope=None):
+        """The names of every showing label under `scope`, in order (handy in asserts)."""
+        return [n.name for n in self.find_all(role="label", scope=scope)]
+
+    def dump_tree(self, path=None):
+        """Writes the app's accessibility tree (role, name, extents) to tree.txt."""
+        path = path or self._log("tree").replace(".log", ".txt")
+        lines = []
+
+        def walk(node, depth):
+            try:
+                try:
+                    x, y, w, h = self._extents(node)
+                    where = f" {w}x{h}+{x}+{y}"
+                except Exception:  # the application node has no extents
+                    where = ""
+                showing = node.getState().contains(pyatspi.STATE_SHOWING)
+                lines.append(f"{'  ' * depth}[{node.getRoleName()}] {node.name!r}"
+                             f"{where}{'' if showing else ' (hidden)'}")
+                for i in range(node.childCount):
+                    walk(node.getChildAtIndex(i), depth + 1)
+            except Exception as e:
+                lines.append(f"{'  ' * depth}<gone: {e}>")
+        if self.app is not None:
+            walk(self.app, 0)
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return path
+
+    # ---- input ----
+
+    @staticmethod
+    def _extents(node):
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return e.x, e.y, e.width, e.height
+
+    def visible_box(self, node):
+        """The node's extents clipped to every enclosing list and the window: the
+        part a person can actually touch."""
+        x0, y0, w, h = self._extents(node)
+        x1, y1 = x0 + w, y0 + h
+        parent = node.parent
+        while parent is not None:
+            role = parent.getRoleName()
+            if role in ("list", "frame", "window", "tree", "table"):
+                px, py, pw, ph = self._extents(parent)
+                x0, y0, x1, y1 = max(x0, px), max(y0, py), min(x1, px + pw), min(y1, py + ph)
+            if role == "application":
+                break
+            parent = parent.parent
+        if x1 <= x0 or y1 <= y0:
+            raise E2EError(f"{node.getRoleName()} {node.name!r} is outside the visible area; "
+                           "scroll it into view first")
+        return x0, y0, x1 - x0, y1 - y0
+
+    def centre(self, node):
+        x, y, w, h = self.visible_box(node)
+        return x + w // 2, y + h // 2
+
+    def _mouse(self, x, y, event):
+        pyatspi.Registry.generateMouseEvent(int(x), int(y), event)
+
+    def point(self, x, y):
+        self._mouse(x, y, "abs")
+
+    def settled(self, node, timeout=3):
+        """Waits until the node stops moving (a page sliding in, a list coasting),
+        so a click lands where the node will be, not where it was."""
+        last = [None]
+
+        def still():
+            now = self._extents(node)
+            same, last[0] = now == last[0], now
+            return same
+        self.wait_until(still, timeout, f"{node.getRoleName()} {node.name!r} to stop moving")
+        return node
+
+    def click(self, node, settle=0.1):
+        """A real left click at the centre of the node's visible part."""
+        self.settled(node)
+        x, y = self.centre(node)
+        self.point(x, y)
+        time.sleep(0.03)  # hover first, as a hand would
+        self._mouse(x, y, "b1p")
+        time.sleep(0.05)
+        self._mouse(x, y, "b1r")
+        time.sleep(settle)
+
+    def scroll(self, list_node, dy, settle=0.4):
+        """Turns the wheel over `list_node` by `dy` notches; positive moves further
+        down the list."""
+        x, y = self.centre(list_node)
+        self.point(x, y)
+        button = "b5c" if dy > 0 else "b4c"
+        for _ in range(abs(int(dy))):
+            self._mouse(x, y, button)
+            time.sleep(0.03)
+        time.sleep(settle)  # let the flick come to rest
+
+    def scroll_to(self, list_node, name, role=None, max_notches=60, dy=1):
+        """Scrolls `list_node` until a row matching name/role lies wholly in its
+        box, and returns that row."""
+        lx, ly, lw, lh = self._extents(list_node)
+        for _ in range(max_notches + 1):
+            for row in self.find_all(name, role, scope=list_node):
+                x, y, w, h = self._extents(row)
+                if y >= ly and y + h <= ly + lh:
+                    return row
+            self.scroll(list_node, dy, settle=0.25)
+        raise E2EError(f"no {role or 'row'} named {name!r} came into view in the list "
+                       f"after {max_notches} wheel notches")
+
+    def drag(self, node, dx, dy, steps=20, duration=0.4, hold=0.1):
+        """Press at the node's centre, move by (dx, dy) at a hand's pace, release
+        (pull-to-refresh is drag(list, 0, 300))."""
+        x, y = self.centre(node)
+        self.point(x, y)
+        time.sleep(0.03)
+        self._mouse(x, y, "b1p")
+        for i in range(1, steps + 1):
+            time.sleep(duration / steps)
+            self.point(x + dx * i / steps, y + dy * i / steps)
+        time.sleep(hold)
+        self._mouse(x + dx, y + dy, "b1r")
+        time.sleep(0.1)
+
+    def key(self, name, settle=0.1):
+        """Presses and releases a key by its X keysym name ("Escape", "Return",
+        "Left", "a"); the pointer goes over the window first, since without a window
+        manager the keyboard follows the pointer."""
+        import gi
+        gi.require_version("Gdk", "3.0")
+        from gi.repository import Gdk
+        sym = Gdk.keyval_from_name(name)
+        if not sym or sym == 0xFFFFFF:
+            raise E2EError(f"unknown key name {name!r}")
+        self.point(*self.centre(self.window))
+        time.sleep(0.03)
+        pyatspi.Registry.generateKeyboardEvent(sym, None, pyatspi.KEY_SYM)
+        time.sleep(settle)
+
+    # ---- pictures ----
+
+    def screenshot(self, name):
+        """Saves the app window as build/screenshots/<name>.png and returns the path."""
+        os.makedirs(SCREENSHOT_DIR, exist_ok=True)
+        path = os.path.join(SCREENSHOT_DIR, f"{name}.png")
+        crop = []
+        with contextlib.suppress(Exception):
+            x, y, w, h = self._extents(self.window)
+            if w > 0 and h > 0:
+                crop = ["-crop", f"{w}x{h}+{max(x, 0)}+{max(y, 0)}", "+repage"]
+        r = subprocess.run(["import", "-display", self.display, "-window", "root", *crop, path],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+        if r.returncode != 0:
+            raise E2EError(f"screenshot {name} failed: {r.stderr.decode(errors='replace').strip()}")
+        return path
+
+
+# --- running scenarios -----------------------------------------------------------
+
+def binary_path():
+    return os.path.join(BINARY_DIR, "quilmer")
+
+
+def quilmer_session(name):
+    """The default: the built app against the demo catalogue the parent serves."""
+    binary = binary_path()
+    if not os.access(binary, os.X_OK):
+        raise E2EError(f"{binary} is missing; build the project first")
+    return Session(binary, os.environ["QUILMER_E2E_CATALOGUE_URL"], name=name)
+
+
+def _run_child(scenario, make_session, timeout):
+    """Runs one scenario in this process; returns the exit status for the parent."""
+    def stop(signum, _frame):
+        raise E2EError(f"stopped by signal {signal.Signals(signum).name}")
+
+    def too_long(*_):
+        raise E2EError(f"scenario took longer than {timeout} s")
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    signal.signal(signal.SIGALRM, too_long)
+    signal.alarm(timeout)
+
+    name = scenario.__name__
+    session = None
+    try:
+        session = make_session(name)
+        with session:
+            try:
+                scenario(session)
+            except BaseException:
+                # Evidence first, while the app is still up.
+                with contextlib.suppress(Exception):
+                    session.screenshot(f"{name}-failure")
+                with contextlib.suppress(Exception):
+                    session.dump_tree()
+                raise
+    except BaseException as e:
+        signal.alarm(0)
+        reason = str(e) if isinstance(e, E2EError) else "".join(
+            traceback.format_exception(type(e), e, e.__traceback__))
+        print(f"FAIL {name}: {reason}", flush=True)
+        if session:
+            print(f"     logs in {session.log_dir}, screenshots in {SCREENSHOT_DIR}", flush=True)
+            if "the app exited" not in str(e):
+                tail = _tail(session.app_log_path, 15)
+                if tail:
+                    print("     last lines of app.log:\n" + tail, flush=True)
+        return 1
+    signal.alarm(0)
+    return 0
+
+
+def run_scenarios(scenarios, make_session=None, timeout=120):
+    """Entry point of a test script: `script.py [NAME...]` runs the named scenarios
+    (default: all), each in a process of its own with a fresh session from
+    `make_session(name)` (default: the app against a demo catalogue started here
+    once for all of them), and ends with 'N passed, N failed'."""
+    by_name = {s.__name__: s for s in scenarios}
+    child = os.environ.get("QUILMER_E2E_SCENARIO")
+    if child:
+        sys.exit(_run_child(by_name[child], make_session or quilmer_session, timeout))
+
+    wanted = sys.argv[1:] or list(by_name)
+    unknown = [n for n in wanted if n not in by_name]
+    if unknown:
+        print(f"unknown scenario(s) {', '.join(unknown)}; known: {', '.join(by_name)}")
+        sys.exit(2)
+
+    def stop(signum, _frame):
+        raise KeyboardInterrupt(signal.Signals(signum).name)
+    signal.signal(signal.SIGTERM, stop)
+
+    sweep_stale()
+    passed = failed = 0
+    try:
+        with contextlib.ExitStack() as stack:
+            env = dict(os.environ)
+            if make_session is None and "QUILMER_E2E_CATALOGUE_URL" not in env:
+                env["QUILMER_E2E_CATALOGUE_URL"] = stack.enter_context(demo_server())
+            for name in wanted:
+                started = time.monotonic()
+                proc = subprocess.Popen(["setpriv", "--pdeathsig", "TERM", "--", PYTHON,
+                                         os.path.abspath(sys.argv[0])],
+                                        env=dict(env, QUILMER_E2E_SCENARIO=name))
+                try:
+                    code = proc.wait(timeout + 30)
+                except subprocess.TimeoutExpired:
+                    print(f"FAIL {name}: no result within {timeout + 30} s; killed", flush=True)
+                    _stop(proc, 15)
+                    code = 1
+                finally:
+                    _stop(proc, 15)
+                    sweep_stale()  # whatever the scenario process could not end itself
+                if code == 0:
+                    passed += 1
+                    print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
+                else:
+                    failed += 1
+    except KeyboardInterrupt as e:
+        print(f"interrupted ({e}); everything started was stopped", flush=True)
+        failed += 1
+    except E2EError as e:
+        print(f"FAIL: {e}", flush=True)
+        failed += 1
+    print(f"{passed} passed, {failed} failed", flush=True)
+    sys.exit(1 if failed else 0)
