@@ -19,7 +19,7 @@ ApplicationWindow {
     color: Theme.surface
     Behavior on color { ColorAnimation { duration: Theme.themeAnimationDuration; easing.type: Easing.Linear } }
 
-    HomePage {
+    PageStack {
         anchors.fill: parent
     }
 }

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <ctime>
@@ -48,8 +49,11 @@ void reportFirstFrame(QQmlApplicationEngine &engine)
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine)
 {
-    co_await Orientation::setPreferredOrientations(Orientation::all());
-    co_await setupServiceLocator();
+    // Awaitables are kept in locals: GCC 12 can destroy temporaries of a co_await expression twice.
+    auto orienting = Orientation::setPreferredOrientations(Orientation::all());
+    co_await orienting;
+    auto registering = setupServiceLocator();
+    co_await registering;
     sysInit(); // runs in the background; the first screen does not wait for the catalogues
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
@@ -92,6 +96,7 @@ int main(int argc, char *argv[])
     // Only English for what the toolkit itself says; the application's texts are Chinese literals.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     UnixSignals::quitApplicationOnTermination();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
 
     int exitCode = 0;
     {

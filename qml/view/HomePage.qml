@@ -2,17 +2,72 @@ import QtQuick
 import QtQuick.Controls
 import Quilmer
 
-// The page at "/": looks the player state hub up and starts it, and releases the
-// audio player when it goes away.
-Item {
+// The page at "/": the live section and the media section, chosen with the bottom
+// navigation bar, and the mini player over both. It starts the player state hub
+// and releases the audio player when it goes away.
+Page {
     id: home
+    background: Rectangle { color: Theme.surface }
+
+    property int _selectedIndex: 0
+
+    function _onItemTapped(index) {
+        _selectedIndex = index
+        pages.jumpToPage(index)
+    }
+
+    function _onItemPage(index) {
+        _selectedIndex = index
+    }
 
     Component.onCompleted: PageManager.init()
     Component.onDestruction: PageManager.dispose()
 
-    Label {
-        anchors.centerIn: parent
-        text: "直播"
-        font.pixelSize: 22
+    // A paged view that never swipes: only the program changes its page. The live
+    // section is made anew each time it is shown; the media section is made the
+    // first time and then kept alive, so its tab and tab screen survive a visit
+    // to the live section.
+    Item {
+        id: pages
+        objectName: "homePages"
+        anchors.fill: parent
+
+        property int currentIndex: 0
+        property bool mediaCreated: false
+
+        function jumpToPage(index) {
+            if (currentIndex === index)
+                return
+            currentIndex = index
+            home._onItemPage(index)
+        }
+
+        Loader {
+            id: liveSection
+            objectName: "liveSection"
+            anchors.fill: parent
+            active: pages.currentIndex === 0
+            sourceComponent: Livestream {}
+        }
+        Loader {
+            id: mediaSection
+            objectName: "mediaSection"
+            anchors.fill: parent
+            active: pages.currentIndex === 1 || pages.mediaCreated
+            visible: pages.currentIndex === 1
+            onLoaded: pages.mediaCreated = true
+            sourceComponent: Videos {}
+        }
+    }
+
+    MiniPlayer {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    footer: BottomNavigation {
+        currentIndex: home._selectedIndex
+        onItemTapped: (index) => home._onItemTapped(index)
     }
 }

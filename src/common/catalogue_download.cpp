@@ -111,7 +111,8 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     const QUrl url = requestUrl(baseUrl, catalogue);
     QByteArray body;
     try {
-        body = co_await http.get(url);
+        auto fetching = http.get(url);
+        body = co_await fetching;
         qCDebug(lcSync).noquote() << catalogue.label << "received" << body.size() << "bytes";
     } catch (const HttpError &e) {
         throw CatalogueError(QStringLiteral("%1: %2").arg(catalogue.label, QString::fromUtf8(e.what())).toStdString());
@@ -132,7 +133,8 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     if (!fault.isEmpty())
         throw CatalogueError(fault.toStdString());
     const int received = int(rows.size());
-    const int stored = co_await sql.replaceAll(catalogue.table, std::move(rows));
+    auto storing = sql.replaceAll(catalogue.table, std::move(rows));
+    const int stored = co_await storing;
     qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(received);
     co_return stored;
 }

@@ -10,9 +10,12 @@ QCoro::Task<> sysInit()
 {
     const SqlManager &sql = getIt().get<SqlManager>();
     HttpClient http; // one client for all three requests
+    const QUrl base = Settings::catalogueBaseUrl();
     try {
-        for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()})
-            co_await CatalogueDownload::download(http, sql, *catalogue, Settings::catalogueBaseUrl());
+        for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()}) {
+            auto downloading = CatalogueDownload::download(http, sql, *catalogue, base);
+            co_await downloading;
+        }
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << e.what();
     }
@@ -22,12 +25,17 @@ QCoro::Task<bool> refreshCatalogue(const Catalogue &catalogue, std::function<QCo
 {
     const SqlManager &sql = getIt().get<SqlManager>();
     HttpClient http;
+    const QUrl base = Settings::catalogueBaseUrl();
+    bool downloaded = false;
     try {
-        co_await CatalogueDownload::download(http, sql, catalogue, Settings::catalogueBaseUrl());
+        auto downloading = CatalogueDownload::download(http, sql, catalogue, base);
+        co_await downloading;
+        downloaded = true;
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << e.what();
-        co_return false;
     }
+    if (!downloaded)
+        co_return false;
     if (reload) {
         QCoro::Task<> reloading = reload();
         co_await reloading;

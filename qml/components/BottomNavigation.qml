@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quilmer
+
+// The home screen's bottom navigation bar: "直播" and "视频".
+Rectangle {
+    id: bar
+
+    property int currentIndex: 0
+    signal itemTapped(int index)
+
+    readonly property var items: [
+        { label: "直播", icon: "live_tv" },
+        { label: "视频", icon: "ondemand_video" }
+    ]
+
+    implicitHeight: 72
+    color: Theme.surfaceContainer
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            model: bar.items
+            delegate: AbstractButton {
+                id: item
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === bar.currentIndex
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                checkable: false
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
+                onClicked: bar.itemTapped(index)
+
+                contentItem: Column {
+                    spacing: 4
+                    topPadding: 10
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 64
+                        height: 32
+                        radius: 16
+                        color: item.selected ? Theme.primaryFixed : "transparent"
+                        MaterialIcon {
+                            anchors.centerIn: parent
+                            name: item.modelData.icon
+                            color: item.selected ? Theme.primary : Theme.colorOnSurfaceVariant
+                        }
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: item.modelData.label
+                        font.pixelSize: 12
+                        font.weight: item.selected ? Font.Bold : Font.Medium
+                        color: item.selected ? Theme.primary : Theme.colorOnSurfaceVariant
+                    }
+                }
+                background: Item {}
+            }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Quilmer
+
+// The live section: the live streams of the local catalogue; a tap opens one,
+// pulling down downloads the live catalogue again.
+Page {
+    id: screen
+    background: Rectangle { color: Theme.surface }
+
+    header: TitleBar { title: "直播" }
+
+    LivestreamList {
+        id: state
+        Component.onCompleted: _fetchLivestream()
+    }
+
+    PullToRefresh {
+        anchors.fill: parent
+        refresh: () => state._livestreamDown()
+
+        ListView {
+            id: list
+            objectName: "livestreamList"
+            model: state
+            Accessible.role: Accessible.List
+            Accessible.name: "直播列表"
+
+            delegate: ItemDelegate {
+                required property int index
+                required property var model
+                width: ListView.view.width
+                text: model.title
+                Accessible.name: model.title
+                onClicked: Router.push("/playStream/" + model.id)
+
+                // A hairline between rows that takes no height of its own.
+                Rectangle {
+                    visible: index > 0
+                    width: parent.width
+                    height: 0.5
+                    color: Theme.outlineVariant
+                }
+            }
+        }
+    }
+}

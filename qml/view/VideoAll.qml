@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+import Quilmer
+
+// Stand-in until this screen's catalogue list is built.
+Item {
+    Label {
+        anchors.centerIn: parent
+        text: "VideoAll"
+        color: Theme.outline
+    }
+}

@@ -1,0 +1,87 @@
+#include "catalogue/livestream_list.h"
+#include "common/catalogue_download.h"
+#include "common/qml_task.h"
+#include "common/service_locator.h"
+#include "common/sql_manager.h"
+#include "common/sys_init.h"
+
+#include <QPointer>
+
+namespace {
+const QString titleKey = QStringLiteral("title");
+const QString errorTitle = QStringLiteral("error");
+} // namespace
+
+LivestreamList::LivestreamList(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int LivestreamList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant LivestreamList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case IdRole: return row.value(u"id");
+    case TitleRole: return row.value(u"title");
+    case UrlRole: return row.value(u"url");
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LivestreamList::roleNames() const
+{
+    return {{IdRole, "id"}, {TitleRole, "title"}, {UrlRole, "url"}};
+}
+
+QCoro::Task<> LivestreamList::fetch()
+{
+    QPointer<LivestreamList> self(this);
+    const QString table = QStringLiteral("livestream");
+    auto reading = getIt().get<SqlManager>().queryList(table);
+    const QList<Row> rows = co_await reading;
+    if (!self)
+        co_return;
+    static const Row::Keys keys = Row::makeKeys({QStringLiteral("id"), titleKey, QStringLiteral("url")});
+    QList<Row> copies;
+    copies.reserve(rows.size());
+    for (const Row &row : rows) {
+        Row copy(keys, {row.value(u"id"), row.value(titleKey), row.value(u"url")});
+        // A stream without a title is listed as "error"; only our copy changes.
+        if (copy.value(titleKey).isNull())
+            copy.insert(titleKey, errorTitle);
+        copies.append(std::move(copy));
+    }
+    beginResetModel();
+    m_rows = std::move(copies);
+    endResetModel();
+}
+
+QCoro::Task<bool> LivestreamList::refresh()
+{
+    QPointer<LivestreamList> self(this);
+    std::function<QCoro::Task<>()> reload = [self]() -> QCoro::Task<> {
+        if (self)
+            return self->fetch();
+        return []() -> QCoro::Task<> { co_return; }();
+    };
+    auto refreshing = refreshCatalogue(Catalogue::live(), reload);
+    const bool ok = co_await refreshing;
+    co_return ok;
+}
+
+QCoro::QmlTask LivestreamList::_fetchLivestream()
+{
+    return QmlTasks::toQml(fetch());
+}
+
+QCoro::QmlTask LivestreamList::_livestreamDown()
+{
+    return QmlTasks::toQml(refresh());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/row.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
+
+// The live section's state: its copy of the livestream table, in table order.
+// Created by the screen, so it goes when the screen goes.
+class LivestreamList : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    enum Role { IdRole = Qt::UserRole + 1, TitleRole, UrlRole };
+
+    explicit LivestreamList(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Reads the table and replaces the list; the last read to complete decides.
+    Q_INVOKABLE QCoro::QmlTask _fetchLivestream();
+    // Pull-to-refresh: downloads the live catalogue again, then reloads. Resolves to
+    // whether the download succeeded.
+    Q_INVOKABLE QCoro::QmlTask _livestreamDown();
+
+    const QList<Row> &_livestreamList() const { return m_rows; }
+
+    QCoro::Task<> fetch();
+    QCoro::Task<bool> refresh();
+
+private:
+    QList<Row> m_rows;
+};

@@ -1,0 +1,116 @@
+import QtQuick
+import QtTest
+import Quilmer
+import "helpers.js" as H
+
+// TestCase itself is invisible: screens are created under this root.
+Item {
+    id: root
+    width: 420
+    height: 780
+
+    TestCase {
+        id: testCase
+        name: "Home"
+        when: windowShown
+
+        Component {
+            id: homeComponent
+            HomePage { width: 420; height: 780 }
+        }
+
+        function tapNamed(root, text) {
+            const item = H.byName(root, text)
+            verify(item, "no item named " + text)
+            mouseClick(item)
+        }
+
+        function liveList(home) {
+            const list = findChild(home, "livestreamList")
+            verify(list)
+            return list
+        }
+
+        function cleanup() {
+            while (Router.paths.length > 1)
+                Router.pop()
+        }
+
+        function test_startsOnTheLiveSection() {
+            const home = createTemporaryObject(homeComponent, root)
+            compare(home._selectedIndex, 0)
+            verify(H.byName(home, "直播").Accessible.checked)
+            verify(findChild(home, "liveSection").item !== null)
+            // The media section and its tab screens do not exist yet.
+            compare(findChild(home, "mediaSection").item, null)
+        }
+
+        function test_mediaSectionKeepsItsTabAcrossSections() {
+            const home = createTemporaryObject(homeComponent, root)
+            tapNamed(home, "视频")
+            compare(home._selectedIndex, 1)
+            const media = findChild(home, "mediaSection").item
+            verify(media)
+            tapNamed(media, "音频")
+            const audioScreen = findChild(media, "tabView").item
+
+            tapNamed(home, "直播")
+            compare(home._selectedIndex, 0)
+            verify(findChild(home, "liveSection").item !== null)
+
+            tapNamed(home, "视频")
+            compare(findChild(home, "mediaSection").item, media)
+            compare(findChild(media, "mediaTabs").currentIndex, 1)
+            compare(findChild(media, "tabView").item, audioScreen)
+        }
+
+        function test_liveListInIdOrderWithErrorTitle() {
+            const home = createTemporaryObject(homeComponent, root)
+            const list = liveList(home)
+            tryCompare(list, "count", 3)
+            tryVerify(() => list.itemAtIndex(2) !== null)
+            const titles = []
+            for (let i = 0; i < list.count; ++i)
+                titles.push(list.itemAtIndex(i).text)
+            compare(titles, ["三台", "error", "十二台"])
+        }
+
+        function test_tapOpensTheStreamsPage() {
+            const home = createTemporaryObject(homeComponent, root)
+            const list = liveList(home)
+            tryCompare(list, "count", 3)
+            tryVerify(() => list.itemAtIndex(2) !== null)
+            mouseClick(list.itemAtIndex(2))
+            compare(Router.currentPath, "/playStream/12")
+        }
+
+        function test_failedRefreshSaysSoAndKeepsRows() {
+            const home = createTemporaryObject(homeComponent, root)
+            const list = liveList(home)
+            tryCompare(list, "count", 3)
+            const refresher = list.parent.parent
+            // Pull down with the mouse and let go.
+            mousePress(list, 200, 20)
+            for (let y = 30; y <= 300; y += 15)
+                mouseMove(list, 200, y, 10, Qt.LeftButton)
+            compare(refresher.status, "ready")
+            mouseRelease(list, 200, 300)
+            compare(refresher.statusText, "Refreshing...")
+            tryCompare(refresher, "status", "failed", 5000)
+            compare(refresher.statusText, "Failed")
+            compare(list.count, 3)
+            tryCompare(refresher, "status", "idle", 3000)
+        }
+
+        function test_wheelAtTheTopRefreshesToo() {
+            const home = createTemporaryObject(homeComponent, root)
+            const list = liveList(home)
+            tryCompare(list, "count", 3)
+            const refresher = list.parent.parent
+            for (let i = 0; i < 4; ++i)
+                mouseWheel(list, 200, 100, 0, 60)
+            compare(refresher.status, "ready")
+            tryCompare(refresher, "status", "failed", 5000)
+        }
+    }
+}

@@ -1,0 +1,47 @@
+// Qt Quick Test runner: the screens with the real services, a fixture database in a
+// temporary HOME, and a catalogue server that is not there.
+#include "audio_helpers/page_manager.h"
+#include "common/service_locator.h"
+#include "common/settings.h"
+#include "common/sql_manager.h"
+#include "platform/base_audio_handler.h"
+#include "temp_home.h"
+#include "wait_for.h"
+
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(QuilmerPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+
+public slots:
+    void applicationAvailable()
+    {
+        home = std::make_unique<TempHome>();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        getIt().registerSingleton<BaseAudioHandler>(std::make_shared<BaseAudioHandler>());
+        getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
+        getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+
+        const SqlManager &sql = getIt().get<SqlManager>();
+        const QString live = QStringLiteral("livestream");
+        // Stored out of order, and one without a title.
+        for (const auto &[id, title] : {std::pair{12, "十二台"}, {3, "三台"}, {7, nullptr}}) {
+            Row row{{QStringLiteral("id"), id}, {QStringLiteral("title"), title ? QVariant(QString::fromUtf8(title)) : QVariant()},
+                    {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/%1.m3u8").arg(id)}};
+            awaitTask(sql.insertMap(live, row));
+        }
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(quilmer_qml, Setup)
+#include "tst_main.moc"
