@@ -17,6 +17,8 @@ Rectangle {
 
     implicitHeight: 72
     color: Theme.surfaceContainer
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: "导航"
 
     RowLayout {
         anchors.fill: parent

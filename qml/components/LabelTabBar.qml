@@ -12,6 +12,7 @@ Flickable {
     property int currentIndex: 0
 
     implicitHeight: 44
+    Accessible.role: Accessible.PageTabList
     contentWidth: row.width
     contentHeight: height
     flickableDirection: Flickable.HorizontalFlick

@@ -18,6 +18,7 @@ Page {
             objectName: "mediaTabs"
             width: parent.width
             labels: ["视频", "音频"]
+            Accessible.name: "媒体"
         }
     }
 
