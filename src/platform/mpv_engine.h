@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/playback_engine.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+struct mpv_event_end_file;
+struct mpv_event_property;
+
+// A PlaybackEngine on one libmpv player. Commands go to mpv asynchronously; mpv's
+// reports come back on the engine's thread through the wakeup callback, so all
+// state lives on that one thread and nothing is locked.
+//
+// Audio output: Options::audioOutput picks mpv's `ao` (empty: mpv's default). The
+// environment variable QUILMER_AUDIO_OUTPUT overrides it (e.g. `null`), so tests,
+// CI and end-to-end runs decode in real time without a sound card.
+//
+// Listeners must not delete the engine from inside one of its signals (use
+// deleteLater): a report may be followed by another from the same mpv event.
+class MpvEngine : public PlaybackEngine
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QString audioOutput;
+        // Without video mpv decodes no pictures at all (vid=no, vo=null).
+        bool audioOnly = true;
+        // Only URLs with these schemes are handed to mpv; everything else fails.
+        QStringList allowedSchemes{QStringLiteral("http"), QStringLiteral("https")};
+        // Further mpv options as key=value, applied last (a video player's vo, hwdec...).
+        QStringList extraOptions;
+    };
+
+    explicit MpvEngine(QObject *parent = nullptr);
+    explicit MpvEngine(const Options &options, QObject *parent = nullptr);
+    ~MpvEngine() override;
+
+    void load(const QUrl &url, qint64 startPositionMs) override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek(qint64 positionMs) override;
+
+    qint64 positionMs() const override { return m_positionMs; }
+    qint64 bufferedMs() const override { return m_bufferedMs; }
+    double speed() const override { return m_speed; }
+
+    State state() const { return m_state; }
+    // The handle, for a video renderer that attaches to this player; null if mpv
+    // could not start.
+    mpv_handle *handle() const { return m_mpv; }
+
+private:
+    static void wakeup(void *engine);
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void handleEndFile(const mpv_event_end_file &end);
+    void handleProperty(int id, const mpv_event_property &prop);
+    void handleReply(const mpv_event &event);
+    void setPause(bool paused);
+    void sendSeek(qint64 positionMs);
+    void open();
+    void fail(QString message);
+    void failLater(const QString &message);
+    void updateState();
+    void setState(State state);
+    void reportDuration();
+    void reportBuffered();
+    void reportEnd();
+    void resetItem();
+    std::uint64_t tag(int kind, int property = 0) const;
+
+    mpv_handle *m_mpv = nullptr;
+    QStringList m_allowedSchemes;
+    std::atomic<bool> m_wakeupPosted{false};
+
+    // Each load() or stop() starts a new generation; replies tagged with an older
+    // one, and the events of mpv's earlier playlist entries, are dropped.
+    std::uint32_t m_generation = 0;
+    bool m_awaitingStart = false;      // loadfile accepted; the next START_FILE is ours
+    std::int64_t m_entryId = -1;       // mpv's playlist entry of the current item
+    bool m_fileLoaded = false;         // its values (time, length, cache) are current
+    bool m_open = false;               // its length is known and reported
+
+    State m_state = State::Idle;
+    qint64 m_positionMs = 0;
+    std::optional<qint64> m_pendingSeekMs; // asked for while the item was opening
+    int m_seeksInFlight = 0;               // position held until they have landed
+    bool m_holdPosition = false;
+    std::optional<qint64> m_durationMs;
+    std::optional<qint64> m_reportedDurationMs;
+    bool m_durationReported = false;
+    qint64 m_bufferedMs = 0;
+    qint64 m_reportedBufferedMs = -1;
+    QTimer m_bufferedThrottle;
+    double m_speed = 1.0;
+
+    bool m_paused = true;
+    bool m_reportedPlaying = false;
+    bool m_pausedForCache = false;
+    bool m_seeking = false;
+    bool m_coreIdle = true;
+    bool m_eofReached = false;
+    bool m_endReported = false;
+    QString m_complaint;             // mpv's first warning about the current item
+    std::optional<QString> m_failure; // reported once the drain has read mpv's log
+};
