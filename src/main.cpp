@@ -5,6 +5,8 @@
 #include "common/settings.h"
 #include "common/setup_service_locator.h"
 #include "common/sys_init.h"
+#include "platform/audio_service.h"
+#include "platform/cached_network_access.h"
 #include "platform/orientation.h"
 #include "platform/unix_signals.h"
 
@@ -100,7 +102,9 @@ int main(int argc, char *argv[])
 
     int exitCode = 0;
     {
+        CachedNetworkAccessFactory networkAccess; // must outlive the engine
         QQmlApplicationEngine engine;
+        engine.setNetworkAccessManagerFactory(&networkAccess);
         startUp(engine);
         exitCode = app.exec();
         if (getIt().isCreated<PageManager>())
@@ -108,6 +112,7 @@ int main(int argc, char *argv[])
     }
     // Let queued database work finish before the registry lets go of its services.
     DatabaseThread::instance().drain();
+    AudioService::shutdown();
     getIt().reset();
     return exitCode;
 }

@@ -1,8 +1,272 @@
 #include "audio_helpers/audio_handler.h"
+#include "common/async.h"
+#include "common/log.h"
+#include "platform/audio_service.h"
 
-MyAudioHandler::MyAudioHandler() = default;
+namespace {
+
+AudioProcessingState published(AudioPlayer::ProcessingState state)
+{
+    switch (state) {
+    case AudioPlayer::ProcessingState::Idle: return AudioProcessingState::Idle;
+    case AudioPlayer::ProcessingState::Loading: return AudioProcessingState::Loading;
+    case AudioPlayer::ProcessingState::Buffering: return AudioProcessingState::Buffering;
+    case AudioPlayer::ProcessingState::Ready: return AudioProcessingState::Ready;
+    case AudioPlayer::ProcessingState::Completed: return AudioProcessingState::Completed;
+    }
+    return AudioProcessingState::Idle;
+}
+
+AudioRepeatMode published(AudioPlayer::LoopMode mode)
+{
+    switch (mode) {
+    case AudioPlayer::LoopMode::Off: return AudioRepeatMode::None;
+    case AudioPlayer::LoopMode::One: return AudioRepeatMode::One;
+    case AudioPlayer::LoopMode::All: return AudioRepeatMode::All;
+    }
+    return AudioRepeatMode::None;
+}
+
+QList<MediaControl> controlsFor(bool playing)
+{
+    return {
+        {QStringLiteral("skip_previous"), QStringLiteral("Previous"), MediaAction::SkipToPrevious},
+        playing ? MediaControl{QStringLiteral("pause"), QStringLiteral("Pause"), MediaAction::Pause}
+                : MediaControl{QStringLiteral("play_arrow"), QStringLiteral("Play"), MediaAction::Play},
+        {QStringLiteral("stop"), QStringLiteral("Stop"), MediaAction::Stop},
+        {QStringLiteral("skip_next"), QStringLiteral("Next"), MediaAction::SkipToNext},
+    };
+}
+
+QList<MediaItem> itemsOf(const QList<AudioSource> &sources)
+{
+    QList<MediaItem> items;
+    items.reserve(sources.size());
+    for (const AudioSource &source : sources)
+        items.append(source.tag.value<MediaItem>());
+    return items;
+}
+
+} // namespace
+
+MyAudioHandler::MyAudioHandler(std::unique_ptr<PlaybackEngine> engine)
+    : _player(std::make_unique<AudioPlayer>(std::move(engine)))
+{
+    startDetached(_loadEmptyPlaylist(), QStringLiteral("loading the empty playlist"));
+    _notifyAudioHandlerAboutPlaybackEvents();
+    _listenForDurationChanges();
+    _listenForSequenceStateChanges();
+}
+
+QCoro::Task<> MyAudioHandler::_loadEmptyPlaylist()
+{
+    try {
+        auto loading = _player->setAudioSources(_audioSources);
+        co_await loading;
+    } catch (const std::exception &e) {
+        qCWarning(lcAudio).noquote() << "Error: " + QString::fromUtf8(e.what());
+    }
+}
+
+void MyAudioHandler::_notifyAudioHandlerAboutPlaybackEvents()
+{
+    connect(_player.get(), &AudioPlayer::playbackEvent, this, &MyAudioHandler::publishPlaybackEvent, Qt::DirectConnection);
+}
+
+void MyAudioHandler::publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event)
+{
+    const bool playing = _player->playing();
+    PlaybackState state = playbackState.value();
+    state.controls = controlsFor(playing);
+    state.systemActions = {MediaAction::Seek, MediaAction::SeekForward, MediaAction::SeekBackward};
+    state.compactActionIndices = {0, 1, 3};
+    state.processingState = published(_player->processingState());
+    state.repeatMode = published(_player->loopMode());
+    state.shuffleMode = _player->shuffleModeEnabled() ? AudioShuffleMode::All : AudioShuffleMode::None;
+    state.playing = playing;
+    state.updatePositionMs = _player->position();
+    state.bufferedPositionMs = _player->bufferedPosition();
+    state.speed = _player->speed();
+    state.queueIndex = event.currentIndex;
+    state.updateTimeMs = QDateTime::currentMSecsSinceEpoch();
+    playbackState.publish(state);
+}
+
+void MyAudioHandler::_listenForDurationChanges()
+{
+    connect(_player.get(), &AudioPlayer::durationChanged, this, &MyAudioHandler::updateCurrentDuration);
+}
+
+void MyAudioHandler::updateCurrentDuration(std::optional<qint64> durationMs)
+{
+    std::optional<int> index = _player->currentIndex();
+    QList<MediaItem> items = queue.value();
+    if (!index || items.isEmpty() || *index >= items.size())
+        return;
+    if (_player->shuffleModeEnabled()) {
+        // The queue is in play order: find where the playing item stands in it.
+        const qsizetype position = _player->shuffleIndices().indexOf(*index);
+        if (position < 0)
+            return;
+        index = int(position);
+    }
+    const MediaItem item = items.at(*index).withDuration(durationMs);
+    items[*index] = item;
+    queue.publish(items);
+    mediaItem.publish(item);
+}
+
+void MyAudioHandler::_listenForSequenceStateChanges()
+{
+    connect(
+        _player.get(), &AudioPlayer::sequenceStateChanged, this,
+        [this](const AudioPlayer::SequenceState &state) {
+            const QList<AudioSource> inPlayOrder = state.effectiveSequence();
+            if (!inPlayOrder.isEmpty())
+                queue.publish(itemsOf(inPlayOrder));
+        },
+        Qt::DirectConnection);
+}
+
+AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
+{
+    const QVariant url = item.extras.value(QStringLiteral("url"));
+    if (url.typeId() != QMetaType::QString)
+        throw std::invalid_argument("a queue item needs a text \"url\" extra");
+    return AudioSource{QUrl(url.toString()), QVariant::fromValue(item)};
+}
+
+QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int startIndex)
+{
+    _audioSources.clear();
+    queue.publish({});
+    startDetached(setQueueItems(std::move(items), startIndex), QStringLiteral("loading the new queue"));
+    co_return;
+}
+
+QCoro::Task<> MyAudioHandler::setQueueItems(QList<MediaItem> items, int startIndex)
+{
+    for (const MediaItem &item : items)
+        _audioSources.append(_createAudioSource(item));
+    try {
+        auto loading = _player->setAudioSources(_audioSources, startIndex);
+        co_await loading;
+    } catch (const AudioPlayerInterrupted &) {
+        // A newer queue took over while this one loaded; it decides what is queued.
+        co_return;
+    }
+    // Publish each loaded item once, in play order (the sequence listener has
+    // already done so while the player took the list).
+    queue.publish(itemsOf(_player->effectiveSequence()));
+}
+
+QCoro::Task<> MyAudioHandler::play()
+{
+    auto playing = _player->play();
+    co_await playing;
+}
+
+QCoro::Task<> MyAudioHandler::pause()
+{
+    auto pausing = _player->pause();
+    co_await pausing;
+}
+
+QCoro::Task<> MyAudioHandler::seek(qint64 positionMs)
+{
+    auto seeking = _player->seek(positionMs);
+    co_await seeking;
+    emit seeked(positionMs);
+}
+
+QCoro::Task<> MyAudioHandler::skipToNext()
+{
+    auto skipping = _player->seekToNext();
+    co_await skipping;
+}
+
+QCoro::Task<> MyAudioHandler::skipToPrevious()
+{
+    auto skipping = _player->seekToPrevious();
+    co_await skipping;
+}
+
+QCoro::Task<> MyAudioHandler::skipToQueueItem(int index)
+{
+    if (index < 0 || index >= queue.value().size())
+        co_return;
+    // The queue shows the play order; the player seeks by load order.
+    const int target = _player->shuffleModeEnabled() ? _player->shuffleIndices().value(index, index) : index;
+    startDetached(_player->seek(0, target), QStringLiteral("skipping to a queue item"));
+}
+
+QCoro::Task<> MyAudioHandler::addQueueItem(MediaItem item)
+{
+    _audioSources.append(_createAudioSource(item));
+    auto loading = _player->setAudioSources(_audioSources);
+    co_await loading;
+    QList<MediaItem> items = queue.value();
+    items.append(item);
+    queue.publish(items);
+}
+
+QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
+{
+    if (index < 0 || index >= _audioSources.size())
+        co_return;
+    _audioSources.removeAt(index);
+    auto removing = _player->removeAudioSourceAt(index);
+    co_await removing;
+    QList<MediaItem> items = queue.value();
+    if (index < items.size())
+        items.removeAt(index);
+    queue.publish(items);
+}
+
+QCoro::Task<> MyAudioHandler::setRepeatMode(AudioRepeatMode mode)
+{
+    AudioPlayer::LoopMode loop = AudioPlayer::LoopMode::All;
+    if (mode == AudioRepeatMode::None)
+        loop = AudioPlayer::LoopMode::Off;
+    else if (mode == AudioRepeatMode::One)
+        loop = AudioPlayer::LoopMode::One;
+    startDetached(_player->setLoopMode(loop), QStringLiteral("setting the repeat mode"));
+    co_return;
+}
+
+QCoro::Task<> MyAudioHandler::setShuffleMode(AudioShuffleMode mode)
+{
+    if (mode == AudioShuffleMode::None) {
+        startDetached(_player->setShuffleModeEnabled(false), QStringLiteral("switching shuffle off"));
+        co_return;
+    }
+    // Every switch to shuffle starts from a fresh order, led by the playing item.
+    auto reshuffling = _player->shuffle();
+    co_await reshuffling;
+    startDetached(_player->setShuffleModeEnabled(true), QStringLiteral("switching shuffle on"));
+}
+
+QCoro::Task<> MyAudioHandler::customAction(QString name)
+{
+    if (name != QLatin1String("dispose"))
+        co_return;
+    auto disposing = _player->dispose();
+    co_await disposing;
+    startDetached(BaseAudioHandler::stop(), QStringLiteral("publishing the end of playback"));
+}
+
+QCoro::Task<> MyAudioHandler::stop()
+{
+    auto stopping = _player->stop();
+    co_await stopping;
+    auto published = BaseAudioHandler::stop();
+    co_await published;
+}
 
 QCoro::Task<std::shared_ptr<BaseAudioHandler>> initAudioService()
 {
-    co_return std::make_shared<MyAudioHandler>();
+    auto starting = AudioService::init([] { return std::make_shared<MyAudioHandler>(AudioService::createEngine()); },
+                                       AudioService::configuration());
+    std::shared_ptr<BaseAudioHandler> handler = co_await starting;
+    co_return handler;
 }

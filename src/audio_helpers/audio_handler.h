@@ -1,18 +1,56 @@
 #pragma once
 
+#include "platform/audio_player.h"
 #include "platform/base_audio_handler.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>
 
-// The application's audio handler. It owns the audio player once the audio engine
-// is in; until then it accepts every command and plays nothing.
+class PlaybackEngine;
+
+// The application's audio handler: the single owner of the audio player and of
+// the sources it plays. It turns the player's events into the published playback
+// state, queue and current item, and carries out every playback command, from
+// the screens and from the system's media controls alike.
 class MyAudioHandler : public BaseAudioHandler
 {
     Q_OBJECT
 
 public:
-    MyAudioHandler();
+    explicit MyAudioHandler(std::unique_ptr<PlaybackEngine> engine);
+
+    AudioPlayer &player() { return *_player; }
+
+    QCoro::Task<> play() override;
+    QCoro::Task<> pause() override;
+    QCoro::Task<> seek(qint64 positionMs) override;
+    QCoro::Task<> skipToNext() override;
+    QCoro::Task<> skipToPrevious() override;
+    QCoro::Task<> skipToQueueItem(int index) override;
+    QCoro::Task<> addQueueItem(MediaItem item) override;
+    QCoro::Task<> removeQueueItemAt(int index) override;
+    QCoro::Task<> setRepeatMode(AudioRepeatMode mode) override;
+    QCoro::Task<> setShuffleMode(AudioShuffleMode mode) override;
+    QCoro::Task<> customAction(QString name) override;
+    QCoro::Task<> stop() override;
+
+    // Replaces the whole queue and starts loading it at startIndex; returns
+    // before the load has finished.
+    QCoro::Task<> setNewPlaylist(QList<MediaItem> items, int startIndex) override;
+    QCoro::Task<> setQueueItems(QList<MediaItem> items, int startIndex);
+
+private:
+    QCoro::Task<> _loadEmptyPlaylist();
+    void _notifyAudioHandlerAboutPlaybackEvents();
+    void _listenForDurationChanges();
+    void _listenForSequenceStateChanges();
+    static AudioSource _createAudioSource(const MediaItem &item);
+
+    void publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event);
+    void updateCurrentDuration(std::optional<qint64> durationMs);
+
+    std::unique_ptr<AudioPlayer> _player;
+    QList<AudioSource> _audioSources;
 };
 
 // Starts the background audio service with a new MyAudioHandler and yields it.

@@ -1,5 +1,8 @@
 #include "audio_helpers/page_manager.h"
+#include "common/async.h"
+#include "common/qml_task.h"
 #include "common/service_locator.h"
+#include "platform/audio_service.h"
 #include "platform/base_audio_handler.h"
 
 #include <QQmlEngine>
@@ -9,9 +12,24 @@ PageManager::PageManager()
 {
 }
 
+PageManager *PageManager::create(QQmlEngine *, QJSEngine *)
+{
+    auto *manager = &getIt().get<PageManager>();
+    QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
+    return manager;
+}
+
 void PageManager::init()
 {
+    if (m_initialised)
+        return;
     m_initialised = true;
+    _listenToChangesInPlaylist();
+    _listenToPlaybackState();
+    _listenToCurrentPosition();
+    _listenToBufferedPosition();
+    _listenToTotalDuration();
+    _listenToChangesInSong();
 }
 
 void PageManager::dispose()
@@ -19,12 +37,268 @@ void PageManager::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    _audioHandler->customAction(QStringLiteral("dispose"));
+    startDetached(_audioHandler->customAction(QStringLiteral("dispose")), QStringLiteral("releasing the audio player"));
 }
 
-PageManager *PageManager::create(QQmlEngine *, QJSEngine *)
+// ---- listeners ------------------------------------------------------------
+
+void PageManager::_listenToChangesInPlaylist()
 {
-    auto *manager = &getIt().get<PageManager>();
-    QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
-    return manager;
+    _audioHandler->queue.listen(this, [this](const QList<MediaItem> &items) {
+        if (items.isEmpty()) {
+            setPlaylist({});
+            setCurrentSong(std::nullopt);
+        } else {
+            setPlaylist(items);
+        }
+        _updateSkipButtons();
+    });
+}
+
+void PageManager::_listenToPlaybackState()
+{
+    _audioHandler->playbackState.listen(this, [this](const PlaybackState &state) {
+        const AudioProcessingState p = state.processingState;
+        setProcessingState(p);
+        if (p == AudioProcessingState::Loading || p == AudioProcessingState::Buffering) {
+            setPlayButton(ButtonState::loading);
+        } else if (!state.playing) {
+            setPlayButton(ButtonState::paused);
+            setPlaying(false);
+        } else if (p == AudioProcessingState::Completed) {
+            // The end of the last item while playing: rewind it and pause.
+            startDetached(_audioHandler->seek(0), QStringLiteral("rewinding at the end"));
+            startDetached(_audioHandler->pause(), QStringLiteral("pausing at the end"));
+        } else {
+            setPlayButton(ButtonState::playing);
+            setPlaying(true);
+        }
+    });
+}
+
+void PageManager::_listenToCurrentPosition()
+{
+    connect(&AudioService::positionStream(), &PositionStream::positionChanged, this, [this](qint64 position) {
+        setProgress({position, m_progress.buffered, m_progress.total});
+    });
+}
+
+void PageManager::_listenToBufferedPosition()
+{
+    _audioHandler->playbackState.listen(this, [this](const PlaybackState &state) {
+        setProgress({m_progress.current, state.bufferedPositionMs, m_progress.total});
+    });
+}
+
+void PageManager::_listenToTotalDuration()
+{
+    _audioHandler->mediaItem.listen(this, [this](const std::optional<MediaItem> &item) {
+        const qint64 total = item && item->durationMs ? *item->durationMs : 0;
+        setProgress({m_progress.current, m_progress.buffered, total});
+    });
+}
+
+void PageManager::_listenToChangesInSong()
+{
+    _audioHandler->mediaItem.listen(this, [this](const std::optional<MediaItem> &item) {
+        setCurrentSong(item);
+        _updateSkipButtons();
+    });
+}
+
+void PageManager::_updateSkipButtons()
+{
+    // The handler's present values, not our copies.
+    const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
+    const QList<MediaItem> &items = _audioHandler->queue.value();
+    if (m_repeat != RepeatState::off) {
+        setFirstSong(false);
+        setLastSong(false);
+    } else if (items.size() < 2 || !current) {
+        setFirstSong(true);
+        setLastSong(true);
+    } else {
+        setFirstSong(*current == items.first());
+        setLastSong(*current == items.last());
+    }
+}
+
+// ---- commands -------------------------------------------------------------
+
+void PageManager::play()
+{
+    startDetached(_audioHandler->play(), QStringLiteral("play"));
+}
+
+QCoro::Task<> PageManager::playAS()
+{
+    auto playing = _audioHandler->play();
+    co_await playing;
+}
+
+void PageManager::pause()
+{
+    startDetached(_audioHandler->pause(), QStringLiteral("pause"));
+}
+
+void PageManager::seek(qreal positionMs)
+{
+    startDetached(_audioHandler->seek(qint64(positionMs)), QStringLiteral("seek"));
+}
+
+void PageManager::previous()
+{
+    startDetached(_audioHandler->skipToPrevious(), QStringLiteral("skip to previous"));
+}
+
+void PageManager::next()
+{
+    startDetached(_audioHandler->skipToNext(), QStringLiteral("skip to next"));
+}
+
+void PageManager::repeat()
+{
+    setRepeat(nextState(m_repeat));
+    AudioRepeatMode mode = AudioRepeatMode::None;
+    if (m_repeat == RepeatState::repeatPlaylist)
+        mode = AudioRepeatMode::All;
+    else if (m_repeat == RepeatState::repeatSong)
+        mode = AudioRepeatMode::One;
+    startDetached(_audioHandler->setRepeatMode(mode), QStringLiteral("setting the repeat mode"));
+}
+
+void PageManager::shuffle()
+{
+    setShuffleEnabled(!m_isShuffleModeEnabled);
+    const AudioShuffleMode mode = m_isShuffleModeEnabled ? AudioShuffleMode::All : AudioShuffleMode::None;
+    startDetached(_audioHandler->setShuffleMode(mode), QStringLiteral("setting the shuffle mode"));
+}
+
+QCoro::Task<> PageManager::setShuffleMode(AudioShuffleMode mode)
+{
+    setShuffleEnabled(mode == AudioShuffleMode::All);
+    auto setting = _audioHandler->setShuffleMode(mode);
+    co_await setting;
+}
+
+QCoro::Task<> PageManager::stop()
+{
+    auto stopping = _audioHandler->stop();
+    co_await stopping;
+    auto rewinding = _audioHandler->seek(0);
+    co_await rewinding;
+    setCurrentSong(std::nullopt);
+}
+
+QCoro::QmlTask PageManager::stopFromQml()
+{
+    return QmlTasks::toQml(stop());
+}
+
+MediaItem PageManager::mediaItemFromTrackMap(const QVariantMap &track)
+{
+    MediaItem item;
+    item.id = track.value(QStringLiteral("id")).toString();
+    item.title = track.value(QStringLiteral("title")).toString();
+    item.album = track.value(QStringLiteral("album")).toString();
+    item.artist = track.value(QStringLiteral("artist")).toString();
+    item.artUri = QUrl(track.value(QStringLiteral("artUri")).toString());
+    item.playable = true;
+    for (const char *key : {"url", "number", "attribution", "license"})
+        item.extras.insert(QLatin1String(key), track.value(QLatin1String(key)));
+    return item;
+}
+
+QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList trackMaps, int startIndex)
+{
+    QList<MediaItem> items;
+    items.reserve(trackMaps.size());
+    for (const QVariant &track : trackMaps)
+        items.append(mediaItemFromTrackMap(track.toMap()));
+    auto loading = _audioHandler->setNewPlaylist(std::move(items), startIndex);
+    co_await loading;
+}
+
+// ---- observable values: notify at once, only on a change ----------------------
+
+QVariant PageManager::currentSongValue() const
+{
+    return m_currentSong ? QVariant(m_currentSong->toVariantMap()) : QVariant();
+}
+
+void PageManager::setCurrentSong(std::optional<MediaItem> item)
+{
+    // Items are equal by id; a copy with a new duration is the same item.
+    if (m_currentSong == item)
+        return;
+    m_currentSong = std::move(item);
+    emit currentSongChanged();
+}
+
+void PageManager::setProcessingState(AudioProcessingState state)
+{
+    if (m_processingState == state)
+        return;
+    m_processingState = state;
+    emit processingStateChanged();
+}
+
+void PageManager::setPlaylist(QList<MediaItem> items)
+{
+    m_playlist = std::move(items);
+    emit playlistChanged();
+}
+
+void PageManager::setProgress(ProgressBarState progress)
+{
+    m_progress = progress;
+    emit progressChanged();
+}
+
+void PageManager::setRepeat(RepeatState state)
+{
+    if (m_repeat == state)
+        return;
+    m_repeat = state;
+    emit repeatButtonChanged();
+}
+
+void PageManager::setFirstSong(bool value)
+{
+    if (m_isFirstSong == value)
+        return;
+    m_isFirstSong = value;
+    emit isFirstSongChanged();
+}
+
+void PageManager::setPlayButton(ButtonState state)
+{
+    if (m_playButton == state)
+        return;
+    m_playButton = state;
+    emit playButtonChanged();
+}
+
+void PageManager::setLastSong(bool value)
+{
+    if (m_isLastSong == value)
+        return;
+    m_isLastSong = value;
+    emit isLastSongChanged();
+}
+
+void PageManager::setShuffleEnabled(bool value)
+{
+    if (m_isShuffleModeEnabled == value)
+        return;
+    m_isShuffleModeEnabled = value;
+    emit isShuffleModeEnabledChanged();
+}
+
+void PageManager::setPlaying(bool value)
+{
+    if (m_isPlaying == value)
+        return;
+    m_isPlaying = value;
+    emit isPlayingChanged();
 }

@@ -1,35 +1,142 @@
 #pragma once
 
+#include "audio_helpers/player_states.h"
+#include "platform/media_item.h"
+#include "platform/playback_state.h"
+
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class BaseAudioHandler;
 class QJSEngine;
 class QQmlEngine;
 
-// The player state hub the screens observe and command. Looked up in the service
-// registry; QML reaches the same instance as the singleton PageManager.
+// The one place where the screens meet audio playback. It follows the audio
+// handler's published values and the position stream, and keeps the values the
+// screens show as properties whose setters notify at once, only on a change (a
+// new progress record or list always counts as one). Every playback command of
+// the screens goes through it. QML reaches the registry's instance as PageManager.
 class PageManager : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
+    Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
+    Q_PROPERTY(ProcessingState processingState READ processingStateValue NOTIFY processingStateChanged)
+    Q_PROPERTY(int playlistLength READ playlistLength NOTIFY playlistChanged)
+    Q_PROPERTY(qreal progressCurrent READ progressCurrent NOTIFY progressChanged)
+    Q_PROPERTY(qreal progressBuffered READ progressBuffered NOTIFY progressChanged)
+    Q_PROPERTY(qreal progressTotal READ progressTotal NOTIFY progressChanged)
+    Q_PROPERTY(Repeat repeatButton READ repeatButtonValue NOTIFY repeatButtonChanged)
+    Q_PROPERTY(bool isFirstSong READ isFirstSong NOTIFY isFirstSongChanged)
+    Q_PROPERTY(PlayButton playButton READ playButtonValue NOTIFY playButtonChanged)
+    Q_PROPERTY(bool isLastSong READ isLastSong NOTIFY isLastSongChanged)
+    Q_PROPERTY(bool isShuffleModeEnabled READ isShuffleModeEnabled NOTIFY isShuffleModeEnabledChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+
 public:
+    enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
+    Q_ENUM(ProcessingState)
+    enum class PlayButton { Paused, Playing, Loading };
+    Q_ENUM(PlayButton)
+    enum class Repeat { Off, RepeatSong, RepeatPlaylist };
+    Q_ENUM(Repeat)
+
     PageManager();
-
-    // Attaches the hub's listeners to the audio handler.
-    Q_INVOKABLE void init();
-    // Asks the handler to release its player for good.
-    Q_INVOKABLE void dispose();
-
-    bool isInitialised() const { return m_initialised; }
-    bool isDisposed() const { return m_disposed; }
-
     static PageManager *create(QQmlEngine *, QJSEngine *);
 
+    // Attaches the six listeners; completes at once.
+    Q_INVOKABLE void init();
+    // Asks the handler to release the player for good; does not wait.
+    Q_INVOKABLE void dispose();
+
+    // Commands of the screens (started, not awaited, from QML).
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void seek(qreal positionMs);
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void repeat();
+    Q_INVOKABLE void shuffle();
+
+    // The awaitable forms the play request waits on.
+    QCoro::Task<> playAS();
+    QCoro::Task<> setShuffleMode(AudioShuffleMode mode);
+    QCoro::Task<> stop();
+    QCoro::Task<> loadPlaylistAndSet(QVariantList trackMaps, int startIndex);
+    Q_INVOKABLE QCoro::QmlTask stopFromQml();
+
+    static MediaItem mediaItemFromTrackMap(const QVariantMap &track);
+
+    // The observable values.
+    const std::optional<MediaItem> &currentSongNotifier() const { return m_currentSong; }
+    AudioProcessingState processingStateNotifier() const { return m_processingState; }
+    const QList<MediaItem> &playlistNotifier() const { return m_playlist; }
+    const ProgressBarState &progressNotifier() const { return m_progress; }
+    RepeatState repeatButtonNotifier() const { return m_repeat; }
+    bool isFirstSong() const { return m_isFirstSong; }
+    ButtonState playButtonNotifier() const { return m_playButton; }
+    bool isLastSong() const { return m_isLastSong; }
+    bool isShuffleModeEnabled() const { return m_isShuffleModeEnabled; }
+    bool isPlaying() const { return m_isPlaying; }
+    bool isDisposed() const { return m_disposed; }
+
+signals:
+    void currentSongChanged();
+    void processingStateChanged();
+    void playlistChanged();
+    void progressChanged();
+    void repeatButtonChanged();
+    void isFirstSongChanged();
+    void playButtonChanged();
+    void isLastSongChanged();
+    void isShuffleModeEnabledChanged();
+    void isPlayingChanged();
+
 private:
+    void _listenToChangesInPlaylist();
+    void _listenToPlaybackState();
+    void _listenToCurrentPosition();
+    void _listenToBufferedPosition();
+    void _listenToTotalDuration();
+    void _listenToChangesInSong();
+    void _updateSkipButtons();
+
+    void setCurrentSong(std::optional<MediaItem> item);
+    void setProcessingState(AudioProcessingState state);
+    void setPlaylist(QList<MediaItem> items);
+    void setProgress(ProgressBarState progress);
+    void setRepeat(RepeatState state);
+    void setFirstSong(bool value);
+    void setPlayButton(ButtonState state);
+    void setLastSong(bool value);
+    void setShuffleEnabled(bool value);
+    void setPlaying(bool value);
+
+    QVariant currentSongValue() const;
+    ProcessingState processingStateValue() const { return ProcessingState(int(m_processingState)); }
+    int playlistLength() const { return int(m_playlist.size()); }
+    qreal progressCurrent() const { return qreal(m_progress.current); }
+    qreal progressBuffered() const { return qreal(m_progress.buffered); }
+    qreal progressTotal() const { return qreal(m_progress.total); }
+    Repeat repeatButtonValue() const { return Repeat(int(m_repeat)); }
+    PlayButton playButtonValue() const { return PlayButton(int(m_playButton)); }
+
+    std::optional<MediaItem> m_currentSong;
+    AudioProcessingState m_processingState = AudioProcessingState::Idle;
+    QList<MediaItem> m_playlist;
+    ProgressBarState m_progress;
+    RepeatState m_repeat = RepeatState::off;
+    bool m_isFirstSong = true;
+    ButtonState m_playButton = ButtonState::paused;
+    bool m_isLastSong = true;
+    bool m_isShuffleModeEnabled = false;
+    bool m_isPlaying = false;
     BaseAudioHandler *_audioHandler;
     bool m_initialised = false;
     bool m_disposed = false;

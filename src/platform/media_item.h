@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <optional>
+
+// One playable audio entry as the audio service knows it. Never changed in place:
+// a change is a copy with one field replaced. Two items are equal when their ids are.
+struct MediaItem
+{
+    QString id;
+    QString title;
+    QString album;
+    QString artist;
+    std::optional<qint64> durationMs;
+    QUrl artUri;
+    bool playable = true;
+    // "url" (required: the address to play), "number", "attribution", "license"
+    QVariantMap extras;
+
+    MediaItem withDuration(std::optional<qint64> duration) const
+    {
+        MediaItem copy = *this;
+        copy.durationMs = duration;
+        return copy;
+    }
+
+    // The form QML reads.
+    QVariantMap toVariantMap() const;
+
+    friend bool operator==(const MediaItem &a, const MediaItem &b) { return a.id == b.id; }
+};
+
+Q_DECLARE_METATYPE(MediaItem)

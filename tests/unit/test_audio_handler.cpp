@@ -1,0 +1,163 @@
+#include "audio_fixture.h"
+
+#include <QTest>
+
+// The audio handler over the real audio player and a fake engine.
+class TestAudioHandler : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AudioFixture> f;
+
+    QString currentId() const
+    {
+        const auto &item = f->handler->mediaItem.value();
+        return item ? item->id : QString();
+    }
+
+private slots:
+    void init() { f = std::make_unique<AudioFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void startsIdleWithAnEmptyQueue()
+    {
+        QCOMPARE(int(f->handler->playbackState.value().processingState), int(AudioProcessingState::Idle));
+        QVERIFY(f->handler->queue.value().isEmpty());
+        QVERIFY(!f->handler->mediaItem.value());
+    }
+
+    void newListPlaysTheStartItemAndQueuesEachItemOnce()
+    {
+        f->load(10, 4, 90000);
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()),
+                 (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        QCOMPARE(f->engine->loads.last().url, QUrl(QStringLiteral("http://127.0.0.1:9/5.mp3")));
+        // The current item is published with its reported length.
+        QCOMPARE(currentId(), QStringLiteral("5"));
+        QCOMPARE(f->handler->mediaItem.value()->durationMs, std::optional<qint64>(90000));
+
+        // A second list replaces the first entirely.
+        f->load(3, 0);
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), (QStringList{"1", "2", "3"}));
+        QCOMPARE(f->handler->player().sequence().size(), 3);
+    }
+
+    void shuffledQueueFollowsThePlayOrder()
+    {
+        f->load(6, 2);
+        awaitTask(f->handler->setShuffleMode(AudioShuffleMode::All));
+        AudioFixture::settle();
+        const QList<int> order = f->handler->player().shuffleIndices();
+        QCOMPARE(order.first(), 2); // a fresh order led by the playing item
+        QStringList expected;
+        for (int index : order)
+            expected.append(QString::number(index + 1));
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), expected);
+
+        // Skipping to queue position 2 plays the item the queue shows there.
+        awaitTask(f->handler->skipToQueueItem(2));
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), expected.at(2) + QStringLiteral(".mp3"));
+        f->engine->finishLoading(1234);
+        AudioFixture::settle();
+        // The duration lands on that queue entry, not on the entry at the same load index.
+        QCOMPARE(f->handler->queue.value().at(2).durationMs, std::optional<qint64>(1234));
+        QCOMPARE(currentId(), expected.at(2));
+    }
+
+    void skipOutsideTheQueueDoesNothing()
+    {
+        f->load(3, 1);
+        const int loads = int(f->engine->loads.size());
+        for (int index : {-1, 3}) {
+            awaitTask(f->handler->skipToQueueItem(index));
+            AudioFixture::settle();
+        }
+        QCOMPARE(f->engine->loads.size(), loads);
+    }
+
+    void modesMapToThePlayer_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<int>("loop");
+        QTest::newRow("none") << int(AudioRepeatMode::None) << int(AudioPlayer::LoopMode::Off);
+        QTest::newRow("one") << int(AudioRepeatMode::One) << int(AudioPlayer::LoopMode::One);
+        QTest::newRow("all") << int(AudioRepeatMode::All) << int(AudioPlayer::LoopMode::All);
+        QTest::newRow("group counts as all") << int(AudioRepeatMode::Group) << int(AudioPlayer::LoopMode::All);
+    }
+
+    void modesMapToThePlayer()
+    {
+        QFETCH(int, repeat);
+        QFETCH(int, loop);
+        f->load(2, 0);
+        awaitTask(f->handler->setRepeatMode(AudioRepeatMode(repeat)));
+        AudioFixture::settle();
+        QCOMPARE(int(f->handler->player().loopMode()), loop);
+        awaitTask(f->handler->setShuffleMode(AudioShuffleMode::Group));
+        AudioFixture::settle();
+        QVERIFY(f->handler->player().shuffleModeEnabled());
+        QCOMPARE(int(f->handler->playbackState.value().shuffleMode), int(AudioShuffleMode::All));
+    }
+
+    void publishedControlsFollowPlaying()
+    {
+        f->load(3, 0);
+        auto labels = [this] {
+            QStringList out;
+            for (const MediaControl &control : f->handler->playbackState.value().controls)
+                out.append(control.label);
+            return out;
+        };
+        awaitTask(f->handler->play());
+        AudioFixture::settle();
+        QCOMPARE(labels(), (QStringList{"Previous", "Pause", "Stop", "Next"}));
+        QCOMPARE(f->handler->playbackState.value().compactActionIndices, (QList<int>{0, 1, 3}));
+        awaitTask(f->handler->pause());
+        AudioFixture::settle();
+        QCOMPARE(labels(), (QStringList{"Previous", "Play", "Stop", "Next"}));
+    }
+
+    void stopPublishesIdleAndKeepsTheQueue()
+    {
+        f->load(3, 1);
+        awaitTask(f->handler->play());
+        awaitTask(f->handler->stop());
+        const PlaybackState &state = f->handler->playbackState.value();
+        QCOMPARE(int(state.processingState), int(AudioProcessingState::Idle));
+        QVERIFY(!state.playing);
+        QCOMPARE(f->handler->queue.value().size(), 3);
+        QCOMPARE(currentId(), QStringLiteral("2"));
+    }
+
+    void onlyDisposeIsACustomAction()
+    {
+        f->load(2, 0);
+        awaitTask(f->handler->customAction(QStringLiteral("other")));
+        QVERIFY(!f->handler->player().isDisposed());
+        awaitTask(f->handler->customAction(QStringLiteral("dispose")));
+        AudioFixture::settle();
+        QVERIFY(f->handler->player().isDisposed());
+        QCOMPARE(int(f->handler->playbackState.value().processingState), int(AudioProcessingState::Idle));
+        const int plays = f->engine->playCalls;
+        awaitTask(f->handler->play());
+        QCOMPARE(f->engine->playCalls, plays);
+    }
+
+    void mediaButtonPlaysOrPausesByThePublishedState()
+    {
+        f->load(2, 0);
+        awaitTask(f->handler->click(MediaButton::Media));
+        AudioFixture::settle();
+        QVERIFY(f->handler->playbackState.value().playing);
+        awaitTask(f->handler->click(MediaButton::Media));
+        AudioFixture::settle();
+        QVERIFY(!f->handler->playbackState.value().playing);
+        awaitTask(f->handler->click(MediaButton::Next));
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioHandler)
+#include "test_audio_handler.moc"

@@ -1,0 +1,242 @@
+#include "audio_fixture.h"
+#include "audio_helpers/player_invoke.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QVariantList trackMaps(int count)
+{
+    QVariantList list;
+    for (int i = 1; i <= count; ++i) {
+        list.append(QVariantMap{{QStringLiteral("id"), QString::number(i)},
+                                {QStringLiteral("title"), QStringLiteral("第%1讲").arg(i)},
+                                {QStringLiteral("album"), QStringLiteral("All")},
+                                {QStringLiteral("artist"), QStringLiteral("王明道")},
+                                {QStringLiteral("artUri"), QString()},
+                                {QStringLiteral("attribution"), QStringLiteral("A")},
+                                {QStringLiteral("license"), QStringLiteral("L")},
+                                {QStringLiteral("number"), QString::number(i)},
+                                {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/%1.mp3").arg(i)}});
+    }
+    return list;
+}
+} // namespace
+
+// The player state hub and the play requests over the real handler and a fake engine.
+class TestPageManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AudioFixture> f;
+    PageManager *hub = nullptr;
+
+    QString currentId() const { return hub->currentSongNotifier() ? hub->currentSongNotifier()->id : QString(); }
+
+    // Plays count items from start, as a finished request leaves them.
+    void playList(int count, int start)
+    {
+        awaitTask(hub->loadPlaylistAndSet(trackMaps(count), start));
+        AudioFixture::settle();
+        f->engine->finishLoading(60000);
+        awaitTask(hub->playAS());
+        AudioFixture::settle();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<AudioFixture>();
+        hub = &f->hub();
+        hub->init();
+        AudioFixture::settle();
+    }
+
+    void cleanup()
+    {
+        hub = nullptr;
+        f.reset();
+    }
+
+    void startsWithNothingLoaded()
+    {
+        QVERIFY(hub->isFirstSong());
+        QVERIFY(hub->isLastSong());
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::paused));
+        QCOMPARE(int(hub->processingStateNotifier()), int(AudioProcessingState::Idle));
+        QCOMPARE(hub->progressNotifier().current + hub->progressNotifier().buffered + hub->progressNotifier().total, 0);
+        QVERIFY(!hub->currentSongNotifier());
+    }
+
+    void skipButtons_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("repeatPresses");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("last");
+        QTest::newRow("one item") << 1 << 0 << 0 << true << true;
+        QTest::newRow("one item, repeat song") << 1 << 0 << 1 << false << false;
+        QTest::newRow("one item, repeat playlist") << 1 << 0 << 2 << false << false;
+        QTest::newRow("three, on the first") << 3 << 0 << 0 << true << false;
+        QTest::newRow("three, in the middle") << 3 << 1 << 0 << false << false;
+        QTest::newRow("three, on the last") << 3 << 2 << 0 << false << true;
+    }
+
+    void skipButtons()
+    {
+        QFETCH(int, count);
+        QFETCH(int, start);
+        QFETCH(int, repeatPresses);
+        QFETCH(bool, first);
+        QFETCH(bool, last);
+        playList(count, start);
+        for (int i = 0; i < repeatPresses; ++i)
+            hub->repeat();
+        AudioFixture::settle();
+        QCOMPARE(currentId(), QString::number(start + 1));
+        QCOMPARE(hub->isFirstSong(), first);
+        QCOMPARE(hub->isLastSong(), last);
+    }
+
+    void repeatStepsThroughItsStates()
+    {
+        playList(2, 0);
+        const QList<RepeatState> shown{RepeatState::repeatSong, RepeatState::repeatPlaylist, RepeatState::off};
+        const QList<AudioPlayer::LoopMode> sent{AudioPlayer::LoopMode::One, AudioPlayer::LoopMode::All, AudioPlayer::LoopMode::Off};
+        for (int i = 0; i < 3; ++i) {
+            hub->repeat();
+            QCOMPARE(toString(hub->repeatButtonNotifier()), toString(shown.at(i)));
+            AudioFixture::settle();
+            QCOMPARE(f->handler->player().loopMode(), sent.at(i));
+        }
+        QCOMPARE(toString(hub->repeatButtonNotifier()), QStringLiteral("RepeatState.off"));
+    }
+
+    void playButtonFollowsTheState()
+    {
+        awaitTask(hub->loadPlaylistAndSet(trackMaps(2), 0));
+        AudioFixture::settle();
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::loading)); // loading, whether or not playing
+        f->engine->finishLoading(60000);
+        awaitTask(hub->playAS());
+        AudioFixture::settle();
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::playing));
+        QVERIFY(hub->isPlaying());
+        f->engine->setState(PlaybackEngine::State::Buffering);
+        AudioFixture::settle();
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::loading));
+        f->engine->setState(PlaybackEngine::State::Ready);
+        hub->pause();
+        AudioFixture::settle();
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::paused));
+        QVERIFY(!hub->isPlaying());
+    }
+
+    void completionRewindsAndPauses()
+    {
+        playList(1, 0);
+        f->engine->setPosition(59000);
+        f->engine->reachEnd();
+        AudioFixture::settle();
+        QCOMPARE(f->engine->seeks.last(), 0);
+        QVERIFY(!f->engine->wantsPlaying());
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::paused));
+        QVERIFY(!hub->isPlaying());
+    }
+
+    void progressTakesTheLengthAndZeroWithoutOne()
+    {
+        playList(2, 0);
+        QCOMPARE(hub->progressNotifier().total, 60000);
+        awaitTask(f->handler->skipToNext());
+        AudioFixture::settle();
+        QCOMPARE(hub->progressNotifier().total, 0); // the next item's length is not known yet
+    }
+
+    void stopClearsTheCurrentItemUntilTheHandlerPublishesAgain()
+    {
+        playList(3, 1);
+        awaitTask(hub->stop());
+        QVERIFY(!hub->currentSongNotifier());
+        QVERIFY(f->handler->mediaItem.value()); // the handler keeps its last item
+        QCOMPARE(int(hub->processingStateNotifier()), int(AudioProcessingState::Idle));
+        playList(3, 2);
+        QCOMPARE(currentId(), QStringLiteral("3"));
+    }
+
+    void emptyQueueClearsTheCurrentItem()
+    {
+        playList(2, 0);
+        f->handler->queue.publish({});
+        AudioFixture::settle();
+        QVERIFY(!hub->currentSongNotifier());
+    }
+
+    void tapsWithinTheWaitMakeOneRequestForTheLast()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        playerPlayProcessDebounce(trackMaps(8), 1);
+        QTest::qWait(100);
+        playerPlayProcessDebounce(trackMaps(8), 4);
+        QTest::qWait(100);
+        const qint64 lastTap = clock.elapsed();
+        playerPlayProcessDebounce(trackMaps(8), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(f->engine->loads.size(), 1, 2000);
+        QVERIFY(clock.elapsed() - lastTap >= 500);
+        QCOMPARE(f->engine->loads.first().url.fileName(), QStringLiteral("7.mp3"));
+    }
+
+    void requestSwitchesShuffleOffWhileLoadingAndOnAfterPlay()
+    {
+        playList(3, 0);
+        awaitTask(hub->setShuffleMode(AudioShuffleMode::All));
+        QVERIFY(hub->isShuffleModeEnabled());
+        QList<bool> shownDuringRequest;
+        connect(hub, &PageManager::isShuffleModeEnabledChanged, this,
+                [this, &shownDuringRequest] { shownDuringRequest.append(hub->isShuffleModeEnabled()); });
+
+        auto request = PlayerInvoke::init(3, trackMaps(5));
+        AudioFixture::settle();
+        QVERIFY(!f->handler->player().shuffleModeEnabled()); // off while the list loads
+        f->engine->finishLoading(60000);
+        awaitTask(std::move(request));
+        AudioFixture::settle();
+        QCOMPARE(shownDuringRequest, (QList<bool>{false, true}));
+        QVERIFY(f->handler->player().shuffleModeEnabled());
+        QCOMPARE(f->handler->player().shuffleIndices().first(), 3); // the playing item leads the new order
+    }
+
+    void negativeIndexStartsAtTheFirstEntry()
+    {
+        auto request = PlayerInvoke::init(-1, trackMaps(4));
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("1.mp3"));
+        f->engine->finishLoading(1000);
+        awaitTask(std::move(request));
+    }
+
+    void theLastListHandedOverDecides()
+    {
+        auto first = PlayerInvoke::init(0, trackMaps(2));
+        AudioFixture::settle();
+        auto second = PlayerInvoke::init(2, trackMaps(5));
+        AudioFixture::settle();
+        f->engine->finishLoading(1000);
+        AudioFixture::settle();
+        awaitTask(std::move(second));
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(currentId(), QStringLiteral("3"));
+        try {
+            awaitTask(std::move(first));
+        } catch (const std::exception &) {
+            // the first request may fail: its load was overtaken
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageManager)
+#include "test_page_manager.moc"
