@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The audio list's load, filters and memory at scale, against the sqlite3 command
+# reading the whole table, in the same run.
+#   bench/catalogue/run.sh [ROWS=100000] [RUNS=5]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+rows="${1:-100000}"
+runs="${2:-5}"
+cmake --build build --target bench_catalogue >/dev/null
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+./build/bench/bench_catalogue --generate "$rows" "$work" >/dev/null
+db="$work/Documents/live_db.db"
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+: >"$work/ref"
+for _ in $(seq "$runs"); do
+  ./build/bench/bench_catalogue --load "$work" >>"$work/out"
+  start=$(date +%s.%N)
+  sqlite3 "$db" "SELECT * FROM video_audio" >/dev/null
+  end=$(date +%s.%N)
+  echo "($end - $start) * 1000" | bc -l >>"$work/ref"
+done
+field() { awk -v k="$1" '$1 == k {print $2}' "$work/out" | median; }
+shown() { awk -v k="$1" '$1 == k {print $3}' "$work/out" | head -1 | tr -d '('; }
+
+load=$(field load_ms); ref=$(median <"$work/ref"); file=$(field db_file_bytes)
+model=$(field model_bytes); variant=$(field variant_rows_bytes)
+mib() { echo "$1 / 1048576" | bc -l; }
+printf 'rows: %s, runs: %s (medians)\n' "$rows" "$runs"
+printf 'load (queryList + model fill):      %6.1f ms  (target < 300)\n' "$load"
+printf '  of which queryList alone:         %6.1f ms\n' "$(field query_ms)"
+printf '  of which the fill:                %6.1f ms\n' "$(field fill_ms)"
+printf '  longest UI-thread stall:          %6.1f ms\n' "$(field longest_ui_stall_ms)"
+printf 'sqlite3 SELECT * to /dev/null:      %6.1f ms  (ratio %.2f)\n' "$ref" "$(echo "$load / $ref" | bc -l)"
+for step in year both speaker all; do
+  printf 'filter %-8s %6s rows:           %6.2f ms  (target < 16)\n' "$step" "$(shown filter_${step}_ms)" "$(field filter_${step}_ms)"
+done
+printf 'track maps of the whole list:       %6.1f ms\n' "$(field track_maps_all_ms)"
+printf 'database file:                      %6.1f MiB\n' "$(mib "$file")"
+printf 'model rows (RSS growth):            %6.1f MiB  (%.2f x file; target < 2)\n' "$(mib "$model")" "$(echo "$model / $file" | bc -l)"
+printf 'same rows as QVariant per value:    %6.1f MiB  (%.2f x file)\n' "$(mib "$variant")" "$(echo "$variant / $file" | bc -l)"

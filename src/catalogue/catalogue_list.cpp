@@ -1,0 +1,341 @@
+#include "catalogue/catalogue_list.h"
+#include "catalogue/uri_encoding.h"
+#include "common/catalogue_download.h"
+#include "common/log.h"
+#include "common/qml_task.h"
+#include "common/service_locator.h"
+#include "common/settings.h"
+#include "common/sql_manager.h"
+#include "common/sys_init.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const QString audioTable = QStringLiteral("video_audio");
+const QString videoTable = QStringLiteral("video");
+
+// The nine keys of a row copy, in order: id, then the text columns.
+const Row::Keys &rowKeys()
+{
+    static const Row::Keys keys = Row::makeKeys({
+        QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("year"), QStringLiteral("title"),
+        QStringLiteral("speaker"), QStringLiteral("attribution"), QStringLiteral("license"),
+        QStringLiteral("url"), QStringLiteral("thumbnail"),
+    });
+    return keys;
+}
+
+const Row::Keys &trackMapKeys()
+{
+    static const Row::Keys keys = Row::makeKeys({
+        QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("album"), QStringLiteral("artist"),
+        QStringLiteral("artUri"), QStringLiteral("attribution"), QStringLiteral("license"),
+        QStringLiteral("number"), QStringLiteral("url"),
+    });
+    return keys;
+}
+
+// A missing value gives a null QString; a stored empty text stays an empty, non-null one.
+QString textOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QVariant valueOf(const ValueColumn &column, qsizetype row)
+{
+    return column.isNull(row) ? QVariant() : QVariant(column.text(row));
+}
+
+const Catalogue *catalogueFor(const QString &table)
+{
+    if (table == Catalogue::audio().table)
+        return &Catalogue::audio();
+    if (table == Catalogue::video().table)
+        return &Catalogue::video();
+    return nullptr;
+}
+
+// The audio list shows, and queues, a row without a title as "error"; the video
+// list leaves the title missing, which its tile shows as the empty text.
+QString nullTitleFor(const QString &table)
+{
+    return table == audioTable ? QStringLiteral("error") : QString();
+}
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+CatalogueRows CatalogueRows::fromRows(const QList<Row> &rows, const QString &nullTitle)
+{
+    CatalogueRows out;
+    // Titles and addresses hardly repeat, so looking them up would cost more than it saves.
+    for (const Column c : {Title, Url, Thumbnail})
+        out.columns[c] = ValueColumn(ValueColumn::Repeats::Unique);
+    out.ids.reserve(rows.size());
+    for (ValueColumn &column : out.columns)
+        column.reserve(rows.size());
+
+    // Rows of one query share their key list, so the columns are found once per list.
+    const QStringList &keys = *rowKeys();
+    const QStringList *positionsFor = nullptr;
+    std::array<qsizetype, 1 + TextColumnCount> position{};
+    static const QVariant missing;
+    for (const Row &row : rows) {
+        if (&row.keys() != positionsFor) {
+            positionsFor = &row.keys();
+            for (qsizetype k = 0; k < keys.size(); ++k)
+                position[k] = positionsFor->indexOf(keys.at(k));
+        }
+        const QVariantList &values = row.values();
+        auto at = [&](qsizetype k) -> const QVariant & { return position[k] < 0 ? missing : values.at(position[k]); };
+        out.ids.append(at(0).toLongLong());
+        for (int c = 0; c < TextColumnCount; ++c) {
+            QString text = textOf(at(c + 1));
+            if (c == Title && text.isNull())
+                text = nullTitle;
+            out.columns[c].append(text);
+        }
+    }
+    for (ValueColumn &column : out.columns)
+        column.finish();
+    return out;
+}
+
+Row CatalogueRows::row(qsizetype i) const
+{
+    QVariantList values;
+    values.reserve(1 + TextColumnCount);
+    values.append(ids.at(i));
+    for (const ValueColumn &column : columns)
+        values.append(valueOf(column, i));
+    return Row(rowKeys(), std::move(values));
+}
+
+CatalogueList::CatalogueList(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void CatalogueList::setTable(const QString &table)
+{
+    if (table == m_table)
+        return;
+    if (!catalogueFor(table)) {
+        qCWarning(lcApp).noquote() << "not a catalogue table:" << table;
+        return;
+    }
+    m_table = table;
+    emit tableChanged();
+}
+
+int CatalogueList::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_shown ? m_shown->size() : m_rows.size());
+}
+
+QVariant CatalogueList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int i = fullIndex(index.row());
+    using C = CatalogueRows::Column;
+    // A missing value reads as the empty text wherever a row is shown.
+    auto text = [&](C c) { return m_rows.column(c).text(i); };
+    switch (role) {
+    case IdRole: return m_rows.ids.at(i);
+    case NumberRole: return text(C::Number);
+    case YearRole: return text(C::Year);
+    case TitleRole: return text(C::Title);
+    case SpeakerRole: return text(C::Speaker);
+    case AttributionRole: return text(C::Attribution);
+    case LicenseRole: return text(C::License);
+    case UrlRole: return text(C::Url);
+    case ThumbnailRole: return text(C::Thumbnail);
+    case SubtitleRole: {
+        const QString number = text(C::Number);
+        const QString rest = text(C::Speaker) + u' ' + text(C::Attribution);
+        return number.isEmpty() ? rest : number + u' ' + rest;
+    }
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CatalogueList::roleNames() const
+{
+    return {
+        {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
+        {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
+        {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
+    };
+}
+
+void CatalogueList::show(std::optional<QList<int>> shown)
+{
+    const int before = rowCount();
+    beginResetModel();
+    m_shown = std::move(shown);
+    endResetModel();
+    if (rowCount() != before)
+        emit countChanged();
+}
+
+void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years)
+{
+    const int before = rowCount();
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_shown.reset(); // a load lists every row, whatever the choices
+    endResetModel();
+    m_speakers = std::move(speakers);
+    m_years = std::move(years);
+    emit valueListsChanged();
+    if (rowCount() != before)
+        emit countChanged();
+}
+
+QCoro::Task<> CatalogueList::fetch()
+{
+    QPointer<CatalogueList> self(this);
+    // Loads are not serialised; a load that finds a later one started leaves the
+    // result to it, so the list ends up with the rows of the load started last.
+    const quint64 load = ++m_loadsStarted;
+    const QString table = m_table;
+    const QString nullTitle = nullTitleFor(table);
+    auto reading = getIt().get<SqlManager>().queryList(table);
+    QList<Row> rows;
+    try {
+        rows = co_await reading;
+    } catch (const std::exception &e) {
+        // As if the lists had been emptied when the load started.
+        if (self && load == self->m_loadsStarted) {
+            qCWarning(lcDb).noquote() << "reading" << table << "failed:" << e.what();
+            self->setLoaded(CatalogueRows(), {}, {});
+        }
+        co_return;
+    }
+    if (!self || load != self->m_loadsStarted)
+        co_return;
+    CatalogueRows loaded = CatalogueRows::fromRows(rows, nullTitle);
+    rows.clear(); // the copies are made; free the queried rows before the lists change hands
+    using C = CatalogueRows::Column;
+    QStringList speakers = ValueFilter::valueList(loaded.column(C::Speaker).distinctValues(), ValueFilter::Order::Ascending);
+    QStringList years = ValueFilter::valueList(loaded.column(C::Year).distinctValues(), ValueFilter::Order::Descending);
+    setLoaded(std::move(loaded), std::move(speakers), std::move(years));
+}
+
+QCoro::Task<bool> CatalogueList::refresh()
+{
+    const Catalogue *catalogue = catalogueFor(m_table);
+    if (!catalogue)
+        co_return false;
+    QPointer<CatalogueList> self(this);
+    std::function<QCoro::Task<>()> reload = [self]() -> QCoro::Task<> {
+        if (self)
+            return self->fetch();
+        return nothing();
+    };
+    auto refreshing = refreshCatalogue(*catalogue, reload);
+    const bool ok = co_await refreshing;
+    co_return ok;
+}
+
+QCoro::QmlTask CatalogueList::_fetch()
+{
+    return QmlTasks::toQml(fetch());
+}
+
+QCoro::QmlTask CatalogueList::_refresh()
+{
+    return QmlTasks::toQml(refresh());
+}
+
+void CatalogueList::_loadYear(const QString &year)
+{
+    using C = CatalogueRows::Column;
+    show(ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), ValueFilter::withYear(m_choices, year)));
+    if (m_choices.year != year) {
+        m_choices.year = year;
+        emit selectedYearChanged();
+    }
+}
+
+void CatalogueList::_loadSpeaker(const QString &speaker)
+{
+    using C = CatalogueRows::Column;
+    show(ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), ValueFilter::withSpeaker(m_choices, speaker)));
+    if (m_choices.speaker != speaker) {
+        m_choices.speaker = speaker;
+        emit selectedSpeakerChanged();
+    }
+}
+
+Row CatalogueList::shownRow(int row) const
+{
+    return m_rows.row(fullIndex(row));
+}
+
+QList<Row> CatalogueList::trackMapRows() const
+{
+    using C = CatalogueRows::Column;
+    const QString album = QStringLiteral("All");
+    const int shown = rowCount();
+    QList<Row> maps;
+    maps.reserve(shown);
+    for (int r = 0; r < shown; ++r) {
+        const int i = fullIndex(r);
+        auto text = [&](C c) { return m_rows.column(c).text(i); };
+        maps.append(Row(trackMapKeys(), {
+            QString::number(m_rows.ids.at(i)),
+            text(C::Title),
+            album,
+            text(C::Speaker),
+            text(C::Thumbnail),
+            text(C::Attribution),
+            text(C::License),
+            valueOf(m_rows.column(C::Number), i), // unchanged: a missing number stays missing
+            encodeUri(text(C::Url)),
+        }));
+    }
+    return maps;
+}
+
+QVariantList CatalogueList::trackMaps() const
+{
+    QVariantList maps;
+    const QList<Row> rows = trackMapRows();
+    maps.reserve(rows.size());
+    for (const Row &row : rows)
+        maps.append(row.toVariantMap());
+    return maps;
+}
+
+bool CatalogueList::isPlayable(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    const QUrl url(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
+    return Settings::isWebUrl(url) && !url.host().isEmpty();
+}
+
+AudioCatalogue::AudioCatalogue(QObject *parent)
+    : CatalogueList(parent)
+{
+    setTable(audioTable);
+}
+
+VideoCatalogue::VideoCatalogue(QObject *parent)
+    : CatalogueList(parent)
+{
+    setTable(videoTable);
+}

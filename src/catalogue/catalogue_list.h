@@ -1,0 +1,152 @@
+#pragma once
+
+#include "catalogue/value_filter.h"
+#include "common/row.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
+#include <array>
+
+// The screen's copies of one load of a catalogue table (video or video_audio), column
+// by column: the integer keys, and the eight text columns stored compactly.
+struct CatalogueRows
+{
+    enum Column { Number, Year, Title, Speaker, Attribution, License, Url, Thumbnail, TextColumnCount };
+
+    QList<qint64> ids;
+    std::array<ValueColumn, TextColumnCount> columns;
+
+    // The copies of queried rows, in their order. A row without a title gets
+    // nullTitle (a null QString leaves it without one); any other missing value
+    // stays missing and reads as the empty text.
+    static CatalogueRows fromRows(const QList<Row> &rows, const QString &nullTitle);
+
+    qsizetype size() const { return ids.size(); }
+    const ValueColumn &column(Column c) const { return columns[c]; }
+    // Row i with the nine keys id, number, year, title, speaker, attribution,
+    // license, url, thumbnail, in that order; a missing value is an invalid QVariant.
+    Row row(qsizetype i) const;
+};
+
+// The state of a catalogue screen (audio or video): every row of the last load,
+// the rows shown under the speaker and year choices, and the two value lists.
+// The model's rows are the shown ones; it never holds a QObject per row.
+class CatalogueList : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // "video" or "video_audio"; read by the next load.
+    Q_PROPERTY(QString table READ table WRITE setTable NOTIFY tableChanged)
+    Q_PROPERTY(QStringList speakers READ speakers NOTIFY valueListsChanged)
+    Q_PROPERTY(QStringList years READ years NOTIFY valueListsChanged)
+    // The empty text while nothing has been chosen.
+    Q_PROPERTY(QString selectedSpeaker READ selectedSpeaker NOTIFY selectedSpeakerChanged)
+    Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY selectedYearChanged)
+    // The number of shown rows.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NumberRole,
+        YearRole,
+        TitleRole,
+        SpeakerRole,
+        AttributionRole,
+        LicenseRole,
+        UrlRole,
+        ThumbnailRole,
+        // The audio row's second line: [number " "] speaker " " attribution.
+        SubtitleRole,
+    };
+
+    explicit CatalogueList(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString table() const { return m_table; }
+    void setTable(const QString &table);
+    QStringList speakers() const { return m_speakers; }
+    QStringList years() const { return m_years; }
+    QString selectedSpeaker() const { return m_choices.speaker; }
+    QString selectedYear() const { return m_choices.year; }
+    int count() const { return rowCount(); }
+
+    // Reads the table and lists every row; the choices are kept. When loads overlap,
+    // the one started last decides what is shown.
+    Q_INVOKABLE QCoro::QmlTask _fetch();
+    // Filters with the new year and the kept speaker, then stores the year.
+    Q_INVOKABLE void _loadYear(const QString &year);
+    // Filters with the new speaker and the kept year, then stores the speaker.
+    Q_INVOKABLE void _loadSpeaker(const QString &speaker);
+    // Pull-to-refresh: downloads this catalogue again, then reloads. Resolves to
+    // whether the download succeeded; on failure the rows stay as they are.
+    Q_INVOKABLE QCoro::QmlTask _refresh();
+
+    // The track maps of the whole shown list, in list order (a play request's queue).
+    Q_INVOKABLE QVariantList trackMaps() const;
+    // Whether the shown row has an http or https address to play.
+    Q_INVOKABLE bool isPlayable(int row) const;
+
+    QCoro::Task<> fetch();
+    QCoro::Task<bool> refresh();
+
+    // The same track maps with their keys in order: id, title, album, artist,
+    // artUri, attribution, license, number, url.
+    QList<Row> trackMapRows() const;
+    // The copy of a shown row (nine keys, in column order).
+    Row shownRow(int row) const;
+    // Every row of the last load, shown or not.
+    const CatalogueRows &allRows() const { return m_rows; }
+    // True when the full list itself is shown (nothing restricted).
+    bool showsFullList() const { return !m_shown.has_value(); }
+
+signals:
+    void tableChanged();
+    void valueListsChanged();
+    void selectedSpeakerChanged();
+    void selectedYearChanged();
+    void countChanged();
+
+private:
+    int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
+    void show(std::optional<QList<int>> shown);
+    void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years);
+
+    QString m_table;
+    CatalogueRows m_rows;
+    std::optional<QList<int>> m_shown; // indices into m_rows; none = every row
+    QStringList m_speakers;
+    QStringList m_years;
+    ValueFilter::Choices m_choices;
+    quint64 m_loadsStarted = 0;
+};
+
+// The audio tab's state: the video_audio table, with the screen's names for its
+// load and refresh. A row without a title is listed, and queued, as "error".
+class AudioCatalogue : public CatalogueList
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit AudioCatalogue(QObject *parent = nullptr);
+    Q_INVOKABLE QCoro::QmlTask _fetchAudios() { return _fetch(); }
+    Q_INVOKABLE QCoro::QmlTask _livestreamDown() { return _refresh(); }
+};
+
+// The video tab's state: the video table, with the screen's names for its load and refresh.
+class VideoCatalogue : public CatalogueList
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit VideoCatalogue(QObject *parent = nullptr);
+    Q_INVOKABLE QCoro::QmlTask _fetchVideo() { return _fetch(); }
+    Q_INVOKABLE QCoro::QmlTask _videoDown() { return _refresh(); }
+};

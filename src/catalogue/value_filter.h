@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+// One text column of a catalogue list, stored compactly: every distinct value once,
+// back to back in one buffer, and for each row the number of its value. A list of
+// 100,000 rows then costs little more than its texts, where a QVariant per value
+// would cost several times the database file.
+class ValueColumn
+{
+public:
+    // Shared: repeats are looked up while filling and stored once (speakers, years).
+    // Unique: each value is appended as it comes, without the look-up (titles, URLs).
+    enum class Repeats { Shared, Unique };
+
+    ValueColumn() = default;
+    explicit ValueColumn(Repeats repeats);
+
+    void reserve(qsizetype rows);
+    // A null QString is "no value": it reads as the empty text but stays apart from it.
+    void append(const QString &value);
+    // Ends the filling: frees the look-up table and any spare capacity.
+    void finish();
+
+    qsizetype size() const { return m_valueOfRow.size(); }
+    QStringView view(qsizetype row) const { return valueText(m_valueOfRow.at(row)); }
+    QString text(qsizetype row) const { return view(row).toString(); }
+    bool isNull(qsizetype row) const { return m_valueOfRow.at(row) == noValue; }
+
+    // The values in the order they first occur, without "no value".
+    QStringList distinctValues() const;
+    // The rows holding exactly this text; on a Shared column the scan compares numbers only.
+    QList<int> rowsEqualTo(QStringView text) const;
+    // Rows of `among` (indices into this column) holding exactly this text, in their order.
+    QList<int> rowsEqualTo(QStringView text, const QList<int> &among) const;
+
+private:
+    static constexpr quint32 noValue = 0;
+
+    QStringView valueText(quint32 value) const;
+    // The numbers of the values equal to text (one at most on a Shared column).
+    QList<quint32> valuesEqualTo(QStringView text) const;
+
+    Repeats m_repeats = Repeats::Shared;
+    QString m_buffer;
+    // Value v (from 1) spans m_bounds[v-1] .. m_bounds[v] in m_buffer; m_bounds[0] is 0.
+    QList<quint32> m_bounds{0};
+    QList<quint32> m_valueOfRow;
+    QHash<QString, quint32> m_lookup; // only while filling a Shared column
+};
+
+// The dropdown value lists and the speaker/year filter of the catalogue screens.
+namespace ValueFilter {
+
+// The value that lifts a restriction; first in every value list.
+QString all();
+
+enum class Order { Ascending, Descending };
+
+// "All", then the distinct values (first occurrence kept) sorted by UTF-16 code units,
+// a proper prefix first: no locale, no case folding. The empty text (which a missing
+// value counts as) is left out, and so is a literal "All", which would mean the same.
+QStringList valueList(const QStringList &values, Order order);
+
+// A choice restricts its attribute unless it is none (empty) or "All".
+bool restricts(const QString &choice);
+
+// The two dropdown choices; the empty text is "none chosen".
+struct Choices
+{
+    QString year;
+    QString speaker;
+};
+
+// A dropdown filters with its new value before the value is stored, so the changed
+// attribute comes from the argument and the other one from the state.
+inline Choices withYear(const Choices &state, const QString &year) { return {year, state.speaker}; }
+inline Choices withSpeaker(const Choices &state, const QString &speaker) { return {state.year, speaker}; }
+
+// The rows to show, in the order of the full list: std::nullopt when nothing is
+// restricted (the full list itself is shown), else the indices of the rows whose
+// year and speaker equal the restricting choices exactly.
+std::optional<QList<int>> shownRows(const ValueColumn &years, const ValueColumn &speakers, const Choices &choices);
+
+} // namespace ValueFilter

@@ -1,0 +1,289 @@
+#include "catalogue/catalogue_list.h"
+#include "common/database_thread.h"
+#include "common/service_locator.h"
+#include "common/settings.h"
+#include "common/sql_manager.h"
+#include "fixture_http_server.h"
+#include "sqlite_cli.h"
+#include "temp_home.h"
+#include "wait_for.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+const QString audioTable = QStringLiteral("video_audio");
+
+Row catalogueRow(qint64 id, QVariant number, QVariant year, QVariant title, QVariant speaker, QVariant url)
+{
+    return Row{{QStringLiteral("id"), id},
+               {QStringLiteral("number"), number},
+               {QStringLiteral("year"), year},
+               {QStringLiteral("title"), title},
+               {QStringLiteral("speaker"), speaker},
+               {QStringLiteral("attribution"), QStringLiteral("讲员%1").arg(id)},
+               {QStringLiteral("license"), QStringLiteral("CC BY 4.0")},
+               {QStringLiteral("url"), url},
+               {QStringLiteral("thumbnail"), QStringLiteral("https://img.example.org/%1.jpg").arg(id)}};
+}
+
+// Stored out of id order; row 5 lacks number, year, title, speaker and url.
+QList<Row> fixtureRows()
+{
+    const QVariant none;
+    return {
+        catalogueRow(3, QStringLiteral("第3讲"), QStringLiteral("2021"), QStringLiteral("清晨的盼望"),
+                     QStringLiteral("王明道"), QStringLiteral("https://media.example.org/a/主日 3.mp3")),
+        catalogueRow(1, QStringLiteral("第1讲"), QStringLiteral("2020"), QStringLiteral("信心与顺服"),
+                     QStringLiteral("Bob"), QStringLiteral("https://media.example.org/a/1.mp3")),
+        catalogueRow(5, none, none, none, none, none),
+        catalogueRow(2, QStringLiteral("第2讲"), QStringLiteral("2021"), QStringLiteral("家庭与信仰"),
+                     QStringLiteral("Bob"), QStringLiteral("ftp://media.example.org/a/2.mp3")),
+        catalogueRow(4, QString(""), QStringLiteral("2019"), QStringLiteral("主日信息"),
+                     QStringLiteral("王明道"), QStringLiteral("http://media.example.org/a/4.mp3")),
+    };
+}
+
+QList<qint64> shownIds(const CatalogueList &list)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < list.count(); ++r)
+        ids.append(list.data(list.index(r), CatalogueList::IdRole).toLongLong());
+    return ids;
+}
+
+QString role(const CatalogueList &list, int row, CatalogueList::Role r)
+{
+    return list.data(list.index(row), r).toString();
+}
+
+} // namespace
+
+// The catalogue screens' state over a real SQLite file in a temporary HOME.
+class TestCatalogueList : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> home;
+
+    const SqlManager &sql() { return getIt().get<SqlManager>(); }
+
+    void store(const QString &table, const QList<Row> &rows) { awaitTask(sql().replaceAll(table, rows)); }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TempHome>();
+        getIt().reset();
+        getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+        store(audioTable, fixtureRows());
+        store(QStringLiteral("video"), fixtureRows());
+    }
+
+    void cleanup() { home.reset(); }
+
+    void loadListsEveryRowAndTheValueLists_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("missingTitle");
+        QTest::newRow("audio") << "video_audio" << "error";
+        QTest::newRow("video") << "video" << "";
+    }
+
+    void loadListsEveryRowAndTheValueLists()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, missingTitle);
+        CatalogueList list;
+        list.setTable(table);
+        QCOMPARE(list.count(), 0);
+        awaitTask(list.fetch());
+
+        // Table order; the row lacking title, url, year and speaker does not stop the load.
+        QCOMPARE(shownIds(list), (QList<qint64>{1, 2, 3, 4, 5}));
+        QVERIFY(list.showsFullList());
+        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
+        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019"}));
+
+        QCOMPARE(role(list, 4, CatalogueList::TitleRole), missingTitle);
+        for (const auto r : {CatalogueList::NumberRole, CatalogueList::YearRole, CatalogueList::SpeakerRole, CatalogueList::UrlRole})
+            QCOMPARE(list.data(list.index(4), r), QVariant(QString()));
+        QCOMPARE(role(list, 2, CatalogueList::ThumbnailRole), QStringLiteral("https://img.example.org/3.jpg"));
+
+        // The row copy: nine keys in order, a missing value stays missing.
+        const Row copy = list.shownRow(4);
+        QCOMPARE(copy.keys(), (QStringList{"id", "number", "year", "title", "speaker", "attribution", "license", "url", "thumbnail"}));
+        QCOMPARE(copy.value(u"id"), QVariant(qlonglong(5)));
+        QVERIFY(!copy.value(u"speaker").isValid());
+
+        // The audio row's second line: the number and its space only when there is a number.
+        QCOMPARE(role(list, 2, CatalogueList::SubtitleRole), QStringLiteral("第3讲 王明道 讲员3"));
+        QCOMPARE(role(list, 3, CatalogueList::SubtitleRole), QStringLiteral("王明道 讲员4"));
+    }
+
+    void emptyTableListsNothing()
+    {
+        store(audioTable, {});
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.speakers(), QStringList{"All"});
+        QCOMPARE(list.years(), QStringList{"All"});
+        QVERIFY(list.trackMaps().isEmpty());
+    }
+
+    void playableOnlyWithAWebAddress()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        const QList<bool> expected{true, false, true, true, false}; // ids 1..5: 2 is ftp, 5 has none
+        for (int r = 0; r < expected.size(); ++r)
+            QCOMPARE(list.isPlayable(r), expected.at(r));
+        QVERIFY(!list.isPlayable(5));
+        QVERIFY(!list.isPlayable(-1));
+    }
+
+    // Filters take the changed attribute from the argument and the other from the
+    // stored choice; a choice is stored after filtering and kept when nothing matches.
+    void dropdownsFilterAndKeepTheirChoices()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        list._loadYear(QStringLiteral("2021"));
+        QCOMPARE(shownIds(list), (QList<qint64>{2, 3}));
+        QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
+        QCOMPARE(list.selectedSpeaker(), QString());
+        list._loadSpeaker(QStringLiteral("Bob"));
+        QCOMPARE(shownIds(list), (QList<qint64>{2}));
+        list._loadYear(QStringLiteral("All"));
+        QCOMPARE(shownIds(list), (QList<qint64>{1, 2}));
+        list._loadSpeaker(QStringLiteral("All"));
+        QCOMPARE(shownIds(list), (QList<qint64>{1, 2, 3, 4, 5}));
+        QVERIFY(list.showsFullList());
+
+        list._loadYear(QStringLiteral("2019"));
+        list._loadSpeaker(QStringLiteral("Bob"));
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.selectedYear(), QStringLiteral("2019"));
+        QCOMPARE(list.selectedSpeaker(), QStringLiteral("Bob"));
+    }
+
+    void trackMapsOfTheShownList()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+
+        const QList<Row> all = list.trackMapRows();
+        QCOMPARE(all.size(), 5);
+        QCOMPARE(all.first().keys(), (QStringList{"id", "title", "album", "artist", "artUri", "attribution", "license", "number", "url"}));
+        // The row without a title is queued as "error"; its missing texts as empty, its number unchanged.
+        const Row lacking = all.at(4);
+        QCOMPARE(lacking.value(u"id"), QVariant(QStringLiteral("5")));
+        QCOMPARE(lacking.value(u"title"), QVariant(QStringLiteral("error")));
+        QCOMPARE(lacking.value(u"artist"), QVariant(QString()));
+        QCOMPARE(lacking.value(u"url"), QVariant(QString()));
+        QVERIFY(!lacking.value(u"number").isValid());
+        QCOMPARE(all.at(3).value(u"number"), QVariant(QString(""))); // empty text stays empty text
+
+        list._loadSpeaker(QStringLiteral("王明道"));
+        const QList<Row> shown = list.trackMapRows();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.first(), Row({{"id", "3"}, {"title", "清晨的盼望"}, {"album", "All"}, {"artist", "王明道"},
+                                     {"artUri", "https://img.example.org/3.jpg"}, {"attribution", "讲员3"},
+                                     {"license", "CC BY 4.0"}, {"number", "第3讲"},
+                                     {"url", "https://media.example.org/a/%E4%B8%BB%E6%97%A5%203.mp3"}}));
+        QCOMPARE(shown.at(1).value(u"id"), QVariant(QStringLiteral("4")));
+
+        // What QML gets: the same maps.
+        const QVariantList forQml = list.trackMaps();
+        QCOMPARE(forQml.size(), 2);
+        QCOMPARE(forQml.first().toMap(), shown.first().toVariantMap());
+    }
+
+    // A refresh ends with a reload: every row of the new table is listed, the value
+    // lists are rebuilt, and both choices stay as they were.
+    void refreshReloadsAndKeepsTheChoices()
+    {
+        FixtureHttpServer server;
+        server.answer(QStringLiteral("Message.Audio.List"),
+                      {200, "{\"ret\":200,\"data\":["
+                            "{\"id\":8,\"year\":\"2022\",\"speaker\":\"Bob\",\"title\":\"新\",\"url\":\"https://m.example/8.mp3\"},"
+                            "{\"id\":9,\"year\":\"2021\",\"speaker\":\"陈以琳\",\"title\":\"又新\",\"url\":\"https://m.example/9.mp3\"}]}"});
+        Settings::setCatalogueBaseUrl(QUrl(server.baseUrl()));
+
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        list._loadYear(QStringLiteral("2021"));
+        list._loadSpeaker(QStringLiteral("Bob"));
+        QCOMPARE(list.count(), 1);
+
+        QVERIFY(awaitTask(list.refresh()));
+        QCOMPARE(shownIds(list), (QList<qint64>{8, 9}));
+        QVERIFY(list.showsFullList());
+        QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
+        QCOMPARE(list.selectedSpeaker(), QStringLiteral("Bob"));
+        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "陈以琳"}));
+        QCOMPARE(list.years(), (QStringList{"All", "2022", "2021"}));
+        // The kept choices apply again at the next change of a dropdown.
+        list._loadYear(QStringLiteral("2022"));
+        QCOMPARE(shownIds(list), (QList<qint64>{8}));
+    }
+
+    void refreshAgainstADeadServerKeepsTheRows()
+    {
+        Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        list._loadSpeaker(QStringLiteral("Bob"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("audio catalogue: .*")));
+        QVERIFY(!awaitTask(list.refresh()));
+        QCOMPARE(shownIds(list), (QList<qint64>{1, 2}));
+        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
+        QCOMPARE(sqliteCli(home->databasePath(), QStringLiteral("SELECT count(*) FROM video_audio")), QStringLiteral("5"));
+    }
+
+    // Two loads outstanding, the table replaced between their reads: the list ends
+    // with the rows of the load started last, shown once, and value lists without repeats.
+    void overlappingLoadsEndWithTheLastStarted()
+    {
+        AudioCatalogue list;
+        QList<int> countsShown;
+        connect(&list, &QAbstractItemModel::modelReset, this, [&] { countsShown.append(list.count()); });
+
+        // Hold the database thread, so both reads are queued before either runs.
+        auto holding = DatabaseThread::instance().run([] { QThread::msleep(50); });
+        QCoro::Task<> first = list.fetch();
+        QList<Row> fresh = fixtureRows();
+        fresh.append(catalogueRow(6, QStringLiteral("第6讲"), QStringLiteral("2021"), QStringLiteral("六"),
+                                  QStringLiteral("Bob"), QStringLiteral("https://m.example/6.mp3")));
+        QCoro::Task<int> replacing = sql().replaceAll(audioTable, fresh);
+        QCoro::Task<> second = list.fetch();
+        awaitTask(std::move(first));
+        awaitTask(std::move(replacing));
+        awaitTask(std::move(second));
+
+        QCOMPARE(shownIds(list), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(countsShown, QList<int>{6}); // the earlier read was never shown
+        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
+        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019"}));
+    }
+
+    void failedReadEmptiesTheLists()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        sqliteCli(home->databasePath(), QStringLiteral("DROP TABLE video_audio"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("reading video_audio failed: .*")));
+        awaitTask(list.fetch());
+        QCOMPARE(list.count(), 0);
+        QVERIFY(list.speakers().isEmpty());
+        QVERIFY(list.years().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueList)
+#include "test_catalogue_list.moc"
