@@ -1,7 +1,176 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Quilmer
 
-// The mini player over the bottom of the home screen; takes no room while nothing is loaded.
+// The compact player over the bottom of the home screen while audio is loaded:
+// a thin position slider, the item, play/pause and stop. A tap opens the
+// now-playing page; a sideways swipe skips, a downward swipe stops.
 Item {
-    implicitHeight: 0
+    id: root
+
+    // The content lying behind the bar, blurred under it.
+    property Item backdrop: null
+    readonly property var song: PageManager.currentSong
+    readonly property bool shown: PageManager.processingState !== PageManager.Idle && song !== undefined && song !== null
+    readonly property Item artwork: art
+
+    implicitHeight: shown ? 77 : 0
+    visible: shown
+    clip: true
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "迷你播放器"
+
+    // What lies behind the bar, blurred with a sigma of 8.
+    ShaderEffectSource {
+        id: behind
+        anchors.fill: parent
+        visible: false
+        sourceItem: root.backdrop
+        sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
+        live: true
+    }
+    GaussianBlur {
+        anchors.fill: parent
+        source: behind
+        radius: 16
+        samples: 33
+        deviation: 8
+        visible: root.backdrop !== null
+    }
+    Rectangle { anchors.fill: parent; color: Qt.alpha(Theme.surface, 0.78) }
+
+    // The swipes: sideways skips and springs back; downward slides the bar away.
+    Item {
+        id: content
+        width: parent.width
+        height: parent.height
+
+        DragHandler {
+            id: swipe
+            target: null
+            property real dx: 0
+            property real dy: 0
+            onTranslationChanged: { dx = translation.x; dy = Math.max(0, translation.y) }
+            onActiveChanged: {
+                if (active)
+                    return
+                const threshold = root.width * 0.25
+                if (dy > root.height * 0.5 && Math.abs(dy) > Math.abs(dx)) {
+                    slideAway.start()
+                } else if (dx > threshold) {
+                    PageManager.previous()
+                } else if (dx < -threshold) {
+                    PageManager.next()
+                }
+                dx = 0
+                dy = 0
+            }
+        }
+        transform: Translate {
+            x: swipe.active && Math.abs(swipe.dx) > Math.abs(swipe.dy) ? swipe.dx : 0
+            y: swipe.active && swipe.dy > Math.abs(swipe.dx) ? swipe.dy : slideOffset.y
+            Behavior on x { enabled: !swipe.active; SpringAnimation { spring: 3; damping: 0.3 } }
+        }
+
+        QtObject { id: slideOffset; property real y: 0 }
+        SequentialAnimation {
+            id: slideAway
+            NumberAnimation { target: slideOffset; property: "y"; to: root.height; duration: 200 }
+            ScriptAction {
+                script: {
+                    Haptics.longPress()
+                    PageManager.stopFromQml()
+                    slideOffset.y = 0
+                }
+            }
+        }
+
+        Slider {
+            id: slider
+            objectName: "miniSlider"
+            readonly property int p: Math.floor(PageManager.progressCurrent / 1000)
+            readonly property int t: Math.floor(PageManager.progressTotal / 1000)
+            visible: p >= 0 && p <= t
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 6
+            padding: 0
+            from: 0
+            to: t
+            value: p
+            Accessible.name: "播放进度"
+            onMoved: PageManager.seek(Math.round(value) * 1000)
+            background: Rectangle {
+                y: (slider.height - 3) / 2
+                width: slider.availableWidth
+                height: 3
+                color: "transparent"
+                Rectangle { width: slider.visualPosition * parent.width; height: 3; color: Theme.redAccent }
+            }
+            handle: Rectangle {
+                x: slider.visualPosition * (slider.availableWidth - width)
+                y: (slider.height - height) / 2
+                width: 3; height: 3; radius: 1.5
+                color: Theme.redAccent
+            }
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 8
+            anchors.leftMargin: 12
+            anchors.rightMargin: 8
+            spacing: 12
+
+            Rectangle {
+                // a flat card with corners of 30 holding the picture clipped to 25
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 30
+                color: Theme.surfaceContainerHigh
+                CachedImage {
+                    id: art
+                    anchors.fill: parent
+                    source: root.song ? root.song.artUri : ""
+                    layer.enabled: true
+                    layer.effect: OpacityMask { maskSource: Rectangle { width: 40; height: 40; radius: 25 } }
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    width: parent.width
+                    text: root.song ? root.song.title : ""
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    Accessible.name: text
+                }
+                Label {
+                    width: parent.width
+                    text: root.song ? root.song.artist : ""
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    font.pixelSize: Qt.application.font.pixelSize * 0.9
+                    color: Theme.colorOnSurfaceVariant
+                }
+            }
+            ControlButtons {
+                compact: true
+                buttons: ["Play/Pause"]
+            }
+            ToolButton {
+                Accessible.name: "停止"
+                contentItem: MaterialIcon { name: "stop"; size: 25 }
+                onClicked: PageManager.stopFromQml()
+            }
+        }
+
+        TapHandler {
+            // a tap on the item row, outside the buttons, opens the now-playing page
+            onTapped: Router.push("/mainPlayerPlaying")
+        }
+    }
 }

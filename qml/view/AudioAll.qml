@@ -1,12 +1,123 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Quilmer
 
-// Stand-in until this screen's catalogue list is built.
+// The audio tab: the audio catalogue with speaker and year filters. A tap opens the
+// now-playing page and plays the whole listed selection from the tapped row; the
+// row being played carries a small visualizer.
 Item {
-    Label {
-        anchors.centerIn: parent
-        text: "AudioAll"
-        color: Theme.outline
+    id: screen
+
+    AudioCatalogue {
+        id: state
+        Component.onCompleted: _fetchAudios()
+    }
+
+    // The listed selection as a queue, leaving out entries that cannot be played.
+    function play(row) {
+        Router.push("/mainPlayerPlaying")
+        if (!state.isPlayable(row)) {
+            console.warn("this entry cannot be played: it has no http(s) address")
+            return
+        }
+        const all = state.trackMaps()
+        const queue = []
+        let start = 0
+        for (let i = 0; i < all.length; ++i) {
+            if (i === row)
+                start = queue.length
+            if (state.isPlayable(i))
+                queue.push(all[i])
+        }
+        PlayRequests.playerPlayProcessDebounce(queue, start)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        CatalogueFilters {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            catalogue: state
+        }
+
+        PullToRefresh {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            refresh: () => state._livestreamDown()
+
+            ListView {
+                id: list
+                objectName: "audioList"
+                model: state
+                Accessible.role: Accessible.List
+                Accessible.name: "音频列表"
+                bottomMargin: 77 // room for the mini player
+
+                delegate: ItemDelegate {
+                    id: rowItem
+                    required property int index
+                    required property var model
+                    readonly property bool current: PageManager.currentSong !== undefined && PageManager.currentSong !== null
+                                                    && PageManager.currentSong.id === String(model.id)
+                    width: ListView.view.width
+                    height: 68
+                    Accessible.name: model.title
+                    onClicked: screen.play(index)
+
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Item {
+                            Layout.preferredWidth: 44
+                            Layout.preferredHeight: 44
+                            CachedImage {
+                                id: thumb
+                                anchors.fill: parent
+                                source: rowItem.model.thumbnail || ""
+                                layer.enabled: true
+                                layer.effect: OpacityMask { maskSource: Rectangle { width: 44; height: 44; radius: 22 } }
+                            }
+                        }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                width: parent.width
+                                text: rowItem.model.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Label {
+                                width: parent.width
+                                text: rowItem.model.subtitle
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: 15 * 0.9
+                                font.weight: Font.Medium
+                                color: Theme.colorOnSurfaceVariant
+                            }
+                        }
+                        MusicVisualizer {
+                            objectName: "playingMarker"
+                            visible: rowItem.current
+                            animating: PageManager.isPlaying
+                        }
+                    }
+
+                    Rectangle {
+                        visible: index > 0
+                        width: parent.width
+                        height: 0.5
+                        color: Theme.outlineVariant
+                    }
+                }
+            }
+        }
     }
 }

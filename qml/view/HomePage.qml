@@ -61,6 +61,8 @@ Page {
     }
 
     MiniPlayer {
+        objectName: "miniPlayer"
+        backdrop: pages
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

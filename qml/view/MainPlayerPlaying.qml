@@ -1,9 +1,129 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.Material
 import Quilmer
 
-// The now-playing page (controls to come).
+// The now-playing page: the current item's picture and texts, the seek bar, the
+// transport controls, and the repeat and shuffle toggles. Each part follows only
+// the value it shows.
 Page {
+    id: page
     background: Rectangle { color: Theme.surface }
-    header: TitleBar { title: ""; showBack: true }
+    readonly property var song: PageManager.currentSong
+    readonly property Item artwork: art
+
+    header: ToolBar {
+        Material.background: Theme.surface
+        Material.elevation: 0
+        ToolButton {
+            Accessible.name: "关闭"
+            contentItem: MaterialIcon { name: "expand_more"; size: 28 }
+            onClicked: Router.pop()
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        contentHeight: column.implicitHeight
+        clip: true
+
+        Column {
+            id: column
+            width: parent.width
+            spacing: 0
+
+            Item { width: 1; height: 20 }
+            // CurrentSongArtUri: a square a fifth of the window wide.
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: page.song ? page.Window.width * 0.2 : 0
+                height: width
+                CachedImage {
+                    id: art
+                    objectName: "currentSongArt"
+                    anchors.fill: parent
+                    source: page.song ? page.song.artUri : ""
+                    layer.enabled: true
+                    layer.effect: OpacityMask { maskSource: Rectangle { width: art.width; height: art.height; radius: 30 } }
+                }
+            }
+            Item { width: 1; height: 20 }
+            Item { width: 1; height: 8 }
+            Marquee {
+                objectName: "currentSongTitle"
+                width: parent.width
+                text: page.song ? page.song.title : ""
+                font.pixelSize: Qt.application.font.pixelSize * 1.5
+            }
+            Item { width: 1; height: 8 }
+            Label {
+                objectName: "currentSongNumber"
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                text: page.song && page.song.extras && page.song.extras.number !== undefined && page.song.extras.number !== null
+                      ? String(page.song.extras.number) : ""
+            }
+            Item { width: 1; height: 8 }
+            Label {
+                objectName: "currentSongArtist"
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                text: page.song ? page.song.artist : ""
+            }
+            Item { width: 1; height: 8 }
+            Label {
+                objectName: "currentSongLicense"
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                function part(key) {
+                    const extras = page.song ? page.song.extras : null
+                    return extras && extras[key] !== undefined && extras[key] !== null ? String(extras[key]) : ""
+                }
+                text: part("attribution") + "  " + part("license")
+            }
+            Item { width: 1; height: 60 }
+            SeekBar {
+                objectName: "audioProgressBar"
+                width: parent.width
+                current: PageManager.progressCurrent
+                buffered: PageManager.progressBuffered
+                total: PageManager.progressTotal
+                onSeekRequested: (ms) => PageManager.seek(ms)
+            }
+            Item { width: 1; height: 20 }
+            ControlButtons {
+                anchors.horizontalCenter: parent.horizontalCenter
+                compact: false
+            }
+            RowLayout {
+                width: parent.width
+                height: 40
+                ToolButton {
+                    objectName: "repeatButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Accessible.name: "重复"
+                    contentItem: MaterialIcon {
+                        name: PageManager.repeatButton === PageManager.RepeatSong ? "repeat_one" : "repeat"
+                        color: PageManager.repeatButton === PageManager.Off ? Theme.toggleOff : Theme.colorOnSurface
+                    }
+                    onClicked: PageManager.repeat()
+                }
+                ToolButton {
+                    objectName: "shuffleButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Accessible.name: "随机"
+                    contentItem: MaterialIcon {
+                        name: "shuffle"
+                        color: PageManager.isShuffleModeEnabled ? Theme.colorOnSurface : Theme.toggleOff
+                    }
+                    onClicked: PageManager.shuffle()
+                }
+            }
+            Item { width: 1; height: 20 }
+        }
+    }
 }

@@ -32,7 +32,7 @@ def sections_tabs_and_a_stream(s):
     tabs = s.find("媒体", role="page tab list")
     s.screenshot("e2e-media-video-tab")
     s.click(s.find("音频", scope=tabs))
-    s.find("AudioAll", timeout=5)
+    s.find("音频列表", role="list", timeout=5)
     s.screenshot("e2e-media-audio-tab")
 
     nav(s, "直播")
@@ -41,7 +41,7 @@ def sections_tabs_and_a_stream(s):
 
     # The media section kept its tab while the live section was shown.
     nav(s, "视频")
-    s.find("AudioAll", timeout=5)
+    s.find("音频列表", role="list", timeout=5)
     nav(s, "直播")
 
     s.click(s.find(LIVE_ROW, timeout=10))

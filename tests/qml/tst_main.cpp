@@ -1,10 +1,9 @@
 // Qt Quick Test runner: the screens with the real services, a fixture database in a
 // temporary HOME, and a catalogue server that is not there.
-#include "audio_helpers/page_manager.h"
+#include "audio_fixture.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "common/sql_manager.h"
-#include "platform/base_audio_handler.h"
 #include "temp_home.h"
 #include "wait_for.h"
 
@@ -19,6 +18,7 @@ class Setup : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TempHome> home;
+    std::unique_ptr<AudioFixture> audio;
 
 public slots:
     void applicationAvailable()
@@ -26,8 +26,7 @@ public slots:
         home = std::make_unique<TempHome>();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
-        getIt().registerSingleton<BaseAudioHandler>(std::make_shared<BaseAudioHandler>());
-        getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
+        audio = std::make_unique<AudioFixture>(); // the real handler and hub over a fake engine
         getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
 
         const SqlManager &sql = getIt().get<SqlManager>();

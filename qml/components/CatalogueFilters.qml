@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Layouts
+import Quilmer
+
+// The speaker and year dropdowns over a catalogue list, side by side, each at most
+// half of the row. A choice filters with the new value and keeps the other.
+RowLayout {
+    id: row
+    required property CatalogueList catalogue
+    spacing: 8
+
+    FilterDropdown {
+        objectName: "speakerDropdown"
+        Layout.fillWidth: true
+        Layout.maximumWidth: row.width / 2
+        hint: "传道人"
+        model: row.catalogue.speakers
+        chosen: row.catalogue.selectedSpeaker
+        onPicked: (value) => row.catalogue._loadSpeaker(value)
+    }
+    FilterDropdown {
+        objectName: "yearDropdown"
+        Layout.fillWidth: true
+        Layout.maximumWidth: row.width / 2
+        hint: "年份"
+        model: row.catalogue.years
+        chosen: row.catalogue.selectedYear
+        onPicked: (value) => row.catalogue._loadYear(value)
+    }
+}

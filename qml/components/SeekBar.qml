@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Quilmer
+import "TimeText.js" as TimeText
+
+// The audio seek bar: played part in the red accent, buffered part, a thumb with a
+// glow, and the position and total under the bar. Dragging or tapping seeks.
+Item {
+    id: root
+    property real current: 0
+    property real buffered: 0
+    property real total: 0
+    signal seekRequested(real positionMs)
+
+    implicitHeight: 44
+    Accessible.role: Accessible.Slider
+    Accessible.name: "进度"
+
+    readonly property real shownPosition: area.pressed ? area.dragPosition : current
+    function fraction(ms) { return total > 0 ? Math.max(0, Math.min(1, ms / total)) : 0 }
+
+    Item {
+        id: track
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 5
+        anchors.rightMargin: 5
+        y: 8
+        height: 3
+
+        Rectangle { anchors.fill: parent; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
+        Rectangle { width: parent.width * root.fraction(root.buffered); height: parent.height; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
+        Rectangle { width: parent.width * root.fraction(root.shownPosition); height: parent.height; radius: 1.5; color: Theme.redAccent }
+        Rectangle {
+            // the glow around the thumb while it is held
+            visible: area.pressed
+            width: 30; height: 30; radius: 15
+            x: parent.width * root.fraction(root.shownPosition) - width / 2
+            anchors.verticalCenter: parent.verticalCenter
+            color: Qt.alpha(Theme.primary, 0.16)
+        }
+        Rectangle {
+            width: 10; height: 10; radius: 5
+            x: parent.width * root.fraction(root.shownPosition) - width / 2
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.primary
+        }
+    }
+
+    MouseArea {
+        id: area
+        objectName: "seekArea"
+        property real dragPosition: 0
+        x: track.x
+        width: track.width
+        height: 24
+        preventStealing: true
+        function positionAt(mouseX) { return Math.max(0, Math.min(1, mouseX / width)) * root.total }
+        onPressed: (mouse) => dragPosition = positionAt(mouse.x)
+        onPositionChanged: (mouse) => dragPosition = positionAt(mouse.x)
+        onReleased: (mouse) => root.seekRequested(positionAt(mouse.x))
+    }
+
+    Label {
+        objectName: "positionLabel"
+        anchors.left: parent.left
+        y: 20
+        text: TimeText.format(root.shownPosition)
+        font.pixelSize: 12
+        color: Theme.colorOnSurfaceVariant
+    }
+    Label {
+        objectName: "totalLabel"
+        anchors.right: parent.right
+        y: 20
+        text: TimeText.format(root.total)
+        font.pixelSize: 12
+        color: Theme.colorOnSurfaceVariant
+    }
+}

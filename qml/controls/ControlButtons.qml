@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quilmer
+
+// The transport controls, by name: "Previous", "Play/Pause", "Next"; any other
+// name leaves an empty place. The full form sits on the now-playing page, the
+// compact one in the mini player.
+Row {
+    id: root
+    property bool compact: false
+    property var buttons: ["Previous", "Play/Pause", "Next"]
+
+    readonly property int skipIconSize: compact ? 25 : 45
+    readonly property int playBoxSize: compact ? 40 : 70
+    readonly property int playIconSize: compact ? 25 : 50
+
+    spacing: compact ? 0 : 12
+
+    Repeater {
+        model: root.buttons
+        delegate: Loader {
+            required property string modelData
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            sourceComponent: modelData === "Previous" ? previousButton
+                           : modelData === "Play/Pause" ? playPauseButton
+                           : modelData === "Next" ? nextButton : placeholder
+        }
+    }
+
+    Component {
+        id: previousButton
+        ToolButton {
+            Accessible.name: "上一首"
+            enabled: !PageManager.isFirstSong
+            implicitWidth: root.skipIconSize + 16
+            implicitHeight: root.skipIconSize + 16
+            contentItem: MaterialIcon { name: "skip_previous"; size: root.skipIconSize; opacity: parent.enabled ? 1 : 0.38 }
+            onClicked: PageManager.previous()
+        }
+    }
+    Component {
+        id: nextButton
+        ToolButton {
+            Accessible.name: "下一首"
+            enabled: !PageManager.isLastSong
+            implicitWidth: root.skipIconSize + 16
+            implicitHeight: root.skipIconSize + 16
+            contentItem: MaterialIcon { name: "skip_next"; size: root.skipIconSize; opacity: parent.enabled ? 1 : 0.38 }
+            onClicked: PageManager.next()
+        }
+    }
+    Component {
+        id: playPauseButton
+        Item {
+            readonly property bool showsPause: PageManager.playButton === PageManager.Playing
+            implicitWidth: root.playBoxSize
+            implicitHeight: root.playBoxSize
+
+            // While loading, a spinner turns around a play button that still works.
+            BusyIndicator {
+                anchors.fill: parent
+                running: PageManager.playButton === PageManager.Loading
+                visible: running
+            }
+            RoundButton {
+                objectName: "playPauseButton"
+                anchors.centerIn: parent
+                width: root.compact ? root.playBoxSize : root.playBoxSize - 8
+                height: width
+                flat: root.compact
+                Material.background: root.compact ? "transparent" : Theme.primaryFixed
+                Material.elevation: 0
+                Accessible.name: parent.showsPause ? "暂停" : "播放"
+                contentItem: MaterialIcon {
+                    name: parent.parent.showsPause ? "pause" : "play_arrow"
+                    size: root.playIconSize
+                    color: root.compact ? Theme.colorOnSurface : Theme.colorOnPrimaryFixedVariant
+                }
+                onClicked: parent.showsPause ? PageManager.pause() : PageManager.play()
+            }
+        }
+    }
+    Component {
+        id: placeholder
+        Item {}
+    }
+}
