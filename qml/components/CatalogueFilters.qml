@@ -12,7 +12,7 @@ RowLayout {
     FilterDropdown {
         objectName: "speakerDropdown"
         Layout.fillWidth: true
-        Layout.maximumWidth: row.width / 2
+        Layout.preferredWidth: row.width / 2
         hint: "传道人"
         model: row.catalogue.speakers
         chosen: row.catalogue.selectedSpeaker
@@ -21,7 +21,7 @@ RowLayout {
     FilterDropdown {
         objectName: "yearDropdown"
         Layout.fillWidth: true
-        Layout.maximumWidth: row.width / 2
+        Layout.preferredWidth: row.width / 2
         hint: "年份"
         model: row.catalogue.years
         chosen: row.catalogue.selectedYear

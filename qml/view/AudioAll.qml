@@ -11,24 +11,24 @@ Item {
     id: screen
 
     AudioCatalogue {
-        id: state
+        id: audioCatalogue
         Component.onCompleted: _fetchAudios()
     }
 
     // The listed selection as a queue, leaving out entries that cannot be played.
     function play(row) {
         Router.push("/mainPlayerPlaying")
-        if (!state.isPlayable(row)) {
+        if (!audioCatalogue.isPlayable(row)) {
             console.warn("this entry cannot be played: it has no http(s) address")
             return
         }
-        const all = state.trackMaps()
+        const all = audioCatalogue.trackMaps()
         const queue = []
         let start = 0
         for (let i = 0; i < all.length; ++i) {
             if (i === row)
                 start = queue.length
-            if (state.isPlayable(i))
+            if (audioCatalogue.isPlayable(i))
                 queue.push(all[i])
         }
         PlayRequests.playerPlayProcessDebounce(queue, start)
@@ -42,18 +42,18 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 8
             Layout.rightMargin: 8
-            catalogue: state
+            catalogue: audioCatalogue
         }
 
         PullToRefresh {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            refresh: () => state._livestreamDown()
+            refresh: () => audioCatalogue._livestreamDown()
 
             ListView {
                 id: list
                 objectName: "audioList"
-                model: state
+                model: audioCatalogue
                 Accessible.role: Accessible.List
                 Accessible.name: "音频列表"
                 bottomMargin: 77 // room for the mini player

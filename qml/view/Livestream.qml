@@ -11,18 +11,18 @@ Page {
     header: TitleBar { title: "直播" }
 
     LivestreamList {
-        id: state
+        id: liveStreams
         Component.onCompleted: _fetchLivestream()
     }
 
     PullToRefresh {
         anchors.fill: parent
-        refresh: () => state._livestreamDown()
+        refresh: () => liveStreams._livestreamDown()
 
         ListView {
             id: list
             objectName: "livestreamList"
-            model: state
+            model: liveStreams
             Accessible.role: Accessible.List
             Accessible.name: "直播列表"
 

@@ -37,6 +37,15 @@ public slots:
                     {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/%1.m3u8").arg(id)}};
             awaitTask(sql.insertMap(live, row));
         }
+        const QString video = QStringLiteral("video");
+        for (int id = 1; id <= 5; ++id) {
+            Row row{{QStringLiteral("id"), id}, {QStringLiteral("number"), id == 2 ? QString() : QString::number(10 + id)},
+                    {QStringLiteral("year"), QStringLiteral("202%1").arg(id % 3)}, {QStringLiteral("title"), QStringLiteral("影片%1").arg(id)},
+                    {QStringLiteral("speaker"), id == 3 ? QString() : QStringLiteral("S")},
+                    {QStringLiteral("attribution"), id == 4 ? QString() : QStringLiteral("A")},
+                    {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/v%1.mp4").arg(id)}};
+            awaitTask(sql.insertMap(video, row));
+        }
     }
 
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Quilmer
+
+// One video tile: the picture, then title, number and speaker, attribution. In the
+// list it is a card; in the grid it stands bare. The whole tile opens the video.
+ItemDelegate {
+    id: tile
+    property bool isGrid: false
+    property var videoRecord: ({})
+
+    function textOf(value) { return value === undefined || value === null ? "" : String(value) }
+    readonly property string numberText: textOf(videoRecord.number)
+    readonly property string speakerText: textOf(videoRecord.speaker)
+    readonly property string attributionText: textOf(videoRecord.attribution)
+    readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
+
+    padding: 0
+    topInset: isGrid ? 0 : 8
+    bottomInset: isGrid ? 0 : 8
+    leftInset: isGrid ? 0 : 16
+    rightInset: isGrid ? 0 : 16
+    topPadding: topInset
+    bottomPadding: bottomInset + (isGrid ? 0 : 12)
+    leftPadding: leftInset
+    rightPadding: rightInset
+    Accessible.name: textOf(videoRecord.title)
+    onClicked: Router.push("/playVideo/" + videoRecord.id)
+
+    background: Item {
+        Rectangle {
+            id: card
+            x: tile.leftInset
+            y: tile.topInset
+            width: parent.width - tile.leftInset - tile.rightInset
+            height: parent.height - tile.topInset - tile.bottomInset
+            visible: !tile.isGrid
+            radius: 12
+            color: Theme.surface
+            layer.enabled: !tile.isGrid
+            layer.effect: DropShadow { verticalOffset: 4; radius: 8; samples: 17; color: Qt.rgba(0, 0, 0, 0.12) }
+        }
+        Rectangle {
+            x: card.x; y: card.y; width: card.width; height: card.height
+            radius: 12
+            color: tile.pressed ? Qt.alpha(Theme.colorOnSurface, 0.08) : "transparent"
+        }
+    }
+
+    contentItem: Column {
+        width: tile.availableWidth
+        spacing: 0
+        Rectangle {
+            width: parent.width
+            height: width * 9 / 16
+            radius: 8
+            color: "#E0E0E0"
+            clip: true
+            Image {
+                id: picture
+                objectName: "thumbnail"
+                anchors.fill: parent
+                source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail)) ? tile.videoRecord.thumbnail : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                layer.enabled: true
+                layer.effect: OpacityMask { maskSource: Rectangle { width: picture.width; height: picture.height; radius: 8 } }
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 24; height: 24
+                running: picture.status === Image.Loading
+                visible: running
+            }
+            MaterialIcon {
+                objectName: "thumbnailError"
+                anchors.centerIn: parent
+                visible: picture.status === Image.Error || picture.source.toString() === ""
+                name: "error_outline"
+                color: Theme.outline
+            }
+        }
+        Item { width: 1; height: 12 }
+        Column {
+            x: 15
+            width: parent.width - 15 - 3
+            spacing: 0
+            Label {
+                objectName: "tileTitle"
+                width: parent.width
+                text: tile.textOf(tile.videoRecord.title)
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.bold: true
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Item { width: 1; height: 4 }
+            Label {
+                objectName: "tileMeta"
+                visible: tile.numberText !== "" || tile.speakerText !== ""
+                width: parent.width
+                text: tile.metaLine
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Qt.alpha(Theme.colorOnSurface, 0.7)
+                elide: Text.ElideRight
+            }
+            Item { width: 1; height: 4; visible: !tile.isGrid && (tile.numberText !== "" || tile.speakerText !== "") }
+            Label {
+                objectName: "tileAttribution"
+                visible: tile.attributionText !== ""
+                width: parent.width
+                text: tile.attributionText
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: Qt.alpha(Theme.colorOnSurface, 0.6)
+                elide: Text.ElideRight
+            }
+        }
+    }
+}
