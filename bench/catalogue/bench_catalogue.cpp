@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -58,7 +59,8 @@ void settle()
 qint64 residentBytes()
 {
     settle();
-    malloc_trim(0); // freed memory back to the system, so the figure is what is held
+    if (qEnvironmentVariableIsSet("BENCH_MALLOC_TRIM"))
+        malloc_trim(0); // freed memory back to the system, so the figure is only what is held
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -72,6 +74,14 @@ qint64 allocatedBytes()
     settle();
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
+}
+
+// Page faults of the whole process so far (both threads): each first touch of a page.
+long minorFaults()
+{
+    struct rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double median(QList<double> values)
@@ -127,18 +137,18 @@ int load(const QString &dir)
     });
 
     AudioCatalogue list;
+    const long faultsBefore = minorFaults();
     QElapsedTimer clock;
     sinceTick.start();
     ticker.start();
     clock.start();
     awaitTask(list.fetch());
     const double loadMs = clock.nsecsElapsed() / 1e6;
+    const long loadFaults = minorFaults() - faultsBefore;
     settle(); // the stall of the fill ends with the first tick after it
     ticker.stop();
     const qint64 withModel = residentBytes();
     const qint64 withModelAllocated = allocatedBytes();
-    if (qEnvironmentVariableIsSet("BENCH_MALLOC_STATS"))
-        malloc_stats();
 
     // The same rows held as the query gives them: a QVariant per value.
     clock.restart();
@@ -146,12 +156,7 @@ int load(const QString &dir)
     const double queryMs = clock.nsecsElapsed() / 1e6;
     const qint64 withQueried = residentBytes();
     const qint64 withQueriedAllocated = allocatedBytes();
-    clock.restart();
-    const CatalogueRows copies = CatalogueRows::fromRows(queried, QStringLiteral("error"));
-    const double fillMs = clock.nsecsElapsed() / 1e6;
-    clock.restart();
     queried.clear();
-    const double freeMs = clock.nsecsElapsed() / 1e6;
 
     // Each filter step the dropdowns make, several times; medians.
     // A year and a speaker that occur together: those of the first row.
@@ -181,13 +186,15 @@ int load(const QString &dir)
     clock.restart();
     const QVariantList maps = list.trackMaps();
     const double trackMapsMs = clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    const QVariantMap request = list.playQueue(0);
+    const double playQueueMs = clock.nsecsElapsed() / 1e6;
 
     std::printf("rows %d\n", list.count());
     std::printf("db_file_bytes %lld\n", fileBytes);
     std::printf("load_ms %.1f\n", loadMs);
     std::printf("query_ms %.1f\n", queryMs);
-    std::printf("fill_ms %.1f\n", fillMs);
-    std::printf("free_queried_ms %.1f\n", freeMs);
+    std::printf("load_page_faults %ld\n", loadFaults);
     std::printf("longest_ui_stall_ms %.1f\n", longestGapNs / 1e6);
     std::printf("model_bytes %lld\n", withModel - base);
     std::printf("variant_rows_bytes %lld\n", withQueried - withModel);
@@ -198,7 +205,9 @@ int load(const QString &dir)
     std::printf("filter_speaker_ms %.2f (%d rows)\n", median(bySpeaker), shownSpeaker);
     std::printf("filter_all_ms %.2f (%d rows)\n", median(all), list.count());
     std::printf("track_maps_all_ms %.1f (%lld maps)\n", trackMapsMs, qlonglong(maps.size()));
-    return copies.size() == list.count() ? 0 : 1;
+    std::printf("play_queue_all_ms %.1f (%lld maps)\n", playQueueMs,
+                qlonglong(request.value(QStringLiteral("trackMaps")).toList().size()));
+    return list.count() > 0 ? 0 : 1;
 }
 
 } // namespace
