@@ -50,7 +50,7 @@ const Observed &observed(Property id)
 }
 
 // What an asynchronous request was for, so its reply can be matched to it.
-enum Reply : int { Untracked = 0, LoadReply, SeekReply, GetReply };
+enum Reply : int { Untracked = 0, LoadReply, GetReply };
 
 using Setting = std::pair<QByteArray, QByteArray>;
 
@@ -126,12 +126,23 @@ MpvEngine::MpvEngine(const Options &options, QObject *parent)
     // this player. keep-open without its pause holds an ended item at its end, and
     // the item starts paused: the play switch is ours, never mpv's.
     QList<Setting> settings = {
-        {"config", "no"},          {"load-scripts", "no"},         {"ytdl", "no"},
-        {"osc", "no"},             {"load-stats-overlay", "no"},   {"load-osd-console", "no"},
-        {"load-auto-profiles", "no"}, {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
-        {"terminal", "no"},        {"idle", "yes"},                {"keep-open", "yes"},
-        {"keep-open-pause", "no"}, {"pause", "yes"},               {"network-timeout", "20"},
-        {"cache", "yes"},          {"audio-client-name", "quilmer"},
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"osc", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"terminal", "no"},
+        {"idle", "yes"},
+        {"keep-open", "yes"},
+        {"keep-open-pause", "no"},
+        {"pause", "yes"},
+        {"network-timeout", "20"},
+        {"cache", "yes"},
+        {"audio-client-name", "quilmer"},
     };
     if (options.audioOnly) {
         settings.append(Setting("vid", "no"));
@@ -193,7 +204,7 @@ void MpvEngine::load(const QUrl &url, qint64 startPositionMs)
     if (!m_mpv)
         refusal = QStringLiteral("mpv is not available");
     else if (!url.isValid() || !m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive))
-        refusal = QStringLiteral("refused: %1 is not one of %2").arg(url.toDisplayString(), m_allowedSchemes.join(u", "));
+        refusal = QStringLiteral("refused: %1 (only %2 are played)").arg(url.toDisplayString(), m_allowedSchemes.join(u", "));
     if (!refusal.isEmpty()) {
         // Whatever played before must not play on under the failed item.
         if (m_mpv) {
@@ -261,12 +272,9 @@ void MpvEngine::setPause(bool paused)
 
 void MpvEngine::sendSeek(qint64 positionMs)
 {
-    // Readings hold the target until mpv has landed there, so the position never
-    // shows the old place after a seek.
+    // Until mpv reports again, readings show where playback is going.
     m_positionMs = positionMs;
-    m_holdPosition = true;
-    ++m_seeksInFlight;
-    commandAsync(m_mpv, tag(SeekReply), {{"name", "seek"}, {"target", toSeconds(positionMs)}, {"flags", "absolute"}});
+    commandAsync(m_mpv, Untracked, {{"name", "seek"}, {"target", toSeconds(positionMs)}, {"flags", "absolute"}});
 }
 
 void MpvEngine::drainEvents()
@@ -300,32 +308,27 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_START_FILE:
         // mpv answers loadfile before it starts the entry, so the first start after
         // our answer is our item; starts before it belong to earlier loads.
+        // (The engine is Loading since load() already.)
         if (m_awaitingStart) {
             m_awaitingStart = false;
             m_entryId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
-            setState(State::Loading);
         }
         break;
     case MPV_EVENT_FILE_LOADED:
         if (m_entryId < 0 || m_fileLoaded)
             break;
         m_fileLoaded = true;
-        // The values as they are now that the item is open; the length comes last
-        // and opens the item for the player.
-        for (Property p : {CacheTime, EofReached, Duration}) {
-            const Observed &o = observed(p);
-            mpv_get_property_async(m_mpv, tag(GetReply, p), o.name, o.format);
-        }
+        // Reports from before this point may have been the last item's, so ask for
+        // the values as they are; the length comes last and opens the item.
+        getProperties({CacheTime, EofReached, Duration});
         if (m_pendingSeekMs)
             sendSeek(*std::exchange(m_pendingSeekMs, std::nullopt));
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (!m_fileLoaded)
-            break;
-        if (m_holdPosition && m_seeksInFlight == 0)
-            m_holdPosition = false;
-        // An end left and reached again within one seek shows no change of eof-reached.
-        mpv_get_property_async(m_mpv, tag(GetReply, EofReached), observed(EofReached).name, MPV_FORMAT_FLAG);
+        // A seek has landed. Where a value went away and came back (an end left and
+        // reached again) mpv reports no change, so ask for the values as they are.
+        if (m_fileLoaded)
+            getProperties({TimePos, EofReached});
         break;
     case MPV_EVENT_END_FILE:
         handleEndFile(*static_cast<const mpv_event_end_file *>(event.data));
@@ -340,6 +343,14 @@ void MpvEngine::handleEvent(const mpv_event &event)
     }
     default:
         break;
+    }
+}
+
+void MpvEngine::getProperties(std::initializer_list<int> properties)
+{
+    for (int id : properties) {
+        const Observed &o = observed(Property(id));
+        mpv_get_property_async(m_mpv, tag(GetReply, id), o.name, o.format);
     }
 }
 
@@ -397,15 +408,15 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
     const std::optional<double> number = numberOf(prop);
     switch (id) {
     case TimePos:
-        if (number && !m_holdPosition)
+        if (number)
             m_positionMs = toMs(*number);
         break;
     case Duration:
         // A length does not go away; an item without one reports none when it opens.
-        if (number) {
+        if (number && toMs(*number) != m_durationMs) {
             m_durationMs = toMs(*number);
             if (m_open)
-                reportDuration();
+                emit durationChanged(m_durationMs);
         }
         break;
     case CacheTime:
@@ -439,11 +450,6 @@ void MpvEngine::handleReply(const mpv_event &event)
         else
             m_awaitingStart = true;
         break;
-    case SeekReply:
-        // A seek that failed lands nowhere: let the readings follow mpv again.
-        if (--m_seeksInFlight == 0 && event.error < 0)
-            m_holdPosition = false;
-        break;
     case GetReply:
         if (event.error >= 0)
             handleProperty(property, *static_cast<const mpv_event_property *>(event.data));
@@ -458,7 +464,7 @@ void MpvEngine::handleReply(const mpv_event &event)
 void MpvEngine::open()
 {
     m_open = true;
-    reportDuration();
+    emit durationChanged(m_durationMs);
     updateState();
     reportBuffered();
     reportEnd();
@@ -511,15 +517,6 @@ void MpvEngine::setState(State state)
     emit stateChanged(state);
 }
 
-void MpvEngine::reportDuration()
-{
-    if (m_durationReported && m_reportedDurationMs == m_durationMs)
-        return;
-    m_durationReported = true;
-    m_reportedDurationMs = m_durationMs;
-    emit durationChanged(m_durationMs);
-}
-
 void MpvEngine::reportBuffered()
 {
     if (!m_open || m_bufferedMs == m_reportedBufferedMs)
@@ -544,11 +541,7 @@ void MpvEngine::resetItem()
     m_fileLoaded = false;
     m_open = false;
     m_pendingSeekMs.reset();
-    m_seeksInFlight = 0;
-    m_holdPosition = false;
     m_durationMs.reset();
-    m_durationReported = false;
-    m_reportedDurationMs.reset();
     m_bufferedMs = 0;
     m_reportedBufferedMs = -1;
     m_bufferedThrottle.stop();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 struct mpv_handle;
@@ -65,6 +66,7 @@ private:
     void handleEndFile(const mpv_event_end_file &end);
     void handleProperty(int id, const mpv_event_property &prop);
     void handleReply(const mpv_event &event);
+    void getProperties(std::initializer_list<int> properties);
     void setPause(bool paused);
     void sendSeek(qint64 positionMs);
     void open();
@@ -72,7 +74,6 @@ private:
     void failLater(const QString &message);
     void updateState();
     void setState(State state);
-    void reportDuration();
     void reportBuffered();
     void reportEnd();
     void resetItem();
@@ -93,11 +94,7 @@ private:
     State m_state = State::Idle;
     qint64 m_positionMs = 0;
     std::optional<qint64> m_pendingSeekMs; // asked for while the item was opening
-    int m_seeksInFlight = 0;               // position held until they have landed
-    bool m_holdPosition = false;
     std::optional<qint64> m_durationMs;
-    std::optional<qint64> m_reportedDurationMs;
-    bool m_durationReported = false;
     qint64 m_bufferedMs = 0;
     qint64 m_reportedBufferedMs = -1;
     QTimer m_bufferedThrottle;

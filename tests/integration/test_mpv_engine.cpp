@@ -32,7 +32,6 @@ struct Recorder
 {
     explicit Recorder(PlaybackEngine *engine)
     {
-        QObject::connect(engine, &PlaybackEngine::stateChanged, &context, [this](PlaybackEngine::State s) { states.append(s); });
         QObject::connect(engine, &PlaybackEngine::durationChanged, &context, [this](std::optional<qint64> d) { durations.append(d); });
         QObject::connect(engine, &PlaybackEngine::bufferedChanged, &context, [this](qint64 b) { buffered.append(b); });
         QObject::connect(engine, &PlaybackEngine::playingChanged, &context, [this](bool p) { playing.append(p); });
@@ -42,7 +41,6 @@ struct Recorder
 
     void clear()
     {
-        states.clear();
         durations.clear();
         buffered.clear();
         playing.clear();
@@ -51,7 +49,6 @@ struct Recorder
     }
 
     QObject context;
-    QList<PlaybackEngine::State> states;
     QList<std::optional<qint64>> durations;
     QList<qint64> buffered;
     QList<bool> playing;
@@ -307,6 +304,10 @@ private slots:
         engine.seek(duration - 800);
         QTRY_VERIFY_WITH_TIMEOUT(engine.positionMs() < duration - 300, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.ends, 2, kTimeoutMs);
+        // From the end to beyond it: mpv stays at the end, and that is an end again.
+        engine.seek(duration + 5'000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.ends, 3, kTimeoutMs);
+        QVERIFY(qAbs(engine.positionMs() - duration) < 300);
         QCOMPARE(recorder.playing, QList<bool>{true});
         QVERIFY(recorder.failures.isEmpty());
     }
