@@ -29,15 +29,16 @@ load=$(field load_ms); ref=$(median <"$work/ref"); file=$(field db_file_bytes)
 model=$(field model_bytes); variant=$(field variant_rows_bytes)
 mib() { echo "$1 / 1048576" | bc -l; }
 printf 'rows: %s, runs: %s (medians)\n' "$rows" "$runs"
-printf 'load (queryList + model fill):      %6.1f ms  (target < 300)\n' "$load"
-printf '  of which queryList alone:         %6.1f ms\n' "$(field query_ms)"
-printf '  of which the fill:                %6.1f ms\n' "$(field fill_ms)"
+printf 'load (read + copies + value lists): %6.1f ms  (target < 300)\n' "$(field load_ms)"
+printf '  page faults during the load:      %6d\n' "$(field load_page_faults)"
 printf '  longest UI-thread stall:          %6.1f ms\n' "$(field longest_ui_stall_ms)"
-printf 'sqlite3 SELECT * to /dev/null:      %6.1f ms  (ratio %.2f)\n' "$ref" "$(echo "$load / $ref" | bc -l)"
+printf 'sqlite3 SELECT * to /dev/null:      %6.1f ms  (load / sqlite3: %.2f)\n' "$ref" "$(echo "$load / $ref" | bc -l)"
+printf 'queryList alone (QVariant rows):    %6.1f ms\n' "$(field query_ms)"
 for step in year both speaker all; do
   printf 'filter %-8s %6s rows:           %6.2f ms  (target < 16)\n' "$step" "$(shown filter_${step}_ms)" "$(field filter_${step}_ms)"
 done
 printf 'track maps of the whole list:       %6.1f ms\n' "$(field track_maps_all_ms)"
+printf 'play queue of the whole list:       %6.1f ms\n' "$(field play_queue_all_ms)"
 printf 'database file:                      %6.1f MiB\n' "$(mib "$file")"
 printf 'model rows (RSS growth):            %6.1f MiB  (%.2f x file; target < 2)\n' "$(mib "$model")" "$(echo "$model / $file" | bc -l)"
 printf 'same rows as QVariant per value:    %6.1f MiB  (%.2f x file)\n' "$(mib "$variant")" "$(echo "$variant / $file" | bc -l)"

@@ -15,23 +15,16 @@ Item {
         Component.onCompleted: _fetchAudios()
     }
 
-    // The listed selection as a queue, leaving out entries that cannot be played.
+    // The listed selection as a queue (entries that cannot be played left out),
+    // started at the tapped row.
     function play(row) {
         Router.push("/mainPlayerPlaying")
         if (!audioCatalogue.isPlayable(row)) {
             console.warn("this entry cannot be played: it has no http(s) address")
             return
         }
-        const all = audioCatalogue.trackMaps()
-        const queue = []
-        let start = 0
-        for (let i = 0; i < all.length; ++i) {
-            if (i === row)
-                start = queue.length
-            if (audioCatalogue.isPlayable(i))
-                queue.push(all[i])
-        }
-        PlayRequests.playerPlayProcessDebounce(queue, start)
+        const queue = audioCatalogue.playQueue(row)
+        PlayRequests.playerPlayProcessDebounce(queue.trackMaps, queue.start)
     }
 
     ColumnLayout {

@@ -1,15 +1,17 @@
 #include "catalogue/catalogue_list.h"
 #include "catalogue/uri_encoding.h"
 #include "common/catalogue_download.h"
+#include "common/catalogue_schema.h"
+#include "common/database_error.h"
+#include "common/database_thread.h"
 #include "common/log.h"
 #include "common/qml_task.h"
-#include "common/service_locator.h"
-#include "common/settings.h"
 #include "common/sql_manager.h"
+#include "common/sqlite_connection.h"
 #include "common/sys_init.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QUrl>
 
 namespace {
 
@@ -67,6 +69,30 @@ QString nullTitleFor(const QString &table)
     return table == audioTable ? QStringLiteral("error") : QString();
 }
 
+// An http or https address with a host: the only kind a player is handed. Checked on
+// the text, because a tap may check every row of a long list.
+bool isWebAddress(QStringView url)
+{
+    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
+        if (!url.startsWith(scheme, Qt::CaseInsensitive))
+            continue;
+        QStringView authority = url.sliced(scheme.size());
+        for (qsizetype i = 0; i < authority.size(); ++i) {
+            const QChar c = authority.at(i);
+            if (c == u'/' || c == u'?' || c == u'#') {
+                authority.truncate(i);
+                break;
+            }
+        }
+        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+            authority = authority.sliced(at + 1);
+        if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0 && !authority.endsWith(u']'))
+            authority.truncate(colon);
+        return !authority.isEmpty();
+    }
+    return false;
+}
+
 QCoro::Task<> nothing()
 {
     co_return;
@@ -74,37 +100,27 @@ QCoro::Task<> nothing()
 
 } // namespace
 
-CatalogueRows CatalogueRows::fromRows(const QList<Row> &rows, const QString &nullTitle)
+CatalogueRows CatalogueRows::read(SqliteConnection &db, const QString &table, const QString &nullTitle)
 {
+    const CatalogueTable *schema = CatalogueSchema::table(table);
+    if (!schema || schema->columns != *rowKeys())
+        throw DatabaseError(QStringLiteral("not a catalogue table: %1").arg(table));
+    SqliteConnection::Statement select(db, QStringLiteral("SELECT %1 FROM %2").arg(rowKeys()->join(u','), schema->name));
+
     CatalogueRows out;
     // Titles and addresses hardly repeat, so looking them up would cost more than it saves.
     for (const Column c : {Title, Url, Thumbnail})
         out.columns[c] = ValueColumn(ValueColumn::Repeats::Unique);
-    out.ids.reserve(rows.size());
-    for (ValueColumn &column : out.columns)
-        column.reserve(rows.size());
-
-    // Rows of one query share their key list, so the columns are found once per list.
-    const QStringList &keys = *rowKeys();
-    const QStringList *positionsFor = nullptr;
-    std::array<qsizetype, 1 + TextColumnCount> position{};
-    static const QVariant missing;
-    for (const Row &row : rows) {
-        if (&row.keys() != positionsFor) {
-            positionsFor = &row.keys();
-            for (qsizetype k = 0; k < keys.size(); ++k)
-                position[k] = positionsFor->indexOf(keys.at(k));
-        }
-        const QVariantList &values = row.values();
-        auto at = [&](qsizetype k) -> const QVariant & { return position[k] < 0 ? missing : values.at(position[k]); };
-        out.ids.append(at(0).toLongLong());
+    while (select.step()) {
+        out.ids.append(select.column(0).toLongLong());
         for (int c = 0; c < TextColumnCount; ++c) {
-            QString text = textOf(at(c + 1));
+            QString text = textOf(select.column(c + 1));
             if (c == Title && text.isNull())
                 text = nullTitle;
             out.columns[c].append(text);
         }
     }
+    out.ids.squeeze();
     for (ValueColumn &column : out.columns)
         column.finish();
     return out;
@@ -212,10 +228,14 @@ QCoro::Task<> CatalogueList::fetch()
     const quint64 load = ++m_loadsStarted;
     const QString table = m_table;
     const QString nullTitle = nullTitleFor(table);
-    auto reading = getIt().get<SqlManager>().queryList(table);
-    QList<Row> rows;
+    const QString path = SqlManager::databasePath();
+    // The copies are made where the rows are read, off the interface thread.
+    auto reading = DatabaseThread::instance().run([path, table, nullTitle] {
+        return CatalogueRows::read(SqliteConnection::openShared(path), table, nullTitle);
+    });
+    CatalogueRows loaded;
     try {
-        rows = co_await reading;
+        loaded = co_await reading;
     } catch (const std::exception &e) {
         // As if the lists had been emptied when the load started.
         if (self && load == self->m_loadsStarted) {
@@ -226,8 +246,6 @@ QCoro::Task<> CatalogueList::fetch()
     }
     if (!self || load != self->m_loadsStarted)
         co_return;
-    CatalogueRows loaded = CatalogueRows::fromRows(rows, nullTitle);
-    rows.clear(); // the copies are made; free the queried rows before the lists change hands
     using C = CatalogueRows::Column;
     QStringList speakers = ValueFilter::valueList(loaded.column(C::Speaker).distinctValues(), ValueFilter::Order::Ascending);
     QStringList years = ValueFilter::valueList(loaded.column(C::Year).distinctValues(), ValueFilter::Order::Descending);
@@ -285,38 +303,51 @@ Row CatalogueList::shownRow(int row) const
     return m_rows.row(fullIndex(row));
 }
 
-QList<Row> CatalogueList::trackMapRows() const
+QVariantList CatalogueList::trackMapValues(int i) const
 {
     using C = CatalogueRows::Column;
-    const QString album = QStringLiteral("All");
+    static const QString album = QStringLiteral("All");
+    auto text = [&](C c) { return m_rows.column(c).text(i); };
+    return {
+        QString::number(m_rows.ids.at(i)),
+        text(C::Title),
+        album,
+        text(C::Speaker),
+        text(C::Thumbnail),
+        text(C::Attribution),
+        text(C::License),
+        valueOf(m_rows.column(C::Number), i), // unchanged: a missing number stays missing
+        encodeUri(text(C::Url)),
+    };
+}
+
+QVariantMap CatalogueList::trackMap(int i) const
+{
+    const QStringList &keys = *trackMapKeys();
+    const QVariantList values = trackMapValues(i);
+    QVariantMap map;
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        map.insert(keys.at(k), values.at(k));
+    return map;
+}
+
+QList<Row> CatalogueList::trackMapRows() const
+{
     const int shown = rowCount();
     QList<Row> maps;
     maps.reserve(shown);
-    for (int r = 0; r < shown; ++r) {
-        const int i = fullIndex(r);
-        auto text = [&](C c) { return m_rows.column(c).text(i); };
-        maps.append(Row(trackMapKeys(), {
-            QString::number(m_rows.ids.at(i)),
-            text(C::Title),
-            album,
-            text(C::Speaker),
-            text(C::Thumbnail),
-            text(C::Attribution),
-            text(C::License),
-            valueOf(m_rows.column(C::Number), i), // unchanged: a missing number stays missing
-            encodeUri(text(C::Url)),
-        }));
-    }
+    for (int r = 0; r < shown; ++r)
+        maps.append(Row(trackMapKeys(), trackMapValues(fullIndex(r))));
     return maps;
 }
 
 QVariantList CatalogueList::trackMaps() const
 {
+    const int shown = rowCount();
     QVariantList maps;
-    const QList<Row> rows = trackMapRows();
-    maps.reserve(rows.size());
-    for (const Row &row : rows)
-        maps.append(row.toVariantMap());
+    maps.reserve(shown);
+    for (int r = 0; r < shown; ++r)
+        maps.append(trackMap(fullIndex(r)));
     return maps;
 }
 
@@ -324,8 +355,25 @@ bool CatalogueList::isPlayable(int row) const
 {
     if (row < 0 || row >= rowCount())
         return false;
-    const QUrl url(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
-    return Settings::isWebUrl(url) && !url.host().isEmpty();
+    return isWebAddress(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
+}
+
+QVariantMap CatalogueList::playQueue(int row) const
+{
+    if (!isPlayable(row))
+        return {};
+    const ValueColumn &urls = m_rows.column(CatalogueRows::Url);
+    const int shown = rowCount();
+    QVariantList maps;
+    int start = 0;
+    for (int r = 0; r < shown; ++r) {
+        const int i = fullIndex(r);
+        if (r == row)
+            start = int(maps.size());
+        if (isWebAddress(urls.text(i)))
+            maps.append(trackMap(i));
+    }
+    return {{QStringLiteral("trackMaps"), maps}, {QStringLiteral("start"), start}};
 }
 
 AudioCatalogue::AudioCatalogue(QObject *parent)

@@ -9,6 +9,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
+class SqliteConnection;
+
 // The screen's copies of one load of a catalogue table (video or video_audio), column
 // by column: the integer keys, and the eight text columns stored compactly.
 struct CatalogueRows
@@ -18,10 +20,11 @@ struct CatalogueRows
     QList<qint64> ids;
     std::array<ValueColumn, TextColumnCount> columns;
 
-    // The copies of queried rows, in their order. A row without a title gets
-    // nullTitle (a null QString leaves it without one); any other missing value
-    // stays missing and reads as the empty text.
-    static CatalogueRows fromRows(const QList<Row> &rows, const QString &nullTitle);
+    // Every row of a catalogue table, in table order, read straight into the columns
+    // (no QVariant per value is kept). Runs on the database thread; throws DatabaseError.
+    // A row without a title gets nullTitle (a null QString leaves it without one); any
+    // other missing value stays missing and reads as the empty text.
+    static CatalogueRows read(SqliteConnection &db, const QString &table, const QString &nullTitle);
 
     qsizetype size() const { return ids.size(); }
     const ValueColumn &column(Column c) const { return columns[c]; }
@@ -91,6 +94,11 @@ public:
     Q_INVOKABLE QVariantList trackMaps() const;
     // Whether the shown row has an http or https address to play.
     Q_INVOKABLE bool isPlayable(int row) const;
+    // A tap's play request, built here so a long list never crosses into JavaScript
+    // twice: {"trackMaps": the track maps of the playable shown rows, in list order,
+    // "start": the tapped row's position among them}. Empty when the tapped row
+    // cannot be played.
+    Q_INVOKABLE QVariantMap playQueue(int row) const;
 
     QCoro::Task<> fetch();
     QCoro::Task<bool> refresh();
@@ -114,6 +122,9 @@ signals:
 
 private:
     int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
+    // The track map of row i of the full list: its values in the track map key order.
+    QVariantList trackMapValues(int i) const;
+    QVariantMap trackMap(int i) const;
     void show(std::optional<QList<int>> shown);
     void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years);
 

@@ -1,19 +1,13 @@
 #include "catalogue/value_filter.h"
 
 #include <QSet>
+#include <QStringEncoder>
 #include <algorithm>
 #include <numeric>
 
 ValueColumn::ValueColumn(Repeats repeats)
     : m_repeats(repeats)
 {
-}
-
-void ValueColumn::reserve(qsizetype rows)
-{
-    m_valueOfRow.reserve(rows);
-    if (m_repeats == Repeats::Unique)
-        m_bounds.reserve(rows + 1);
 }
 
 void ValueColumn::append(const QString &value)
@@ -28,84 +22,94 @@ void ValueColumn::append(const QString &value)
             m_valueOfRow.append(*found);
             return;
         }
-    }
-    m_buffer.append(value);
-    m_bounds.append(quint32(m_buffer.size()));
-    const quint32 number = quint32(m_bounds.size() - 1);
-    if (m_repeats == Repeats::Shared)
+        m_shared.append(value);
+        const quint32 number = quint32(m_shared.size());
         m_lookup.insert(value, number);
-    m_valueOfRow.append(number);
+        m_valueOfRow.append(number);
+        return;
+    }
+    // Encoded straight into the buffer: room for the longest UTF-8, then cut to size.
+    const qsizetype used = m_bytes.size();
+    m_bytes.resize(used + value.size() * 3);
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    char *const end = toUtf8.appendToBuffer(m_bytes.data() + used, value);
+    m_bytes.resize(end - m_bytes.constData());
+    m_bounds.append(quint32(m_bytes.size()));
+    m_valueOfRow.append(quint32(m_bounds.size() - 1));
 }
 
 void ValueColumn::finish()
 {
     QHash<QString, quint32>().swap(m_lookup);
-    m_buffer.squeeze();
+    m_bytes.squeeze();
     m_bounds.squeeze();
     m_valueOfRow.squeeze();
 }
 
-QStringView ValueColumn::valueText(quint32 value) const
+quint32 ValueColumn::valueCount() const
+{
+    return m_repeats == Repeats::Shared ? quint32(m_shared.size()) : quint32(m_bounds.size() - 1);
+}
+
+QByteArrayView ValueColumn::valueBytes(quint32 value) const
+{
+    const quint32 start = m_bounds.at(value - 1);
+    return QByteArrayView(m_bytes).sliced(start, m_bounds.at(value) - start);
+}
+
+QString ValueColumn::valueText(quint32 value) const
 {
     if (value == noValue)
         return {};
-    const quint32 start = m_bounds.at(value - 1);
-    return QStringView(m_buffer).sliced(start, m_bounds.at(value) - start);
+    if (m_repeats == Repeats::Shared)
+        return m_shared.at(value - 1);
+    const QString text = QString::fromUtf8(valueBytes(value));
+    return text.isNull() ? QStringLiteral("") : text; // a stored empty text is not "no value"
 }
 
 QStringList ValueColumn::distinctValues() const
 {
+    if (m_repeats == Repeats::Shared)
+        return m_shared;
     QStringList values;
-    QSet<QStringView> seen; // a Unique column may hold repeats
-    for (quint32 v = 1; v < quint32(m_bounds.size()); ++v) {
-        const QStringView text = valueText(v);
-        if (m_repeats == Repeats::Unique) {
-            if (seen.contains(text))
-                continue;
-            seen.insert(text);
-        }
-        values.append(text.toString());
+    QSet<QByteArrayView> seen; // a Unique column may hold repeats
+    for (quint32 v = 1; v <= valueCount(); ++v) {
+        const QByteArrayView bytes = valueBytes(v);
+        if (seen.contains(bytes))
+            continue;
+        seen.insert(bytes);
+        values.append(valueText(v));
     }
     return values;
 }
 
-QList<quint32> ValueColumn::valuesEqualTo(QStringView text) const
-{
-    QList<quint32> values;
-    for (quint32 v = 1; v < quint32(m_bounds.size()); ++v) {
-        if (valueText(v) == text) {
-            values.append(v);
-            if (m_repeats == Repeats::Shared)
-                break;
-        }
-    }
-    return values;
-}
-
-QList<int> ValueColumn::rowsEqualTo(QStringView text) const
+QList<int> ValueColumn::rowsEqualTo(const QString &text) const
 {
     QList<int> everyRow(m_valueOfRow.size());
     std::iota(everyRow.begin(), everyRow.end(), 0);
     return rowsEqualTo(text, everyRow);
 }
 
-QList<int> ValueColumn::rowsEqualTo(QStringView text, const QList<int> &among) const
+QList<int> ValueColumn::rowsEqualTo(const QString &text, const QList<int> &among) const
 {
     QList<int> rows;
     if (m_repeats == Repeats::Shared) {
         // The text is stored once, so comparing value numbers is comparing texts.
-        const QList<quint32> values = valuesEqualTo(text);
-        if (values.isEmpty())
+        const qsizetype found = m_shared.indexOf(text);
+        if (found < 0)
             return rows;
-        const quint32 wanted = values.first();
+        const quint32 wanted = quint32(found + 1);
         for (const int i : among) {
             if (m_valueOfRow.at(i) == wanted)
                 rows.append(i);
         }
         return rows;
     }
+    // UTF-8 is one to one with the texts the database gives, so equal bytes are equal texts.
+    const QByteArray wanted = text.toUtf8();
     for (const int i : among) {
-        if (m_valueOfRow.at(i) != noValue && view(i) == text)
+        const quint32 value = m_valueOfRow.at(i);
+        if (value != noValue && valueBytes(value) == QByteArrayView(wanted))
             rows.append(i);
     }
     return rows;

@@ -134,15 +134,50 @@ private slots:
         QVERIFY(list.trackMaps().isEmpty());
     }
 
+    void playableOnlyWithAWebAddress_data()
+    {
+        QTest::addColumn<QVariant>("url");
+        QTest::addColumn<bool>("playable");
+        QTest::newRow("https, raw Chinese and space") << QVariant("https://media.example.org/a/主日 3.mp3") << true;
+        QTest::newRow("http with port") << QVariant("http://127.0.0.1:8686/a.mp3") << true;
+        QTest::newRow("scheme in capitals") << QVariant("HTTPS://Media.example.org/a.mp3") << true;
+        QTest::newRow("ftp") << QVariant("ftp://media.example.org/a.mp3") << false;
+        QTest::newRow("file") << QVariant("file:///etc/passwd") << false;
+        QTest::newRow("no host") << QVariant("http:///a.mp3") << false;
+        QTest::newRow("user but no host") << QVariant("http://user@:80/a.mp3") << false;
+        QTest::newRow("empty") << QVariant("") << false;
+        QTest::newRow("missing") << QVariant() << false;
+    }
+
     void playableOnlyWithAWebAddress()
     {
+        QFETCH(QVariant, url);
+        QFETCH(bool, playable);
+        store(audioTable, {catalogueRow(1, "1", "2020", "t", "s", url)});
         AudioCatalogue list;
         awaitTask(list.fetch());
-        const QList<bool> expected{true, false, true, true, false}; // ids 1..5: 2 is ftp, 5 has none
-        for (int r = 0; r < expected.size(); ++r)
-            QCOMPARE(list.isPlayable(r), expected.at(r));
-        QVERIFY(!list.isPlayable(5));
+        QCOMPARE(list.isPlayable(0), playable);
+        QVERIFY(!list.isPlayable(1));
         QVERIFY(!list.isPlayable(-1));
+    }
+
+    // A tap queues the playable shown rows, in list order, from the tapped one.
+    void playQueueLeavesOutRowsThatCannotPlay()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch()); // ids 1..5: 2 is ftp, 5 has no address
+        const QVariantMap request = list.playQueue(2);
+        QList<QString> ids;
+        for (const QVariant &map : request.value(QStringLiteral("trackMaps")).toList())
+            ids.append(map.toMap().value(QStringLiteral("id")).toString());
+        QCOMPARE(ids, (QList<QString>{"1", "3", "4"}));
+        QCOMPARE(request.value(QStringLiteral("start")).toInt(), 1);
+        QCOMPARE(request.value(QStringLiteral("trackMaps")).toList().at(1).toMap(), list.trackMaps().at(2).toMap());
+        QVERIFY(list.playQueue(1).isEmpty());
+
+        list._loadYear(QStringLiteral("2019")); // only id 4
+        QCOMPARE(list.playQueue(0).value(QStringLiteral("start")).toInt(), 0);
+        QCOMPARE(list.playQueue(0).value(QStringLiteral("trackMaps")).toList().size(), 1);
     }
 
     // Filters take the changed attribute from the argument and the other from the

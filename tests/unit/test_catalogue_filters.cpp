@@ -95,9 +95,9 @@ private slots:
             QCOMPARE(column.isNull(i), values.at(i).isNull());
         }
         QCOMPARE(column.distinctValues(), (QStringList{"王", "", "Bob"}));
-        QCOMPARE(column.rowsEqualTo(u"王"), (QList<int>{0, 3}));
-        QCOMPARE(column.rowsEqualTo(u"王", {1, 2, 3, 4}), (QList<int>{3}));
-        QCOMPARE(column.rowsEqualTo(u"bob"), QList<int>{}); // no case folding
+        QCOMPARE(column.rowsEqualTo(QStringLiteral("王")), (QList<int>{0, 3}));
+        QCOMPARE(column.rowsEqualTo(QStringLiteral("王"), {1, 2, 3, 4}), (QList<int>{3}));
+        QCOMPARE(column.rowsEqualTo(QStringLiteral("bob")), QList<int>{}); // no case folding
     }
 
     // The filter for each kind of choice: none and "All" lift a restriction,
