@@ -1,6 +1,7 @@
 // Catalogue list benchmark: the audio list's load, filters and memory at scale.
 //   bench_catalogue --generate N DIR   a realistic video_audio table of N rows in DIR/Documents/live_db.db
 //   bench_catalogue --load DIR         loads it into the list model, filters it; prints the figures
+#include "stall_meter.h"
 #include "catalogue/catalogue_list.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
@@ -125,28 +126,18 @@ int load(const QString &dir)
     const qint64 base = residentBytes();
     const qint64 baseAllocated = allocatedBytes();
 
-    // The interface thread's longest stall: the largest gap between ticks of a 1 ms timer.
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    StallMeter stalls;
 
     AudioCatalogue list;
     const long faultsBefore = minorFaults();
     QElapsedTimer clock;
-    sinceTick.start();
-    ticker.start();
+    stalls.start();
     clock.start();
     awaitTask(list.fetch());
     const double loadMs = clock.nsecsElapsed() / 1e6;
     const long loadFaults = minorFaults() - faultsBefore;
     settle(); // the stall of the fill ends with the first tick after it
-    ticker.stop();
+    stalls.stop();
     const qint64 withModel = residentBytes();
     const qint64 withModelAllocated = allocatedBytes();
 
@@ -195,7 +186,7 @@ int load(const QString &dir)
     std::printf("load_ms %.1f\n", loadMs);
     std::printf("query_ms %.1f\n", queryMs);
     std::printf("load_page_faults %ld\n", loadFaults);
-    std::printf("longest_ui_stall_ms %.1f\n", longestGapNs / 1e6);
+    std::printf("longest_ui_stall_ms %.1f\n", stalls.longestMs());
     std::printf("model_bytes %lld\n", withModel - base);
     std::printf("variant_rows_bytes %lld\n", withQueried - withModel);
     std::printf("model_allocated_bytes %lld\n", withModelAllocated - baseAllocated);

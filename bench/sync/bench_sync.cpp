@@ -1,6 +1,7 @@
 // Catalogue sync benchmark.
 //   bench_sync --generate N OUT.json OUT.sql   a realistic video catalogue and the same rows as SQL
 //   bench_sync --sync URL                      one download into a fresh database; prints the figures
+#include "stall_meter.h"
 #include "common/catalogue_download.h"
 #include "common/catalogue_schema.h"
 #include "common/service_locator.h"
@@ -101,27 +102,12 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
     getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
 
-    // The interface thread's longest stall: the largest gap between ticks of a 1 ms timer.
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.nsecsElapsed();
-        if (gap > 20000000 && qEnvironmentVariableIsSet("BENCH_SHOW_STALLS"))
-            std::fprintf(stderr, "stall of %.1f ms ending at %.3f s\n", gap / 1e6, sinceStart.nsecsElapsed() / 1e9);
-        longestGapNs = std::max(longestGapNs, gap);
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    ticker.start();
+    StallMeter stalls;
+    stalls.start();
 
     int exitCode = 0;
     runSync(QUrl(args.at(2)), &exitCode);
     app.exec();
-    std::printf("longest_ui_stall_ms %.1f\n", longestGapNs / 1e6);
+    std::printf("longest_ui_stall_ms %.1f\n", stalls.longestMs());
     return exitCode;
 }

@@ -226,22 +226,6 @@ QVariant PageManager::currentSongValue() const
     return m_currentSong ? QVariant(m_currentSong->toVariantMap()) : QVariant();
 }
 
-void PageManager::setCurrentSong(std::optional<MediaItem> item)
-{
-    // Items are equal by id; a copy with a new duration is the same item.
-    if (m_currentSong == item)
-        return;
-    m_currentSong = std::move(item);
-    emit currentSongChanged();
-}
-
-void PageManager::setProcessingState(AudioProcessingState state)
-{
-    if (m_processingState == state)
-        return;
-    m_processingState = state;
-    emit processingStateChanged();
-}
 
 void PageManager::setPlaylist(QList<MediaItem> items)
 {
@@ -255,50 +239,55 @@ void PageManager::setProgress(ProgressBarState progress)
     emit progressChanged();
 }
 
+// One rule for the values compared by equality: store and notify only on a change.
+namespace {
+template<class T, class Notify>
+void assignIfChanged(T &member, T value, Notify notify)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    notify();
+}
+} // namespace
+
 void PageManager::setRepeat(RepeatState state)
 {
-    if (m_repeat == state)
-        return;
-    m_repeat = state;
-    emit repeatButtonChanged();
+    assignIfChanged(m_repeat, state, [this] { emit repeatButtonChanged(); });
 }
 
 void PageManager::setFirstSong(bool value)
 {
-    if (m_isFirstSong == value)
-        return;
-    m_isFirstSong = value;
-    emit isFirstSongChanged();
+    assignIfChanged(m_isFirstSong, value, [this] { emit isFirstSongChanged(); });
 }
 
 void PageManager::setPlayButton(ButtonState state)
 {
-    if (m_playButton == state)
-        return;
-    m_playButton = state;
-    emit playButtonChanged();
+    assignIfChanged(m_playButton, state, [this] { emit playButtonChanged(); });
 }
 
 void PageManager::setLastSong(bool value)
 {
-    if (m_isLastSong == value)
-        return;
-    m_isLastSong = value;
-    emit isLastSongChanged();
+    assignIfChanged(m_isLastSong, value, [this] { emit isLastSongChanged(); });
 }
 
 void PageManager::setShuffleEnabled(bool value)
 {
-    if (m_isShuffleModeEnabled == value)
-        return;
-    m_isShuffleModeEnabled = value;
-    emit isShuffleModeEnabledChanged();
+    assignIfChanged(m_isShuffleModeEnabled, value, [this] { emit isShuffleModeEnabledChanged(); });
 }
 
 void PageManager::setPlaying(bool value)
 {
-    if (m_isPlaying == value)
-        return;
-    m_isPlaying = value;
-    emit isPlayingChanged();
+    assignIfChanged(m_isPlaying, value, [this] { emit isPlayingChanged(); });
+}
+
+void PageManager::setCurrentSong(std::optional<MediaItem> item)
+{
+    // Items are equal by id: a copy with a new duration is the same item.
+    assignIfChanged(m_currentSong, std::move(item), [this] { emit currentSongChanged(); });
+}
+
+void PageManager::setProcessingState(AudioProcessingState state)
+{
+    assignIfChanged(m_processingState, state, [this] { emit processingStateChanged(); });
 }

@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
+#include "platform/audio_service.h"
 
 QCoro::Task<> setupServiceLocator()
 {
@@ -11,9 +12,14 @@ QCoro::Task<> setupServiceLocator()
     try {
         handler = co_await initAudioService();
     } catch (const std::exception &e) {
-        // The window must still come up: run with a handler that plays nothing.
+        // The window must still come up: run the service with a handler that plays
+        // nothing, so the hub still finds the service's parts it listens to.
         qCWarning(lcAudio).noquote() << "the audio service could not start:" << e.what();
-        handler = std::make_shared<BaseAudioHandler>();
+    }
+    if (!handler) {
+        auto fallback = AudioService::init([] { return std::make_shared<BaseAudioHandler>(); },
+                                           AudioService::configuration());
+        handler = co_await fallback;
     }
     getIt().registerSingleton<BaseAudioHandler>(std::move(handler));
     getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });

@@ -84,9 +84,7 @@ QCoro::Task<std::shared_ptr<BaseAudioHandler>> init(std::function<std::shared_pt
 
 std::unique_ptr<PlaybackEngine> createEngine()
 {
-    MpvEngine::Options options;
-    options.audioOutput = qEnvironmentVariable("QUILMER_AUDIO_OUTPUT");
-    return std::make_unique<MpvEngine>(options);
+    return std::make_unique<MpvEngine>(); // it takes its output from QUILMER_AUDIO_OUTPUT itself
 }
 
 void shutdown()
