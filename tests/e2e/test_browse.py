@@ -10,7 +10,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import E2EError, run_scenarios  # noqa: E402
+from harness import run_scenarios  # noqa: E402
 
 LIVE_ROW = "现场直播（测试信号）"
 
@@ -49,8 +49,8 @@ def sections_tabs_and_a_stream(s):
     s.screenshot("e2e-live-stream-page")
     s.click(s.find("返回", role="push button"))
     s.find(LIVE_ROW, timeout=5)
-    if s.find_all("Loading"):
-        raise E2EError("the stream page is still shown after going back")
+    # The page below shows through while the popped page fades out.
+    s.gone("Loading", timeout=5)
 
 
 if __name__ == "__main__":
