@@ -34,9 +34,10 @@ StackView {
     }
 
     // The back actions a desktop user expects: Escape, Alt+Left and the mouse's back button.
+    // In full screen Escape belongs to the video: it leaves full screen first.
     Shortcut {
         sequences: [StandardKey.Back, "Escape", "Alt+Left"]
-        enabled: stack.depth > 1
+        enabled: stack.depth > 1 && stack.Window.window !== null && stack.Window.window.visibility !== Window.FullScreen
         onActivated: Router.pop()
     }
     TapHandler {

@@ -2,17 +2,59 @@ import QtQuick
 import QtQuick.Controls
 import Quilmer
 
-// The video player page for one video of the video catalogue (player to come).
-Page {
+// Plays one video of the video catalogue, paused at the start until the user
+// plays it, with the video's texts under the player.
+PlayerPage {
     id: page
-    background: Rectangle { color: Theme.surface }
-    property string id
-
-    header: TitleBar { title: "视频播放"; showBack: true }
+    pageTitle: "视频播放"
+    table: "video"
+    startsPlaying: false
 
     Label {
-        anchors.centerIn: parent
-        text: "Loading"
+        objectName: "videoTitle"
+        visible: text !== ""
+        x: 8
+        width: page.width - 16
+        topPadding: 8
+        bottomPadding: 8
+        text: page.pageState.title
+        font.pixelSize: 20
+        font.weight: Font.Bold
+        maximumLineCount: 2
+        wrapMode: Text.Wrap
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        Accessible.name: text
+    }
+    Label {
+        objectName: "videoSpeaker"
+        visible: text !== ""
+        width: page.width
+        text: page.pageState.speaker
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        Accessible.name: text
+    }
+    Label {
+        objectName: "videoNumber"
+        visible: text !== ""
+        width: page.width
+        text: page.pageState.number
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        Accessible.name: text
+    }
+    Item { width: 1; height: 10 }
+    Label {
+        objectName: "videoCredits"
+        width: page.width
+        text: page.pageState.attribution === "" ? page.pageState.license
+                                                : page.pageState.attribution + "  " + page.pageState.license
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
         Accessible.name: text
     }
 }

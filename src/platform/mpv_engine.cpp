@@ -182,7 +182,45 @@ MpvEngine::~MpvEngine()
         return;
     // Once this returns mpv calls no more; wakeups already posted die with the object.
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
+    // With a renderer attached the player must outlive this handle: the renderer
+    // frees its context on its own thread, and destroys the player with its handle.
+    if (m_coreShared)
+        mpv_destroy(m_mpv);
+    else
+        mpv_terminate_destroy(m_mpv);
+}
+
+mpv_handle *MpvEngine::createRendererClient()
+{
+    if (!m_mpv)
+        return nullptr;
+    mpv_handle *client = mpv_create_client(m_mpv, "renderer");
+    if (client)
+        m_coreShared = true;
+    return client;
+}
+
+void MpvEngine::setSpeed(double speed)
+{
+    if (!m_mpv)
+        return;
+    mpv_set_property_async(m_mpv, Untracked, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
+void MpvEngine::setVolume(int percent)
+{
+    if (!m_mpv)
+        return;
+    double volume = std::clamp(percent, 0, 100);
+    mpv_set_property_async(m_mpv, Untracked, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+void MpvEngine::setMuted(bool muted)
+{
+    if (!m_mpv)
+        return;
+    int flag = muted ? 1 : 0;
+    mpv_set_property_async(m_mpv, Untracked, "mute", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvEngine::wakeup(void *engine)

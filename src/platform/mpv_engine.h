@@ -54,10 +54,19 @@ public:
     qint64 bufferedMs() const override { return m_bufferedMs; }
     double speed() const override { return m_speed; }
 
+    // Settings of a video player; mpv applies them whenever it can.
+    void setSpeed(double speed);
+    void setVolume(int percent);
+    void setMuted(bool muted);
+
     State state() const { return m_state; }
     // The handle, for a video renderer that attaches to this player; null if mpv
     // could not start.
     mpv_handle *handle() const { return m_mpv; }
+    // A second handle on the same player for a renderer on another thread. The player
+    // lives on until that handle is destroyed too, so a renderer can free its render
+    // context after the engine is gone; null if mpv could not start.
+    mpv_handle *createRendererClient();
 
 private:
     static void wakeup(void *engine);
@@ -80,6 +89,7 @@ private:
     std::uint64_t tag(int kind, int property = 0) const;
 
     mpv_handle *m_mpv = nullptr;
+    bool m_coreShared = false; // a renderer holds a handle of its own
     QStringList m_allowedSchemes;
     std::atomic<bool> m_wakeupPosted{false};
 

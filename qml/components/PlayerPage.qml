@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Quilmer
+
+// A page that plays one catalogue entry: the title bar with its back arrow, then a
+// scrolling column with the 16:9 player box and whatever the page adds under it.
+// The box shows the loading view until the chrome can be shown.
+Page {
+    id: page
+    property string id
+    property alias pageTitle: titleBar.title
+    property alias table: pageState.table
+    property alias startsPlaying: pageState.startsPlaying
+    readonly property alias pageState: pageState
+    default property alias details: detailsColumn.data
+
+    background: Rectangle { color: Theme.surface }
+    header: TitleBar { id: titleBar; showBack: true }
+
+    PlayerPageState {
+        id: pageState
+        entryId: page.id
+    }
+    Component.onCompleted: pageState.setUp()
+    Component.onDestruction: pageState.dispose()
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            width: scroller.width
+
+            Item {
+                id: videoBox
+                width: parent.width
+                height: width * 9 / 16
+
+                VideoChrome {
+                    player: pageState.player
+                    controller: pageState.chromeController
+                    keysEnabled: page.StackView.status === StackView.Active
+                }
+
+                Rectangle {
+                    id: loadingView
+                    anchors.fill: parent
+                    visible: !pageState.ready
+                    color: Theme.surface
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: "Loading"
+
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 20
+                        BusyIndicator {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            running: loadingView.visible
+                        }
+                        Label {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "Loading"
+                            Accessible.name: text
+                        }
+                    }
+                }
+            }
+
+            Column {
+                id: detailsColumn
+                width: parent.width
+            }
+        }
+    }
+}

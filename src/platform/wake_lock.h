@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Keeps the screen awake while something holds it, through the desktop's
+// org.freedesktop.ScreenSaver service on the session bus. Requests are sent
+// and not waited for; the answers are handled as they come. Without such a
+// service it says so once in the log and carries on.
+//
+// Holds are counted: the screen may sleep again once every holder has let go.
+class WakeLock : public QObject
+{
+    Q_OBJECT
+
+public:
+    static WakeLock &instance();
+
+    void enable();
+    void disable();
+
+    // For tests: whether the screen saver is being held off right now (an
+    // answer may still be on its way).
+    bool isInhibited() const { return m_cookie != 0; }
+    int holders() const { return m_holders; }
+
+signals:
+    // A request has been answered; the state above is current.
+    void settled();
+
+private:
+    using QObject::QObject;
+    void inhibit();
+    void uninhibit();
+    void reportUnavailable(const QString &why);
+
+    int m_holders = 0;
+    uint m_cookie = 0;
+    bool m_inhibitPending = false;
+    bool m_reportedUnavailable = false;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class ChromeController;
+class VideoPlayer;
+
+// The state of a player page (a video or a live stream): looks its entry up by
+// id, prepares a video player for the entry's address and makes the chrome
+// controller over it. The page calls setUp() once when it is shown and
+// dispose() when it goes; late steps of a page that is gone do nothing.
+class PlayerPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // "video" or "livestream"; the live page may also play rtmp(s) and rtsp streams.
+    Q_PROPERTY(QString table READ table WRITE setTable NOTIFY tableChanged)
+    Q_PROPERTY(QString entryId READ entryId WRITE setEntryId NOTIFY entryIdChanged)
+    Q_PROPERTY(bool startsPlaying READ startsPlaying WRITE setStartsPlaying NOTIFY startsPlayingChanged)
+
+    Q_PROPERTY(QString url READ url NOTIFY entryChanged)
+    Q_PROPERTY(QString number READ number NOTIFY entryChanged)
+    Q_PROPERTY(QString title READ title NOTIFY entryChanged)
+    Q_PROPERTY(QString speaker READ speaker NOTIFY entryChanged)
+    Q_PROPERTY(QString attribution READ attribution NOTIFY entryChanged)
+    Q_PROPERTY(QString license READ license NOTIFY entryChanged)
+    // Set once the lookup has filled the fields above.
+    Q_PROPERTY(bool entryFound READ entryFound NOTIFY entryChanged)
+
+    Q_PROPERTY(VideoPlayer *player READ player NOTIFY playerChanged)
+    Q_PROPERTY(ChromeController *chromeController READ chromeController NOTIFY chromeControllerChanged)
+    // The chrome can be shown: its controller exists and its player is prepared.
+    Q_PROPERTY(bool ready READ ready NOTIFY chromeControllerChanged)
+
+public:
+    explicit PlayerPageState(QObject *parent = nullptr);
+    ~PlayerPageState() override;
+
+    QString table() const { return m_table; }
+    void setTable(const QString &table);
+    QString entryId() const { return m_entryId; }
+    void setEntryId(const QString &id);
+    bool startsPlaying() const { return m_startsPlaying; }
+    void setStartsPlaying(bool starts);
+
+    QString url() const { return m_url; }
+    QString number() const { return m_number; }
+    QString title() const { return m_title; }
+    QString speaker() const { return m_speaker; }
+    QString attribution() const { return m_attribution; }
+    QString license() const { return m_license; }
+    bool entryFound() const { return m_entryFound; }
+
+    VideoPlayer *player() const { return m_videoPlayerController1; }
+    ChromeController *chromeController() const { return m_chromeController; }
+    bool ready() const;
+
+    Q_INVOKABLE void setUp();
+    Q_INVOKABLE void dispose();
+
+signals:
+    void tableChanged();
+    void entryIdChanged();
+    void startsPlayingChanged();
+    void entryChanged();
+    void playerChanged();
+    void chromeControllerChanged();
+
+private:
+    QCoro::Task<> _fetchUrl();
+    QCoro::Task<> initializePlayer();
+    void _createChromeController();
+    bool isVideoPage() const;
+
+    QString m_table;
+    QString m_entryId;
+    bool m_startsPlaying = false;
+
+    QString m_url;
+    QString m_number;
+    QString m_title;
+    QString m_speaker;
+    QString m_attribution;
+    QString m_license;
+    bool m_entryFound = false;
+
+    QPointer<VideoPlayer> m_videoPlayerController1;
+    ChromeController *m_chromeController = nullptr;
+    bool m_setUp = false;
+    bool m_disposed = false;
+};

@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""The player pages: a video opened from its tile plays when asked, a live stream
+plays by itself, and both give the screen back when left.
+
+Run all:  /usr/bin/python3 tests/e2e/test_players.py
+"""
+
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import E2EError, run_scenarios  # noqa: E402
+from test_browse import LIVE_ROW, nav  # noqa: E402
+from test_video import TILE, open_video_tab  # noqa: E402
+
+TIME = re.compile(r"^(\d+):(\d\d) / ")
+
+
+def position_seconds(s):
+    for text in s.texts():
+        m = TIME.match(text)
+        if m:
+            return int(m.group(1)) * 60 + int(m.group(2))
+    return None
+
+
+def wait_position_past(s, seconds, timeout=15):
+    # The controls hide while playing; moving the pointer over the picture shows them.
+    jiggle = [0]
+
+    def advanced():
+        x, y = s.centre(s.find("视频播放器"))
+        jiggle[0] = 8 - jiggle[0]
+        s.point(x + jiggle[0], y + 30)
+        position = position_seconds(s)
+        return position is not None and position >= seconds
+    s.wait_until(advanced, timeout, f"the position to pass {seconds} s")
+
+
+def video_plays_when_asked(s):
+    open_video_tab(s)
+    s.click(s.find(TILE, timeout=15))
+    s.find("视频播放", role="label")
+    s.gone("Loading", timeout=20)
+    # Ready and paused at the start until the user plays it.
+    play = s.find("播放", role="push button", timeout=5)
+    if position_seconds(s) != 0:
+        raise E2EError(f"the video did not wait at the start: {s.texts()}")
+    s.click(play)
+    wait_position_past(s, 2)
+    s.screenshot("e2e-video-playing")
+    s.click(s.find("返回", role="push button"))
+    s.gone("视频播放器", timeout=5)
+    s.find(TILE, timeout=5)
+
+
+def live_stream_plays_by_itself(s):
+    # On a first run the live list may have been read before the download filled it;
+    # it is read again each time it is shown.
+    nav(s, "视频")
+    nav(s, "直播")
+    s.click(s.find(LIVE_ROW, timeout=15))
+    s.gone("Loading", timeout=20)
+    wait_position_past(s, 2)
+    s.find("暂停", role="push button", timeout=5)
+    s.screenshot("e2e-live-playing")
+    s.key("Escape")
+    s.find(LIVE_ROW, timeout=5)
+
+
+if __name__ == "__main__":
+    run_scenarios([video_plays_when_asked, live_stream_plays_by_itself])
