@@ -1,6 +1,7 @@
 #include "platform/audio_player.h"
 #include "platform/mpv_engine.h"
 
+#include "demo_catalogue.h"
 #include "wait_for.h"
 
 #include <QElapsedTimer>
@@ -122,26 +123,12 @@ class TestMpvEngine : public QObject
     Q_OBJECT
 
 private:
-    QString m_sourceDir;
+    DemoCatalogue m_demo{kDemoPort};
     QString m_demoDir;
     QString m_baseUrl;
     // The catalogue's audio URLs, written raw as the server lists them.
     QStringList m_audio;
     QHash<QString, QString> m_byKind; // mp3, m4a, opus, spaced
-
-    int runServe(const QString &command)
-    {
-        QProcess serve;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DEMO_PORT"), kDemoPort);
-        serve.setProcessEnvironment(env);
-        serve.setProcessChannelMode(QProcess::ForwardedChannels);
-        serve.start(m_sourceDir + QStringLiteral("/demo/serve.sh"), {command, m_demoDir});
-        // The first start generates the media, which takes a while on a busy machine.
-        if (!serve.waitForFinished(240'000))
-            return -1;
-        return serve.exitStatus() == QProcess::NormalExit ? serve.exitCode() : -1;
-    }
 
     QUrl url(const QString &kind) const { return QUrl(m_byKind.value(kind), QUrl::TolerantMode); }
 
@@ -166,16 +153,10 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sourceDir = qEnvironmentVariable("QUILMER_SOURCE_DIR");
-        const QString binaryDir = qEnvironmentVariable("QUILMER_BINARY_DIR");
-        QVERIFY2(!m_sourceDir.isEmpty() && !binaryDir.isEmpty(), "run through ctest, which says where the sources are");
-        m_demoDir = binaryDir + QStringLiteral("/demo-") + kDemoPort;
-        m_baseUrl = QStringLiteral("http://127.0.0.1:") + kDemoPort;
-        QCOMPARE(runServe(QStringLiteral("start")), 0);
-
-        QFile list(m_demoDir + QStringLiteral("/www/api/audio.json"));
-        QVERIFY(list.open(QIODevice::ReadOnly));
-        const QJsonArray items = QJsonDocument::fromJson(list.readAll()).object().value(u"data").toArray();
+        QVERIFY(m_demo.start());
+        m_demoDir = m_demo.dir();
+        m_baseUrl = m_demo.baseUrl();
+        const QJsonArray items = m_demo.items(QStringLiteral("audio"));
         for (const QJsonValue &item : items) {
             const QString raw = item.toObject().value(u"url").toString();
             m_audio.append(raw);
@@ -188,11 +169,7 @@ private slots:
         QVERIFY(m_audio.size() >= 10);
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_demoDir.isEmpty())
-            runServe(QStringLiteral("stop"));
-    }
+    void cleanupTestCase() { m_demo.stop(); }
 
     void eachFormatLoadsAndPlays_data()
     {

@@ -1,0 +1,155 @@
+#include "platform/video_player.h"
+
+#include "demo_catalogue.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kTimeoutMs = 15'000;
+const QString kDemoPort = QStringLiteral("18691");
+
+const QStringList kWebSchemes{QStringLiteral("http"), QStringLiteral("https")};
+
+QCoro::Task<> record(VideoPlayer *player, std::optional<bool> *result)
+{
+    auto initializing = player->initialize();
+    *result = co_await initializing;
+}
+
+// Starts the player's initialisation and waits for its outcome; nullopt when it
+// has none within the time-out.
+std::optional<bool> initialize(VideoPlayer &player)
+{
+    std::optional<bool> result;
+    record(&player, &result);
+    QTest::qWaitFor([&] { return result.has_value(); }, kTimeoutMs);
+    return result;
+}
+
+// Headless players: mpv decodes every picture and throws it away.
+std::unique_ptr<VideoPlayer> headless(const QString &url, QStringList schemes = kWebSchemes)
+{
+    return std::make_unique<VideoPlayer>(QUrl(url), schemes, VideoPlayer::Output::None);
+}
+
+} // namespace
+
+class TestVideoPlayer : public QObject
+{
+    Q_OBJECT
+
+    DemoCatalogue m_demo{kDemoPort};
+    QString m_video;  // a demo video of a few seconds
+    QString m_stream; // the live HLS stream
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        m_video = m_demo.items(QStringLiteral("video")).first().toObject().value(u"url").toString();
+        m_stream = m_demo.items(QStringLiteral("livestream")).first().toObject().value(u"url").toString();
+        QVERIFY(m_video.endsWith(u".mp4"));
+        QVERIFY(m_stream.endsWith(u".m3u8"));
+    }
+
+    void cleanupTestCase() { m_demo.stop(); }
+
+    void videoPlaysSeeksAndLoops()
+    {
+        auto player = headless(m_video);
+        QCOMPARE(initialize(*player), true);
+        QVERIFY(player->isInitialized());
+        QVERIFY(!player->playing()); // prepared, not started
+        QTRY_VERIFY_WITH_TIMEOUT(player->duration() > 3000, kTimeoutMs);
+        const qint64 duration = player->duration();
+
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing() && player->position() > 500, kTimeoutMs);
+
+        player->seekTo(duration / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() >= duration / 2 && player->position() < duration / 2 + 2000,
+                                 kTimeoutMs);
+
+        // Near the end: a looping player starts again from the beginning and plays on.
+        player->setLooping(true);
+        player->seekTo(duration - 400);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() < duration / 2, kTimeoutMs);
+        QVERIFY(player->playing());
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 300, kTimeoutMs);
+    }
+
+    void settingsReachThePlayer()
+    {
+        auto player = headless(m_video);
+        QCOMPARE(initialize(*player), true);
+        player->setSpeed(2.0);
+        player->setMuted(true);
+        player->setVolume(150);
+        QCOMPARE(player->speed(), 2.0);
+        QVERIFY(player->muted());
+        QCOMPARE(player->volume(), 100);
+
+        // At double speed, two seconds of the video pass in about one.
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 300, kTimeoutMs);
+        const qint64 from = player->position();
+        QTest::qWait(1500);
+        QVERIFY2(player->position() - from > 2200, qPrintable(QString::number(player->position() - from)));
+    }
+
+    void liveStreamPlays()
+    {
+        auto player = headless(m_stream);
+        QCOMPARE(initialize(*player), true);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), kTimeoutMs);
+        const qint64 from = player->position();
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > from + 1000, kTimeoutMs);
+    }
+
+    void unplayableAddressesFail_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("schemes");
+        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:9/none.mp4") << kWebSchemes;
+        QTest::newRow("missing") << m_demo.baseUrl() + QStringLiteral("/media/video/none.mp4") << kWebSchemes;
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << kWebSchemes;
+        QTest::newRow("file, live page") << QStringLiteral("file:///etc/hostname")
+                                         << QStringList{QStringLiteral("http"), QStringLiteral("rtmp"), QStringLiteral("rtsp")};
+        QTest::newRow("not a URL") << QStringLiteral("http://[::1") << kWebSchemes;
+    }
+
+    void unplayableAddressesFail()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, schemes);
+        auto player = headless(url, schemes);
+        QCOMPARE(initialize(*player), false);
+        QVERIFY(!player->isInitialized());
+        QVERIFY(!player->errorText().isEmpty());
+        player->play(); // nothing to play; nothing breaks
+        QVERIFY(!player->playing());
+    }
+
+    void releaseEndsAnInitialisationAndTheObject()
+    {
+        auto *player = new VideoPlayer(QUrl(m_video), kWebSchemes, VideoPlayer::Output::Surface);
+        // With a surface the item waits for it; released first, the wait ends.
+        std::optional<bool> result;
+        record(player, &result);
+        QVERIFY(!result);
+        QPointer<VideoPlayer> alive(player);
+        player->release();
+        QTRY_COMPARE(result, false);
+        QTRY_VERIFY(!alive);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVideoPlayer)
+#include "test_video_player.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+
+// The demo catalogue (nginx with generated media and a live HLS stream) on its
+// own port under the build directory, for suites that need real media over HTTP.
+// Each suite takes a port of its own, so suites can run side by side.
+class DemoCatalogue
+{
+public:
+    explicit DemoCatalogue(QString port);
+    ~DemoCatalogue();
+
+    // Generates the media on a first run, which takes a while on a busy machine.
+    bool start();
+    void stop();
+
+    QString dir() const { return m_dir; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:") + m_port; }
+    // The "data" list of one catalogue answer: "livestream", "video" or "audio".
+    QJsonArray items(const QString &catalogue) const;
+
+private:
+    int runServe(const QString &command) const;
+
+    QString m_port;
+    QString m_sourceDir;
+    QString m_dir;
+    bool m_started = false;
+};
