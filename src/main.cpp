@@ -71,6 +71,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
 
 int main(int argc, char *argv[])
 {
+    // Videos are drawn through mpv's OpenGL renderer, so the windows must draw with OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Quilmer"));
     QGuiApplication::setApplicationName(QStringLiteral("quilmer"));

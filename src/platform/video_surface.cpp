@@ -24,17 +24,23 @@ void *procAddress(void *, const char *name)
 class FrameRequests : public QObject
 {
 public:
-    explicit FrameRequests(QQuickItem *item)
+    // Made on the scene graph's thread, so it moves to the item's.
+    explicit FrameRequests(VideoSurface *item)
         : m_item(item)
     {
+        moveToThread(item->thread());
     }
     void request()
     {
         QMetaObject::invokeMethod(this, [this] { if (m_item) m_item->update(); }, Qt::QueuedConnection);
     }
+    void reportFirstFrame()
+    {
+        QMetaObject::invokeMethod(this, [this] { if (m_item) emit m_item->firstFrameDrawn(); }, Qt::QueuedConnection);
+    }
 
 private:
-    QPointer<QQuickItem> m_item;
+    QPointer<VideoSurface> m_item;
 };
 
 using SharedFrameRequests = std::shared_ptr<FrameRequests>;
@@ -94,7 +100,14 @@ public:
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
+        // Whether this render shows a picture of the video rather than the black
+        // of a player that has none yet.
+        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
         mpv_render_context_render(m_context, params);
+        if (newFrame && !m_firstFrameDrawn) {
+            m_firstFrameDrawn = true;
+            m_frames->reportFirstFrame();
+        }
     }
 
 private:
@@ -115,12 +128,14 @@ private:
             m_mpv = nullptr;
         }
         m_player = nullptr;
+        m_firstFrameDrawn = false;
     }
 
     SharedFrameRequests m_frames;
     VideoPlayer *m_player = nullptr; // compared only, never used from this thread
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_context = nullptr;
+    bool m_firstFrameDrawn = false;
 };
 
 } // namespace

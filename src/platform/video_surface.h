@@ -28,6 +28,8 @@ public:
 
 signals:
     void playerChanged();
+    // The first picture of the current player has been drawn.
+    void firstFrameDrawn();
 
 protected:
     QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;

@@ -1,12 +1,14 @@
 // Qt Quick Test runner: the screens with the real services, a fixture database in a
 // temporary HOME, and a catalogue server that is not there.
 #include "audio_fixture.h"
+#include "fake_screen_saver.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "common/sql_manager.h"
 #include "temp_home.h"
 #include "wait_for.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -19,6 +21,7 @@ class Setup : public QObject
     Q_OBJECT
     std::unique_ptr<TempHome> home;
     std::unique_ptr<AudioFixture> audio;
+    std::unique_ptr<FakeScreenSaver> screenSaver;
 
 public slots:
     void applicationAvailable()
@@ -46,9 +49,28 @@ public slots:
                     {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/v%1.mp4").arg(id)}};
             awaitTask(sql.insertMap(video, row));
         }
+        // For the video page's texts: full, without attribution, and with nothing but
+        // a missing licence. Their addresses lead nowhere.
+        const auto text = [](const char *s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
+        struct Texts { int id; const char *number, *title, *speaker, *attribution, *license; };
+        for (const Texts &t : {Texts{7, "12", "T", "S", "A", "L"}, Texts{8, "12", "T", "S", "", "L"},
+                               Texts{9, "", "", "", "", nullptr}}) {
+            Row row{{QStringLiteral("id"), t.id}, {QStringLiteral("number"), text(t.number)}, {QStringLiteral("year"), QStringLiteral("2020")},
+                    {QStringLiteral("title"), text(t.title)}, {QStringLiteral("speaker"), text(t.speaker)},
+                    {QStringLiteral("attribution"), text(t.attribution)}, {QStringLiteral("license"), text(t.license)},
+                    {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/v%1.mp4").arg(t.id)}};
+            awaitTask(sql.insertMap(video, row));
+        }
+        screenSaver = std::make_unique<FakeScreenSaver>();
+        if (!screenSaver->isRegistered())
+            qFatal("The fake screen saver could not take its name on the session bus");
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("screenSaver"), screenSaver.get());
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quilmer_qml, Setup)

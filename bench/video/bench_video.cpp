@@ -1,0 +1,53 @@
+// Plays one address in a window holding nothing but the video, as the player
+// pages do: prints the time from the player's creation to its first picture
+// drawn, then plays on until killed (the script samples its CPU time meanwhile).
+//
+//     bench_video URL [WIDTHxHEIGHT]
+#include "platform/video_backend.h"
+#include "platform/video_player.h"
+#include "platform/video_surface.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: bench_video URL [WIDTHxHEIGHT]\n";
+        return 2;
+    }
+    const QStringList size = args.value(2, QStringLiteral("420x236")).split(u'x');
+
+    QQuickWindow window;
+    window.resize(size.value(0).toInt(), size.value(1).toInt());
+    window.show();
+    auto *surface = new VideoSurface(window.contentItem());
+    surface->setSize(window.size());
+
+    QElapsedTimer sinceCreation;
+    QObject::connect(surface, &VideoSurface::firstFrameDrawn, [&] {
+        QTextStream(stdout) << "first-frame-ms " << sinceCreation.nsecsElapsed() / 1e6 << Qt::endl;
+    });
+
+    // What a player page does: register the backend, make the player, prepare it, play.
+    VideoBackend::registerWith({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
+    sinceCreation.start();
+    auto *player = new VideoPlayer(QUrl(args.at(1)), {QStringLiteral("http"), QStringLiteral("https")},
+                                   VideoPlayer::Output::Surface, &app);
+    player->setLooping(true);
+    surface->setPlayer(player);
+    QObject::connect(player, &VideoPlayer::initializationFinished, [player](bool ok) {
+        if (!ok) {
+            QTextStream(stderr) << "cannot play: " << player->errorText() << Qt::endl;
+            QCoreApplication::exit(1);
+        }
+        player->play();
+    });
+    [](VideoPlayer *p) -> QCoro::Task<> { auto preparing = p->initialize(); co_await preparing; }(player);
+    return app.exec();
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtTest
+import Quilmer
+import "helpers.js" as Helpers
+
+// The player pages over the fixture database. The fixture's addresses lead
+// nowhere, so every page stays in its loading view.
+Item {
+    id: root
+    width: 420
+    height: 780
+
+    TestCase {
+        name: "PlayerPages"
+        when: windowShown
+
+        Component { id: videoPage; PlayVideo { width: 420; height: 780 } }
+        Component { id: streamPage; PlayStream { width: 420; height: 780 } }
+        Component {
+            id: stackComponent
+            PageStack { width: 420; height: 780 }
+        }
+
+        function cleanup() {
+            while (Router.paths.length > 1)
+                Router.pop()
+        }
+
+        function shownTexts(page) {
+            const texts = []
+            for (const name of ["videoTitle", "videoSpeaker", "videoNumber", "videoCredits"]) {
+                const label = findChild(page, name)
+                if (label.visible)
+                    texts.push(label.text)
+            }
+            return texts
+        }
+
+        function test_videoTexts_data() {
+            return [
+                { tag: "all", id: "7", texts: ["T", "S", "12", "A  L"] },
+                { tag: "no attribution", id: "8", texts: ["T", "S", "12", "L"] },
+                // No licence stored is no licence shown: the line stays, empty.
+                { tag: "nothing but the address", id: "9", texts: [""] },
+            ]
+        }
+
+        function test_videoTexts(data) {
+            const page = createTemporaryObject(videoPage, root, { id: data.id })
+            tryCompare(page.pageState, "entryFound", true)
+            compare(shownTexts(page), data.texts)
+            const title = findChild(page, "videoTitle")
+            compare(title.font.pixelSize, 20)
+            compare(title.font.bold, true)
+            compare(title.maximumLineCount, 2)
+            // The texts sit under the 16:9 box, which keeps its loading view.
+            verify(Helpers.byName(page, "Loading") !== null)
+            compare(page.pageState.url, "http://127.0.0.1:9/v" + data.id + ".mp4")
+        }
+
+        function test_unknownIdKeepsLoadingAndBackWorks() {
+            const stack = createTemporaryObject(stackComponent, root)
+            Router.push("/playVideo/404")
+            tryCompare(stack, "busy", false, 1000)
+            const page = stack.currentItem
+            wait(200)
+            verify(!page.pageState.entryFound)
+            verify(page.pageState.player === null)
+            verify(Helpers.byName(page, "Loading") !== null)
+            compare(shownTexts(page), [""])
+            mouseClick(Helpers.byName(page, "返回"))
+            tryCompare(stack, "depth", 1, 1000)
+        }
+
+        function test_boxIsSixteenByNine() {
+            const page = createTemporaryObject(streamPage, root, { id: "12", width: 1000, height: 400 })
+            const box = Helpers.byName(page, "Loading")
+            compare(box.width, 1000)
+            compare(box.height, 562.5)
+        }
+
+        function test_wakeLockHeldWhileAPageIsOpen_data() {
+            return [
+                { tag: "video, closed at once", page: videoPage, id: "7", settle: false },
+                { tag: "video, closed once held", page: videoPage, id: "7", settle: true },
+                { tag: "stream, closed once held", page: streamPage, id: "12", settle: true },
+                { tag: "no such stream", page: streamPage, id: "999", settle: true },
+            ]
+        }
+
+        function test_wakeLockHeldWhileAPageIsOpen(data) {
+            const page = data.page.createObject(root, { id: data.id })
+            if (data.settle)
+                tryCompare(screenSaver, "inhibitions", 1, 3000)
+            page.destroy()
+            tryCompare(screenSaver, "inhibitions", 0, 3000)
+        }
+    }
+}
