@@ -1,6 +1,8 @@
 #include "catalogue/catalogue_list.h"
 #include "catalogue/uri_encoding.h"
+#include "common/async.h"
 #include "common/catalogue_download.h"
+#include "common/catalogue_updates.h"
 #include "common/catalogue_schema.h"
 #include "common/database_error.h"
 #include "common/database_thread.h"
@@ -139,6 +141,10 @@ Row CatalogueRows::row(qsizetype i) const
 CatalogueList::CatalogueList(QObject *parent)
     : QAbstractListModel(parent)
 {
+    connect(&CatalogueUpdates::instance(), &CatalogueUpdates::startUpTableReplaced, this, [this](const QString &table) {
+        if (!m_table.isEmpty() && table == m_table)
+            startDetached(fetch(), QStringLiteral("Reloading the %1 list").arg(table));
+    });
 }
 
 void CatalogueList::setTable(const QString &table)

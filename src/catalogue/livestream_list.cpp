@@ -1,5 +1,7 @@
 #include "catalogue/livestream_list.h"
+#include "common/async.h"
 #include "common/catalogue_download.h"
+#include "common/catalogue_updates.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
@@ -15,6 +17,10 @@ const QString errorTitle = QStringLiteral("error");
 LivestreamList::LivestreamList(QObject *parent)
     : QAbstractListModel(parent)
 {
+    connect(&CatalogueUpdates::instance(), &CatalogueUpdates::startUpTableReplaced, this, [this](const QString &table) {
+        if (table == Catalogue::live().table)
+            startDetached(fetch(), QStringLiteral("Reloading the live list"));
+    });
 }
 
 int LivestreamList::rowCount(const QModelIndex &parent) const

@@ -1,5 +1,6 @@
 #include "common/sys_init.h"
 #include "common/catalogue_download.h"
+#include "common/catalogue_updates.h"
 #include "common/log.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
@@ -15,6 +16,7 @@ QCoro::Task<> sysInit()
         for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()}) {
             auto downloading = CatalogueDownload::download(http, sql, *catalogue, base);
             co_await downloading;
+            emit CatalogueUpdates::instance().startUpTableReplaced(catalogue->table);
         }
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << e.what();

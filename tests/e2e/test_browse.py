@@ -45,12 +45,12 @@ def sections_tabs_and_a_stream(s):
     nav(s, "直播")
 
     s.click(s.find(LIVE_ROW, timeout=10))
-    s.find("Loading", timeout=5)
+    s.find("视频播放器", timeout=5)
     s.screenshot("e2e-live-stream-page")
     s.click(s.find("返回", role="push button"))
     s.find(LIVE_ROW, timeout=5)
     # The page below shows through while the popped page fades out.
-    s.gone("Loading", timeout=5)
+    s.gone("视频播放器", timeout=5)
 
 
 if __name__ == "__main__":
