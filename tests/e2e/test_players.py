@@ -57,10 +57,7 @@ def video_plays_when_asked(s):
 
 
 def live_stream_plays_by_itself(s):
-    # On a first run the live list may have been read before the download filled it;
-    # it is read again each time it is shown.
-    nav(s, "视频")
-    nav(s, "直播")
+    # A first run: the list fills once the start-up download has replaced its table.
     s.click(s.find(LIVE_ROW, timeout=15))
     s.gone("Loading", timeout=20)
     wait_position_past(s, 2)
