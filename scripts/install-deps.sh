@@ -20,6 +20,8 @@ packages=(
   xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6
   # benchmarks
   libbenchmark-dev mpv time bc
+  # packaging
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

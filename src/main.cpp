@@ -56,6 +56,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
     co_await orienting;
     auto registering = setupServiceLocator();
     co_await registering;
+    qCDebug(lcApp) << "services registered";
     sysInit(); // runs in the background; the first screen does not wait for the catalogues
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
@@ -64,6 +65,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
         QCoreApplication::exit(1);
         co_return;
     }
+    qCDebug(lcApp) << "main view loaded";
     reportFirstFrame(engine);
 }
 

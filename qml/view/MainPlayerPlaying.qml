@@ -126,4 +126,11 @@ Page {
             Item { width: 1; height: 20 }
         }
     }
+
+    // Space plays and pauses, as in every desktop player, while this page is shown.
+    Shortcut {
+        sequence: "Space"
+        enabled: page.StackView.status === StackView.Active
+        onActivated: PageManager.playButton === PageManager.Playing ? PageManager.pause() : PageManager.play()
+    }
 }

@@ -107,11 +107,19 @@ MpvEngine::MpvEngine(QObject *parent)
 
 MpvEngine::MpvEngine(const Options &options, QObject *parent)
     : PlaybackEngine(parent)
+    , m_options(options)
     , m_allowedSchemes(options.allowedSchemes)
 {
     m_bufferedThrottle.setSingleShot(true);
     m_bufferedThrottle.setInterval(int(kBufferedReportIntervalMs));
     connect(&m_bufferedThrottle, &QTimer::timeout, this, &MpvEngine::reportBuffered);
+}
+
+bool MpvEngine::ensureStarted()
+{
+    if (m_mpv || m_startFailed)
+        return m_mpv != nullptr;
+    m_startFailed = true; // until it has worked
 
     // mpv refuses to start unless numbers are formatted the C way, and Qt has set
     // the user's locale by now. Qt's own formatting does not depend on it.
@@ -119,12 +127,12 @@ MpvEngine::MpvEngine(const Options &options, QObject *parent)
     m_mpv = mpv_create();
     if (!m_mpv) {
         qCWarning(lcPlatform) << "mpv could not be created; nothing will play";
-        return;
+        return false;
     }
 
     // No user configuration, scripts, key bindings or terminal: the app alone drives
     // this player. keep-open without its pause holds an ended item at its end, and
-    // the item starts paused: the play switch is ours, never mpv's.
+    // the play switch is ours, never mpv's.
     QList<Setting> settings = {
         {"config", "no"},
         {"load-scripts", "no"},
@@ -139,20 +147,23 @@ MpvEngine::MpvEngine(const Options &options, QObject *parent)
         {"idle", "yes"},
         {"keep-open", "yes"},
         {"keep-open-pause", "no"},
-        {"pause", "yes"},
+        {"pause", m_playSwitch ? "no" : "yes"},
         {"network-timeout", "20"},
         {"cache", "yes"},
         {"audio-client-name", "quilmer"},
+        {"speed", QByteArray::number(m_speedSetting)},
+        {"volume", QByteArray::number(m_volumeSetting)},
+        {"mute", m_mutedSetting ? "yes" : "no"},
     };
-    if (options.audioOnly) {
+    if (m_options.audioOnly) {
         settings.append(Setting("vid", "no"));
         settings.append(Setting("vo", "null"));
     }
     const QByteArray forcedOutput = qgetenv("QUILMER_AUDIO_OUTPUT");
-    const QByteArray output = !forcedOutput.isEmpty() ? forcedOutput : options.audioOutput.toUtf8();
+    const QByteArray output = !forcedOutput.isEmpty() ? forcedOutput : m_options.audioOutput.toUtf8();
     if (!output.isEmpty())
         settings.append(Setting("ao", output));
-    for (const QString &extra : options.extraOptions) {
+    for (const QString &extra : m_options.extraOptions) {
         const qsizetype eq = extra.indexOf(u'=');
         if (eq <= 0)
             qCWarning(lcPlatform) << "Ignoring mpv option without a value:" << extra;
@@ -168,12 +179,14 @@ MpvEngine::MpvEngine(const Options &options, QObject *parent)
         qCWarning(lcPlatform) << "mpv could not start:" << mpv_error_string(rc);
         mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
-        return;
+        return false;
     }
     mpv_request_log_messages(m_mpv, "warn");
     for (const Observed &p : kObserved)
         mpv_observe_property(m_mpv, p.id, p.name, p.format);
     mpv_set_wakeup_callback(m_mpv, &MpvEngine::wakeup, this);
+    m_startFailed = false;
+    return true;
 }
 
 MpvEngine::~MpvEngine()
@@ -190,9 +203,15 @@ MpvEngine::~MpvEngine()
         mpv_terminate_destroy(m_mpv);
 }
 
+mpv_handle *MpvEngine::handle()
+{
+    ensureStarted();
+    return m_mpv;
+}
+
 mpv_handle *MpvEngine::createRendererClient()
 {
-    if (!m_mpv)
+    if (!ensureStarted())
         return nullptr;
     mpv_handle *client = mpv_create_client(m_mpv, "renderer");
     if (client)
@@ -202,6 +221,7 @@ mpv_handle *MpvEngine::createRendererClient()
 
 void MpvEngine::setSpeed(double speed)
 {
+    m_speedSetting = speed;
     if (!m_mpv)
         return;
     mpv_set_property_async(m_mpv, Untracked, "speed", MPV_FORMAT_DOUBLE, &speed);
@@ -209,14 +229,16 @@ void MpvEngine::setSpeed(double speed)
 
 void MpvEngine::setVolume(int percent)
 {
+    m_volumeSetting = std::clamp(percent, 0, 100);
     if (!m_mpv)
         return;
-    double volume = std::clamp(percent, 0, 100);
+    double volume = m_volumeSetting;
     mpv_set_property_async(m_mpv, Untracked, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 void MpvEngine::setMuted(bool muted)
 {
+    m_mutedSetting = muted;
     if (!m_mpv)
         return;
     int flag = muted ? 1 : 0;
@@ -239,7 +261,7 @@ void MpvEngine::load(const QUrl &url, qint64 startPositionMs)
     m_positionMs = std::max<qint64>(startPositionMs, 0);
 
     QString refusal;
-    if (!m_mpv)
+    if (!ensureStarted())
         refusal = QStringLiteral("mpv is not available");
     else if (!url.isValid() || !m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive))
         refusal = QStringLiteral("refused: %1 (only %2 are played)").arg(url.toDisplayString(), m_allowedSchemes.join(u", "));
@@ -302,6 +324,7 @@ void MpvEngine::seek(qint64 positionMs)
 
 void MpvEngine::setPause(bool paused)
 {
+    m_playSwitch = !paused; // applied when mpv starts, if it has not yet
     if (!m_mpv)
         return;
     int flag = paused ? 1 : 0;

@@ -60,15 +60,16 @@ public:
     void setMuted(bool muted);
 
     State state() const { return m_state; }
-    // The handle, for a video renderer that attaches to this player; null if mpv
-    // could not start.
-    mpv_handle *handle() const { return m_mpv; }
+    // The handle (mpv is started if it has not been yet); null if mpv could not start.
+    mpv_handle *handle();
     // A second handle on the same player for a renderer on another thread. The player
     // lives on until that handle is destroyed too, so a renderer can free its render
     // context after the engine is gone; null if mpv could not start.
     mpv_handle *createRendererClient();
 
 private:
+    // mpv starts with the first item, so an engine that never plays costs nothing.
+    bool ensureStarted();
     static void wakeup(void *engine);
     void drainEvents();
     void handleEvent(const mpv_event &event);
@@ -88,7 +89,13 @@ private:
     void resetItem();
     std::uint64_t tag(int kind, int property = 0) const;
 
+    Options m_options;
     mpv_handle *m_mpv = nullptr;
+    bool m_startFailed = false;
+    bool m_playSwitch = false;
+    double m_speedSetting = 1.0;
+    int m_volumeSetting = 100;
+    bool m_mutedSetting = false;
     bool m_coreShared = false; // a renderer holds a handle of its own
     QStringList m_allowedSchemes;
     std::atomic<bool> m_wakeupPosted{false};

@@ -16,12 +16,28 @@
 
 Q_IMPORT_QML_PLUGIN(QuilmerPlugin)
 
+// Lets a screen test play the fake engine's part: an item it was asked for has opened.
+class FakeEngineControl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeEngineControl(FakePlaybackEngine *engine)
+        : m_engine(engine)
+    {
+    }
+    Q_INVOKABLE void finishLoading(int durationMs) { m_engine->finishLoading(durationMs); }
+
+private:
+    FakePlaybackEngine *m_engine;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TempHome> home;
     std::unique_ptr<AudioFixture> audio;
     std::unique_ptr<FakeScreenSaver> screenSaver;
+    std::unique_ptr<FakeEngineControl> engineControl;
 
 public slots:
     void applicationAvailable()
@@ -61,6 +77,16 @@ public slots:
                     {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/v%1.mp4").arg(t.id)}};
             awaitTask(sql.insertMap(video, row));
         }
+        // Recordings by two speakers, interleaved: 甲 has 101, 102, 104, 106 and 107.
+        for (int id = 101; id <= 108; ++id) {
+            const bool first = id != 103 && id != 105 && id != 108;
+            Row row{{QStringLiteral("id"), id}, {QStringLiteral("number"), QString::number(id)},
+                    {QStringLiteral("year"), QStringLiteral("2020")}, {QStringLiteral("title"), QStringLiteral("音频%1").arg(id)},
+                    {QStringLiteral("speaker"), first ? QStringLiteral("甲") : QStringLiteral("乙")},
+                    {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/a%1.mp3").arg(id)}};
+            awaitTask(sql.insertMap(QStringLiteral("video_audio"), row));
+        }
+        engineControl = std::make_unique<FakeEngineControl>(audio->engine);
         screenSaver = std::make_unique<FakeScreenSaver>();
         if (!screenSaver->isRegistered())
             qFatal("The fake screen saver could not take its name on the session bus");
@@ -70,6 +96,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("screenSaver"), screenSaver.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("fakeEngine"), engineControl.get());
     }
 };
 

@@ -1,0 +1,73 @@
+import QtQuick
+import QtTest
+import Quilmer
+
+// The audio tab over the fixture's recordings, with the real handler and hub over
+// a fake engine: a tap plays the filtered selection from the tapped row, and the
+// marker follows the item being played.
+Item {
+    id: root
+    width: 420
+    height: 780
+
+    TestCase {
+        name: "AudioAll"
+        when: windowShown
+
+        Component { id: screenComponent; AudioAll { anchors.fill: parent } }
+
+        // The home page starts the hub in the app.
+        function initTestCase() { PageManager.init() }
+
+        function cleanup() {
+            PageManager.stopFromQml()
+            while (Router.paths.length > 1)
+                Router.pop()
+        }
+
+        // The engine opens the item the handler asked for.
+        function opened() {
+            tryCompare(PageManager, "processingState", PageManager.ProcessingState.Loading, 3000)
+            fakeEngine.finishLoading(60000)
+        }
+
+        function markedRows(list) {
+            const marked = []
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row && findChild(row, "playingMarker").visible)
+                    marked.push(i)
+            }
+            return marked
+        }
+
+        function test_tapPlaysTheFilteredSelectionFromTheTappedRow() {
+            const screen = createTemporaryObject(screenComponent, root)
+            const list = findChild(screen, "audioList")
+            tryCompare(list, "count", 8)
+            findChild(screen, "speakerDropdown").picked("甲")
+            tryCompare(list, "count", 5)
+            compare(markedRows(list), [])
+
+            mouseClick(list.itemAtIndex(2))
+            compare(Router.currentPath, "/mainPlayerPlaying")
+            // The request runs after its debounce; the queue is the five listed, from the third.
+            opened()
+            tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === "104", 3000)
+            verify(!PageManager.isFirstSong)
+            verify(!PageManager.isLastSong)
+            tryCompare(screen, "visible", true)
+            tryVerify(() => markedRows(list).length === 1 && markedRows(list)[0] === 2, 2000)
+
+            PageManager.next()
+            opened()
+            tryVerify(() => PageManager.currentSong.id === "106", 2000)
+            tryVerify(() => markedRows(list)[0] === 3, 2000)
+            PageManager.next()
+            opened()
+            tryVerify(() => PageManager.currentSong.id === "107", 2000)
+            tryVerify(() => PageManager.isLastSong, 2000)
+            compare(markedRows(list), [4])
+        }
+    }
+}

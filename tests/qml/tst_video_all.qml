@@ -1,0 +1,85 @@
+import QtQuick
+import QtTest
+import Quilmer
+
+// The video tab over the fixture's video table: its layout by window width, and
+// what a tile shows and opens.
+Item {
+    id: root
+    width: 420
+    height: 780
+
+    TestCase {
+        name: "VideoAll"
+        when: windowShown
+
+        Component { id: screenComponent; VideoAll { anchors.fill: parent } }
+        Component { id: tileComponent; VideoListItem { width: 300 } }
+
+        property int windowWidth: 0
+
+        function init() { windowWidth = root.Window.window.width }
+        function cleanup() {
+            root.Window.window.width = windowWidth
+            while (Router.paths.length > 1)
+                Router.pop()
+        }
+
+        function test_layoutFollowsWindowWidth_data() {
+            return [
+                { tag: "599", width: 599, columns: 1, layout: "videoList" },
+                { tag: "600", width: 600, columns: 2, layout: "videoGrid" },
+                { tag: "979", width: 979, columns: 2, layout: "videoGrid" },
+                { tag: "980", width: 980, columns: 3, layout: "videoGrid" },
+            ]
+        }
+
+        function test_layoutFollowsWindowWidth(data) {
+            root.Window.window.width = data.width
+            tryCompare(root.Window.window, "width", data.width)
+            const screen = createTemporaryObject(screenComponent, root)
+            compare(screen.columns, data.columns)
+            const layout = findChild(screen, data.layout)
+            verify(layout, data.layout)
+            tryVerify(() => layout.count > 0)
+            if (data.columns > 1)
+                compare(layout.columns, data.columns)
+        }
+
+        function test_tileLines_data() {
+            return [
+                { tag: "number and speaker", record: { id: 1, title: "T", number: "12", speaker: "S" }, meta: "12  S" },
+                { tag: "speaker alone", record: { id: 1, title: "T", speaker: "S" }, meta: "S" },
+                { tag: "neither", record: { id: 1, title: "T", number: null }, meta: null },
+            ]
+        }
+
+        function test_tileLines(data) {
+            const tile = createTemporaryObject(tileComponent, root, { videoRecord: data.record })
+            const meta = findChild(tile, "tileMeta")
+            compare(meta.visible, data.meta !== null)
+            if (data.meta !== null)
+                compare(meta.text, data.meta)
+            compare(findChild(tile, "tileTitle").text, "T")
+        }
+
+        function test_pictureThatCannotLoadShowsTheErrorIcon_data() {
+            return [
+                { tag: "none", thumbnail: "" },
+                { tag: "not web", thumbnail: "file:///etc/hostname" },
+                { tag: "unreachable", thumbnail: "http://127.0.0.1:9/t.jpg" },
+            ]
+        }
+
+        function test_pictureThatCannotLoadShowsTheErrorIcon(data) {
+            const tile = createTemporaryObject(tileComponent, root, { videoRecord: { id: 1, thumbnail: data.thumbnail } })
+            tryVerify(() => findChild(tile, "thumbnailError").visible, 5000)
+        }
+
+        function test_tapOpensTheVideoPage() {
+            const tile = createTemporaryObject(tileComponent, root, { videoRecord: { id: 7, title: "T" } })
+            mouseClick(tile)
+            compare(Router.currentPath, "/playVideo/7")
+        }
+    }
+}
