@@ -23,7 +23,7 @@ from test_players import wait_position_past  # noqa: E402
 PORT = 18693
 SPEAKER = "林慕华"
 VIDEO = "晨光聚会精选"      # 林慕华, 2020
-OTHER_VIDEO = "家庭讲座"    # 何路得: filtered out
+OTHER_VIDEO = "演示影片：色彩测试"  # 周恩泽, listed first: filtered out
 RECORDING = "诗篇导读"      # 林慕华, 2021
 OTHER_RECORDING = FIRST_ROW  # 周恩泽: filtered out
 
