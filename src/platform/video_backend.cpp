@@ -15,8 +15,9 @@ QStringList decoderOptions(const QStringList &decoders)
         if (decoder.compare(QLatin1String("FFmpeg"), Qt::CaseInsensitive) != 0)
             qCWarning(lcPlatform).noquote() << "Unknown video decoder, ignored:" << decoder;
     }
-    // mpv decodes with libavcodec alone; "FFmpeg" rules out its hardware decoders.
-    return {QStringLiteral("hwdec=no")};
+    // mpv decodes with libavcodec alone; "FFmpeg" rules out its hardware decoders,
+    // and with them the interop layers mpv would otherwise probe for (CUDA, VA-API).
+    return {QStringLiteral("hwdec=no"), QStringLiteral("gpu-hwdec-interop=no")};
 }
 
 } // namespace
