@@ -2,6 +2,7 @@
 #include "audio_helpers/page_manager.h"
 #include "common/async.h"
 #include "common/service_locator.h"
+#include "platform/mpv_library.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@ QPointer<QTimer> _debounceTimer;
 
 void playerPlayProcessDebounce(QVariantList trackMaps, int index)
 {
+    MpvLibrary::preload(); // the player opens while the request waits out its debounce
     if (_debounceTimer)
         _debounceTimer->deleteLater(); // cancels it if it is still waiting
     auto *timer = new QTimer(QCoreApplication::instance());

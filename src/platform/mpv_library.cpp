@@ -2,8 +2,10 @@
 // it and what it pulls in (FFmpeg, libplacebo, Vulkan, Lua, ...) would otherwise
 // cost some 300 ms and 35 MiB before the first frame. These definitions stand in
 // for libmpv's own: each looks its function up once and calls it.
+#include "platform/mpv_library.h"
 #include "common/log.h"
 
+#include <QThreadPool>
 #include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -34,6 +36,12 @@ Function resolve(const char *name)
 mpv_event g_noEvent{}; // what waiting yields without libmpv: nothing happened
 
 } // namespace
+
+void MpvLibrary::preload()
+{
+    // A caller on another thread that needs it meanwhile waits for the same opening.
+    QThreadPool::globalInstance()->start([] { library(); });
+}
 
 // Forwards to libmpv's function of the same name; `fallback` when it is missing.
 #define QUILMER_MPV_FORWARD(ret, name, params, args, fallback)                   \

@@ -4,6 +4,7 @@
 #include "common/row.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
+#include "platform/mpv_library.h"
 #include "platform/video_backend.h"
 #include "platform/video_player.h"
 #include "platform/wake_lock.h"
@@ -85,6 +86,7 @@ void PlayerPageState::setUp()
     if (m_setUp || m_disposed)
         return;
     m_setUp = true;
+    MpvLibrary::preload(); // opened while the page fades in and looks its entry up
     VideoBackend::registerWith({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
     WakeLock::instance().enable();
     startDetached(_fetchUrl(), QStringLiteral("Looking up %1 %2").arg(m_table, m_entryId));

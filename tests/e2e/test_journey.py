@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """A new user's first five minutes on the real binary and the demo catalogue: a
-first run that fills the lists, a pull to refresh, the live stream, a filtered
-video played, a filtered recording played, the now-playing page, the mini player
-on both sections and under the system's media controls, a swipe that stops it,
-quitting; then a second start with the catalogue server gone, which still lists
+first run that fills the lists, a pull to refresh, the live stream, a video and a
+recording each found by speaker and year and played, the now-playing page, the
+mini player on both sections and under the system's media controls, a swipe that
+stops it, quitting; then a second start with the catalogue server gone, which still lists
 what the first run downloaded. Screenshots of every step go to build/screenshots.
 
 Run:  /usr/bin/python3 tests/e2e/test_journey.py
@@ -24,7 +24,9 @@ PORT = 18693
 SPEAKER = "林慕华"
 VIDEO = "晨光聚会精选"      # 林慕华, 2020
 OTHER_VIDEO = "演示影片：色彩测试"  # 周恩泽, listed first: filtered out
+OTHER_YEAR_VIDEO = "主日信息"  # 林慕华, 2019: filtered out by the year
 RECORDING = "诗篇导读"      # 林慕华, 2021
+OTHER_YEAR_RECORDING = "旷野中的歌"  # 林慕华, 2022: filtered out by the year
 OTHER_RECORDING = FIRST_ROW  # 周恩泽: filtered out
 
 
@@ -68,7 +70,10 @@ def first_five_minutes(s):
         s.find(OTHER_VIDEO, timeout=15)
         choose(s, "传道人", SPEAKER)
         s.gone(OTHER_VIDEO, timeout=5)
-        step(s, 4, "videos-of-one-speaker")
+        s.find(OTHER_YEAR_VIDEO, timeout=5)
+        choose(s, "年份", "2020")
+        s.gone(OTHER_YEAR_VIDEO, timeout=5)
+        step(s, 4, "videos-of-one-speaker-and-year")
         s.click(s.find(VIDEO))
         s.gone("Loading", timeout=20)
         s.click(s.find("播放", role="push button", timeout=5))
@@ -81,11 +86,15 @@ def first_five_minutes(s):
         s.find(OTHER_RECORDING, timeout=15)
         choose(s, "传道人", SPEAKER)
         s.gone(OTHER_RECORDING, timeout=5)
-        step(s, 6, "recordings-of-one-speaker")
+        s.find(OTHER_YEAR_RECORDING, timeout=5)
+        choose(s, "年份", "2021")
+        s.gone(OTHER_YEAR_RECORDING, timeout=5)
+        step(s, 6, "recordings-of-one-speaker-and-year")
         s.click(s.find(RECORDING))
         s.find("关闭", role="push button", timeout=10)
         s.find("暂停", role="push button", timeout=20)
         s.wait_until(lambda: playerctl("metadata", "xesam:title") == RECORDING, 10, "MPRIS to play the recording")
+        s.wait_until(lambda: playerctl("status") == "Playing", 10, "MPRIS to say Playing")
         step(s, 7, "now-playing")
         s.click(s.find("下一首", role="push button"))
         s.wait_until(lambda: playerctl("metadata", "xesam:title") not in ("", RECORDING), 10, "the next recording")

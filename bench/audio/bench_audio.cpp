@@ -1,0 +1,72 @@
+// Plays one address through the app's audio handler, as a tap on a recording does:
+// the tap starts opening the player and, after the request's debounce, the handler
+// gets the new playlist. Prints the time from setNewPlaylist to the first position
+// past zero, then plays on until killed (the script samples its CPU time meanwhile).
+//
+//     bench_audio URL
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/player_invoke.h"
+#include "platform/audio_player.h"
+#include "platform/mpv_library.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+QCoro::Task<> run(QUrl url)
+{
+    auto starting = initAudioService();
+    std::shared_ptr<BaseAudioHandler> service = co_await starting;
+    auto *handler = static_cast<MyAudioHandler *>(service.get());
+
+    MediaItem item;
+    item.id = QStringLiteral("1");
+    item.title = QStringLiteral("bench");
+    item.extras.insert(QStringLiteral("url"), url.toString());
+
+    // Polled every millisecond until the sound starts, then left alone.
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(1);
+    static QElapsedTimer sinceRequest;
+    QObject::connect(poll, &QTimer::timeout, [handler, poll] {
+        if (handler->player().position() <= 0)
+            return;
+        poll->stop();
+        QTextStream(stdout) << "first-sound-ms " << sinceRequest.nsecsElapsed() / 1e6 << Qt::endl;
+    });
+
+    // The tap.
+    MpvLibrary::preload();
+    QTimer debounce;
+    debounce.setSingleShot(true);
+    debounce.start(PlayRequestTiming::debounceMs);
+    co_await debounce;
+
+    sinceRequest.start();
+    poll->start();
+    auto loading = handler->setNewPlaylist({item}, 0);
+    co_await loading;
+    auto playing = handler->play();
+    co_await playing;
+    // The service must outlive this coroutine's frame: the loop keeps running.
+    static std::shared_ptr<BaseAudioHandler> keep = service;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().size() < 2) {
+        QTextStream(stderr) << "usage: bench_audio URL\n";
+        return 2;
+    }
+    const QUrl url(app.arguments().at(1));
+    run(url);
+    return app.exec();
+}
