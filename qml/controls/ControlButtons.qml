@@ -53,14 +53,15 @@ Row {
     Component {
         id: playPauseButton
         Item {
-            readonly property bool showsPause: PageManager.playButton === PageManager.Playing
+            readonly property bool showsPause: PageManager.playButton === PageManager.PlayButton.Playing
             implicitWidth: root.playBoxSize
             implicitHeight: root.playBoxSize
 
             // While loading, a spinner turns around a play button that still works.
             BusyIndicator {
+                objectName: "playSpinner"
                 anchors.fill: parent
-                running: PageManager.playButton === PageManager.Loading
+                running: PageManager.playButton === PageManager.PlayButton.Loading
                 visible: running
             }
             RoundButton {

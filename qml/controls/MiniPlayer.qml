@@ -13,7 +13,7 @@ Item {
     // The content lying behind the bar, blurred under it.
     property Item backdrop: null
     readonly property var song: PageManager.currentSong
-    readonly property bool shown: PageManager.processingState !== PageManager.Idle && song !== undefined && song !== null
+    readonly property bool shown: PageManager.processingState !== PageManager.ProcessingState.Idle && song !== undefined && song !== null
     readonly property Item artwork: art
 
     implicitHeight: shown ? 77 : 0
@@ -97,11 +97,13 @@ Item {
             anchors.right: parent.right
             height: 6
             padding: 0
+            // The slider runs over the fraction played: with `to` bound to the length,
+            // a position that arrives before the length is clamped to 0 and stays there.
             from: 0
-            to: t
-            value: p
+            to: 1
+            value: t > 0 ? p / t : 0
             Accessible.name: "播放进度"
-            onMoved: PageManager.seek(Math.round(value) * 1000)
+            onMoved: PageManager.seek(Math.round(value * t) * 1000)
             background: Rectangle {
                 y: (slider.height - 3) / 2
                 width: slider.availableWidth

@@ -107,8 +107,8 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     Accessible.name: "重复"
                     contentItem: MaterialIcon {
-                        name: PageManager.repeatButton === PageManager.RepeatSong ? "repeat_one" : "repeat"
-                        color: PageManager.repeatButton === PageManager.Off ? Theme.toggleOff : Theme.colorOnSurface
+                        name: PageManager.repeatButton === PageManager.Repeat.RepeatSong ? "repeat_one" : "repeat"
+                        color: PageManager.repeatButton === PageManager.Repeat.Off ? Theme.toggleOff : Theme.colorOnSurface
                     }
                     onClicked: PageManager.repeat()
                 }
@@ -131,6 +131,6 @@ Page {
     Shortcut {
         sequence: "Space"
         enabled: page.StackView.status === StackView.Active
-        onActivated: PageManager.playButton === PageManager.Playing ? PageManager.pause() : PageManager.play()
+        onActivated: PageManager.playButton === PageManager.PlayButton.Playing ? PageManager.pause() : PageManager.play()
     }
 }

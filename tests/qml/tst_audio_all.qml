@@ -4,7 +4,8 @@ import Quilmer
 
 // The audio tab over the fixture's recordings, with the real handler and hub over
 // a fake engine: a tap plays the filtered selection from the tapped row, and the
-// marker follows the item being played.
+// marker follows the item being played. Runs before tst_home, whose home pages
+// release the audio player when they go.
 Item {
     id: root
     width: 420

@@ -16,7 +16,7 @@
 
 Q_IMPORT_QML_PLUGIN(QuilmerPlugin)
 
-// Lets a screen test play the fake engine's part: an item it was asked for has opened.
+// Lets a screen test play the fake engine's part and see what it was asked.
 class FakeEngineControl : public QObject
 {
     Q_OBJECT
@@ -25,7 +25,17 @@ public:
         : m_engine(engine)
     {
     }
+    // The item it was asked for has opened.
     Q_INVOKABLE void finishLoading(int durationMs) { m_engine->finishLoading(durationMs); }
+    Q_INVOKABLE void startBuffering() { m_engine->setState(PlaybackEngine::State::Buffering); }
+    Q_INVOKABLE int playCalls() const { return m_engine->playCalls; }
+    Q_INVOKABLE QVariantList seeks() const
+    {
+        QVariantList list;
+        for (qint64 ms : m_engine->seeks)
+            list.append(ms);
+        return list;
+    }
 
 private:
     FakePlaybackEngine *m_engine;

@@ -1,0 +1,181 @@
+import QtQuick
+import QtTest
+import Quilmer
+import "helpers.js" as H
+
+// The now-playing page and the mini player over the real hub and handler, with a
+// fake engine the test drives. Named to run before tst_home: a home page that goes
+// releases the audio player for good, as the app does when it quits.
+Item {
+    id: root
+    width: 420
+    height: 780
+
+    TestCase {
+        name: "NowPlaying"
+        when: windowShown
+
+        Component { id: pageComponent; MainPlayerPlaying { width: 420; height: 780 } }
+        Component { id: miniComponent; MiniPlayer { width: 420; anchors.bottom: parent.bottom } }
+
+        function initTestCase() { PageManager.init() }
+
+        function cleanup() {
+            while (PageManager.repeatButton !== PageManager.Repeat.Off)
+                PageManager.repeat()
+            if (PageManager.isShuffleModeEnabled)
+                PageManager.shuffle()
+            PageManager.stopFromQml()
+            tryCompare(PageManager, "processingState", PageManager.ProcessingState.Idle, 3000)
+            while (Router.paths.length > 1)
+                Router.pop()
+        }
+
+        function track(id, extra) {
+            const map = { id: id, title: "曲" + id, speaker: "S", number: String(id), attribution: "A", license: "L",
+                          url: "http://127.0.0.1:9/" + id + ".mp3", thumbnail: "" }
+            for (const key in extra)
+                map[key] = extra[key]
+            return map
+        }
+
+        // Plays `count` tracks from `start` as a tap would, the engine opening each item.
+        function play(count, start, extra) {
+            const maps = []
+            for (let i = 1; i <= count; ++i)
+                maps.push(track(i, extra))
+            PlayRequests.playerPlayProcessDebounce(maps, start)
+            tryCompare(PageManager, "processingState", PageManager.ProcessingState.Loading, 3000)
+            fakeEngine.finishLoading(600200)
+            tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === String(start + 1), 3000)
+        }
+
+        function button(item, name) {
+            const found = H.byName(item, name)
+            verify(found, "no control named " + name)
+            return found
+        }
+
+        function test_skipButtonsFollowThePlace_data() {
+            return [
+                { tag: "single", count: 1, start: 0, repeat: 0, previous: false, next: false },
+                { tag: "first", count: 3, start: 0, repeat: 0, previous: false, next: true },
+                { tag: "middle", count: 3, start: 1, repeat: 0, previous: true, next: true },
+                { tag: "last", count: 3, start: 2, repeat: 0, previous: true, next: false },
+                { tag: "last, repeating the list", count: 3, start: 2, repeat: 2, previous: true, next: true },
+                { tag: "single, repeating it", count: 1, start: 0, repeat: 1, previous: true, next: true },
+            ]
+        }
+
+        function test_skipButtonsFollowThePlace(data) {
+            const page = createTemporaryObject(pageComponent, root)
+            play(data.count, data.start)
+            for (let i = 0; i < data.repeat; ++i)
+                PageManager.repeat()
+            tryCompare(button(page, "上一首"), "enabled", data.previous)
+            tryCompare(button(page, "下一首"), "enabled", data.next)
+        }
+
+        function test_repeatCyclesAndShuffleFlips() {
+            const page = createTemporaryObject(pageComponent, root)
+            play(3, 0)
+            const repeatIcon = findChild(page, "repeatButton").contentItem
+            const seen = []
+            for (let i = 0; i < 4; ++i) {
+                seen.push(repeatIcon.name + (Qt.colorEqual(repeatIcon.color, Theme.toggleOff) ? " grey" : ""))
+                mouseClick(findChild(page, "repeatButton"))
+            }
+            compare(seen, ["repeat grey", "repeat_one", "repeat", "repeat grey"])
+
+            const shuffleIcon = findChild(page, "shuffleButton").contentItem
+            verify(Qt.colorEqual(shuffleIcon.color, Theme.toggleOff))
+            mouseClick(findChild(page, "shuffleButton"))
+            tryCompare(PageManager, "isShuffleModeEnabled", true)
+            verify(!Qt.colorEqual(shuffleIcon.color, Theme.toggleOff))
+            mouseClick(findChild(page, "shuffleButton"))
+            tryCompare(PageManager, "isShuffleModeEnabled", false)
+        }
+
+        function test_bufferingShowsASpinnerAroundAWorkingPlayButton() {
+            const page = createTemporaryObject(pageComponent, root)
+            play(2, 0)
+            PageManager.pause()
+            tryCompare(PageManager, "isPlaying", false)
+            fakeEngine.startBuffering()
+            tryCompare(PageManager, "playButton", PageManager.PlayButton.Loading)
+            const playButton = findChild(page, "playPauseButton")
+            compare(playButton.Accessible.name, "播放")
+            const spinner = findChild(page, "playSpinner")
+            verify(spinner.running)
+            verify(spinner.visible)
+            const calls = fakeEngine.playCalls()
+            mouseClick(playButton)
+            tryVerify(() => fakeEngine.playCalls() > calls)
+        }
+
+        function test_creditLine_data() {
+            return [
+                { tag: "attribution and licence", extra: {}, text: "A  L" },
+                { tag: "licence alone", extra: { attribution: null }, text: "  L" },
+            ]
+        }
+
+        function test_creditLine(data) {
+            const page = createTemporaryObject(pageComponent, root)
+            play(1, 0, data.extra)
+            tryCompare(findChild(page, "currentSongLicense"), "text", data.text)
+        }
+
+        function test_artFollowsTheWindowWidth() {
+            const page = createTemporaryObject(pageComponent, root)
+            play(1, 0)
+            const art = findChild(page, "currentSongArt")
+            const window = root.Window.window
+            const before = window.width
+            tryCompare(art, "width", before * 0.2)
+            window.width = 600
+            tryCompare(art, "width", 120)
+            window.width = before
+            tryCompare(art, "width", before * 0.2)
+        }
+
+        function test_miniPlayerComesWithAudioAndGoesWithIt() {
+            const mini = createTemporaryObject(miniComponent, root)
+            verify(!mini.visible)
+            play(2, 0)
+            tryCompare(mini, "visible", true)
+            verify(H.byName(mini, "曲1"))
+            PageManager.stopFromQml()
+            tryCompare(mini, "visible", false)
+        }
+
+        function test_miniSliderShowsWholeSecondsAndSeeksToThem() {
+            const mini = createTemporaryObject(miniComponent, root)
+            play(2, 0)
+            // 95.7 s of 600.2 s is shown as 95 of 600 whole seconds.
+            PageManager.pause()
+            PageManager.seek(95700)
+            const slider = findChild(mini, "miniSlider")
+            // The position can be known before the length; the slider must catch up.
+            tryCompare(slider, "value", 95 / 600)
+
+            // A drag seeks to the whole second under the pointer (a pixel is about 1.4 s here).
+            const target = 120.6 / 600
+            const y = slider.height / 2
+            mousePress(slider, slider.visualPosition * slider.width, y)
+            mouseMove(slider, target * slider.width, y)
+            mouseRelease(slider, target * slider.width, y)
+            tryVerify(() => fakeEngine.seeks().length > 1)
+            let seeks = fakeEngine.seeks()
+            const dragged = seeks[seeks.length - 1]
+            compare(dragged % 1000, 0)
+            verify(Math.abs(dragged - 120600) <= 2000, "dragged to " + dragged)
+
+            // Let go at exactly 120.6 s: 121 s.
+            slider.value = target
+            slider.moved()
+            seeks = fakeEngine.seeks()
+            compare(seeks[seeks.length - 1], 121000)
+        }
+    }
+}
