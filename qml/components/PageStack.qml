@@ -29,8 +29,44 @@ StackView {
 
     Connections {
         target: Router
-        function onPagePushed(page, properties) { stack.push(page, properties) }
-        function onPagePopped() { if (stack.depth > 1) stack.pop() }
+        function onPagePushed(page, properties) {
+            const below = stack.currentItem
+            stack.push(page, properties)
+            stack.flySharedElements(below, stack.currentItem)
+        }
+        function onPagePopped() {
+            if (stack.depth <= 1)
+                return
+            const leaving = stack.currentItem
+            stack.pop()
+            stack.flySharedElements(leaving, stack.currentItem)
+        }
+    }
+
+    // Shared elements: a page names items in `sharedElements` ({ tag: item }); an
+    // element that both the page that goes and the page that comes name, and that
+    // is shown on both, flies from one place to the other during the fade.
+    function flySharedElements(fromPage, toPage) {
+        const from = fromPage && fromPage.sharedElements ? fromPage.sharedElements : {}
+        const to = toPage && toPage.sharedElements ? toPage.sharedElements : {}
+        for (const tag in from) {
+            const source = from[tag]
+            const target = to[tag]
+            if (!source || !target || !source.visible || source.width <= 0 || !target.visible)
+                continue
+            flightComponent.createObject(flightLayer, { sourceItem: source, target: target, duration: fadeDuration })
+        }
+    }
+    Item {
+        id: flightLayer
+        objectName: "sharedElementLayer"
+        parent: stack.Window.contentItem
+        anchors.fill: parent
+        z: 1000
+    }
+    Component {
+        id: flightComponent
+        SharedElementFlight {}
     }
 
     // The back actions a desktop user expects: Escape, Alt+Left and the mouse's back button.

@@ -60,7 +60,11 @@ Page {
         }
     }
 
+    // The mini player's picture travels to and from the now-playing page.
+    readonly property var sharedElements: ({ currentArtWork: miniPlayer.shown ? miniPlayer.artwork : null })
+
     MiniPlayer {
+        id: miniPlayer
         objectName: "miniPlayer"
         backdrop: pages
         anchors.left: parent.left

@@ -13,6 +13,8 @@ Page {
     background: Rectangle { color: Theme.surface }
     readonly property var song: PageManager.currentSong
     readonly property Item artwork: art
+    // The picture travels between the mini player and this page.
+    readonly property var sharedElements: ({ currentArtWork: art })
 
     header: ToolBar {
         Material.background: Theme.surface

@@ -107,6 +107,14 @@ def first_five_minutes(s):
         s.find("迷你播放器")
         step(s, 9, "mini-player-on-live")
 
+        # A tap on the bar opens the now-playing page; the picture flies up to it.
+        playing = playerctl("metadata", "xesam:title")
+        s.click(s.find(playing, role="label", scope=s.find("迷你播放器")), settle=0.05)
+        s.screenshot("journey-09b-picture-flying")
+        s.find("关闭", role="push button", timeout=5)
+        s.click(s.find("关闭", role="push button"))
+        s.find(LIVE_ROW, timeout=5)
+
         playerctl("pause")
         s.find("播放", role="push button", scope=s.find("迷你播放器"), timeout=10)
         playerctl("play")
