@@ -22,7 +22,10 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: "迷你播放器"
 
-    // What lies behind the bar, blurred with a sigma of 8.
+    // What lies behind the bar, blurred with a sigma of 8. The pages behind have no
+    // background of their own, so the blur lies on the surface colour: without it the
+    // sharp page would show through the blur's clear parts.
+    Rectangle { anchors.fill: parent; color: Theme.surface }
     ShaderEffectSource {
         id: behind
         anchors.fill: parent
