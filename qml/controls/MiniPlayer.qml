@@ -26,21 +26,28 @@ Item {
     // background of their own, so the blur lies on the surface colour: without it the
     // sharp page would show through the blur's clear parts.
     Rectangle { anchors.fill: parent; color: Theme.surface }
-    ShaderEffectSource {
-        id: behind
+    // Made only while the bar is shown: the effect builds its shaders when it is
+    // made, which would cost every start-up that plays nothing.
+    Loader {
         anchors.fill: parent
-        visible: false
-        sourceItem: root.backdrop
-        sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
-        live: true
-    }
-    GaussianBlur {
-        anchors.fill: parent
-        source: behind
-        radius: 16
-        samples: 33
-        deviation: 8
-        visible: root.backdrop !== null
+        active: root.shown && root.backdrop !== null
+        sourceComponent: Item {
+            ShaderEffectSource {
+                id: behind
+                anchors.fill: parent
+                visible: false
+                sourceItem: root.backdrop
+                sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
+                live: true
+            }
+            GaussianBlur {
+                anchors.fill: parent
+                source: behind
+                radius: 16
+                samples: 33
+                deviation: 8
+            }
+        }
     }
     Rectangle { anchors.fill: parent; color: Qt.alpha(Theme.surface, 0.78) }
 
@@ -139,7 +146,7 @@ Item {
                     id: art
                     anchors.fill: parent
                     source: root.song ? root.song.artUri : ""
-                    layer.enabled: true
+                    layer.enabled: root.shown
                     layer.effect: OpacityMask { maskSource: Rectangle { width: 40; height: 40; radius: 25 } }
                 }
             }
