@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The player pages: a video opened from its tile plays when asked, a live stream
-plays by itself, and both give the screen back when left.
+"""The player pages: a video opened from its tile plays when asked and answers its
+keys and menu, a live stream plays by itself, and both give the screen back when
+left.
 
 Run all:  /usr/bin/python3 tests/e2e/test_players.py
 """
@@ -56,6 +57,45 @@ def video_plays_when_asked(s):
     s.find(TILE, timeout=5)
 
 
+def show_controls(s):
+    x, y = s.centre(s.find("视频播放器"))
+    s.point(x + 5, y + 20)
+    s.point(x, y + 30)
+
+
+def video_controls_by_keyboard_and_menu(s):
+    open_video_tab(s)
+    s.click(s.find(TILE, timeout=15))
+    s.gone("Loading", timeout=20)
+    s.click(s.find("播放", role="push button", timeout=5))
+    wait_position_past(s, 1)
+
+    s.key("f")
+    show_controls(s)
+    s.find("退出全屏", role="push button", timeout=5)
+    s.screenshot("e2e-video-full-screen")
+    s.key("Escape")  # leaves full screen, not the page
+    show_controls(s)
+    s.find("全屏", role="push button", timeout=5)
+    s.find("视频播放", role="label")
+
+    s.click(s.find("选项", role="push button", timeout=5))
+    s.screenshot("e2e-video-speed-menu")
+    s.click(s.find("2x", timeout=5))
+    s.gone("0.25x", timeout=5)
+    show_controls(s)
+    before = position_seconds(s)
+    s.wait_until(lambda: (show_controls(s), position_seconds(s))[1] >= before + 4, 4,
+                 "two seconds of video a second")
+
+    s.key("m")
+    show_controls(s)
+    s.find("取消静音", role="push button", timeout=5)
+    s.key("space")
+    show_controls(s)
+    s.find("播放", role="push button", timeout=5)
+
+
 def live_stream_plays_by_itself(s):
     # A first run: the list fills once the start-up download has replaced its table.
     s.click(s.find(LIVE_ROW, timeout=15))
@@ -68,4 +108,4 @@ def live_stream_plays_by_itself(s):
 
 
 if __name__ == "__main__":
-    run_scenarios([video_plays_when_asked, live_stream_plays_by_itself])
+    run_scenarios([video_plays_when_asked, video_controls_by_keyboard_and_menu, live_stream_plays_by_itself])
