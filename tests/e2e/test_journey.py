@@ -44,6 +44,16 @@ def choose(s, dropdown, value):
     s.find(value, role="combo box", timeout=5)
 
 
+def narrow_down(s, other_speakers, other_year, year):
+    """Chooses SPEAKER, then `year`, each time seeing an entry it rules out go."""
+    s.find(other_speakers, timeout=15)
+    choose(s, "传道人", SPEAKER)
+    s.gone(other_speakers, timeout=5)
+    s.find(other_year, timeout=5)
+    choose(s, "年份", year)
+    s.gone(other_year, timeout=5)
+
+
 def media_tab(s, label):
     s.click(s.find(label, scope=s.find("媒体", role="page tab list")))
 
@@ -67,12 +77,7 @@ def first_five_minutes(s):
         s.gone("视频播放器", timeout=5)
 
         nav(s, "视频")
-        s.find(OTHER_VIDEO, timeout=15)
-        choose(s, "传道人", SPEAKER)
-        s.gone(OTHER_VIDEO, timeout=5)
-        s.find(OTHER_YEAR_VIDEO, timeout=5)
-        choose(s, "年份", "2020")
-        s.gone(OTHER_YEAR_VIDEO, timeout=5)
+        narrow_down(s, OTHER_VIDEO, OTHER_YEAR_VIDEO, "2020")
         step(s, 4, "videos-of-one-speaker-and-year")
         s.click(s.find(VIDEO))
         s.gone("Loading", timeout=20)
@@ -83,12 +88,7 @@ def first_five_minutes(s):
         s.gone("视频播放器", timeout=5)
 
         media_tab(s, "音频")
-        s.find(OTHER_RECORDING, timeout=15)
-        choose(s, "传道人", SPEAKER)
-        s.gone(OTHER_RECORDING, timeout=5)
-        s.find(OTHER_YEAR_RECORDING, timeout=5)
-        choose(s, "年份", "2021")
-        s.gone(OTHER_YEAR_RECORDING, timeout=5)
+        narrow_down(s, OTHER_RECORDING, OTHER_YEAR_RECORDING, "2021")
         step(s, 6, "recordings-of-one-speaker-and-year")
         s.click(s.find(RECORDING))
         s.find("关闭", role="push button", timeout=10)
