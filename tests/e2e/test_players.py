@@ -63,6 +63,13 @@ def show_controls(s):
     s.point(x, y + 30)
 
 
+def shown_position(s):
+    """The position in whole seconds with the controls shown; -1 while not readable."""
+    show_controls(s)
+    position = position_seconds(s)
+    return -1 if position is None else position
+
+
 def video_controls_by_keyboard_and_menu(s):
     open_video_tab(s)
     s.click(s.find(TILE, timeout=15))
@@ -83,10 +90,10 @@ def video_controls_by_keyboard_and_menu(s):
     s.screenshot("e2e-video-speed-menu")
     s.click(s.find("2x", timeout=5))
     s.gone("0.25x", timeout=5)
-    show_controls(s)
-    before = position_seconds(s)
-    s.wait_until(lambda: (show_controls(s), position_seconds(s))[1] >= before + 4, 4,
-                 "two seconds of video a second")
+    s.key("Left")  # back to the start, far from where the loop wraps
+    s.wait_until(lambda: 0 <= shown_position(s) <= 1, 3, "the seek back to the start")
+    before = shown_position(s)
+    s.wait_until(lambda: shown_position(s) >= before + 4, 4, "two seconds of video a second")
 
     s.key("m")
     show_controls(s)

@@ -1,3 +1,4 @@
+#include "platform/video_backend.h"
 #include "platform/video_player.h"
 
 #include "demo_catalogue.h"
@@ -59,6 +60,18 @@ private slots:
     }
 
     void cleanupTestCase() { m_demo.stop(); }
+
+    void backendOptionsBecomeMpvOptions()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "Unknown video decoder, ignored: VAAPI");
+        QTest::ignoreMessage(QtWarningMsg, "Unknown video backend option, ignored: video.platforms");
+        VideoBackend::registerWith({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg"), QStringLiteral("VAAPI")}},
+                                    {QStringLiteral("video.platforms"), QStringList{QStringLiteral("linux")}}});
+        // Software decoding only: no hardware decoder, no interop probed for one.
+        QCOMPARE(VideoBackend::mpvOptions(), (QStringList{QStringLiteral("hwdec=no"), QStringLiteral("gpu-hwdec-interop=no")}));
+        VideoBackend::registerWith({});
+        QCOMPARE(VideoBackend::mpvOptions(), QStringList());
+    }
 
     void videoPlaysSeeksAndLoops()
     {
