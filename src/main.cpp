@@ -12,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral(QUILMER_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quilmer直播: live streams, videos and audio recordings."));

@@ -21,7 +21,8 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/quilmer usr/share/applications/quilmer.desktop usr/share/icons/hicolor/scalable/apps/quilmer.svg; do
+for file in usr/bin/quilmer usr/share/applications/quilmer.desktop usr/share/icons/hicolor/scalable/apps/quilmer.svg \
+            usr/share/icons/hicolor/256x256/apps/quilmer.png; do
   [ -s "$root/$file" ] || fail "the package lacks $file"
 done
 desktop-file-validate "$root/usr/share/applications/quilmer.desktop" || fail "the .desktop file is not valid"
