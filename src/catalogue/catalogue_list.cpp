@@ -1,8 +1,7 @@
 #include "catalogue/catalogue_list.h"
+#include "catalogue/list_reloading.h"
 #include "catalogue/uri_encoding.h"
-#include "common/async.h"
 #include "common/catalogue_download.h"
-#include "common/catalogue_updates.h"
 #include "common/catalogue_schema.h"
 #include "common/database_error.h"
 #include "common/database_thread.h"
@@ -10,7 +9,6 @@
 #include "common/qml_task.h"
 #include "common/sql_manager.h"
 #include "common/sqlite_connection.h"
-#include "common/sys_init.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -95,11 +93,6 @@ bool isWebAddress(QStringView url)
     return false;
 }
 
-QCoro::Task<> nothing()
-{
-    co_return;
-}
-
 } // namespace
 
 CatalogueRows CatalogueRows::read(SqliteConnection &db, const QString &table, const QString &nullTitle)
@@ -141,10 +134,7 @@ Row CatalogueRows::row(qsizetype i) const
 CatalogueList::CatalogueList(QObject *parent)
     : QAbstractListModel(parent)
 {
-    connect(&CatalogueUpdates::instance(), &CatalogueUpdates::startUpTableReplaced, this, [this](const QString &table) {
-        if (!m_table.isEmpty() && table == m_table)
-            startDetached(fetch(), QStringLiteral("Reloading the %1 list").arg(table));
-    });
+    ListReloading::followStartUpDownload(this, [this] { return m_table; });
 }
 
 void CatalogueList::setTable(const QString &table)
@@ -263,13 +253,7 @@ QCoro::Task<bool> CatalogueList::refresh()
     const Catalogue *catalogue = catalogueFor(m_table);
     if (!catalogue)
         co_return false;
-    QPointer<CatalogueList> self(this);
-    std::function<QCoro::Task<>()> reload = [self]() -> QCoro::Task<> {
-        if (self)
-            return self->fetch();
-        return nothing();
-    };
-    auto refreshing = refreshCatalogue(*catalogue, reload);
+    auto refreshing = ListReloading::refresh(*catalogue, this);
     const bool ok = co_await refreshing;
     co_return ok;
 }

@@ -1,11 +1,9 @@
 #include "catalogue/livestream_list.h"
-#include "common/async.h"
+#include "catalogue/list_reloading.h"
 #include "common/catalogue_download.h"
-#include "common/catalogue_updates.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
-#include "common/sys_init.h"
 
 #include <QPointer>
 
@@ -17,10 +15,7 @@ const QString errorTitle = QStringLiteral("error");
 LivestreamList::LivestreamList(QObject *parent)
     : QAbstractListModel(parent)
 {
-    connect(&CatalogueUpdates::instance(), &CatalogueUpdates::startUpTableReplaced, this, [this](const QString &table) {
-        if (table == Catalogue::live().table)
-            startDetached(fetch(), QStringLiteral("Reloading the live list"));
-    });
+    ListReloading::followStartUpDownload(this, [] { return Catalogue::live().table; });
 }
 
 int LivestreamList::rowCount(const QModelIndex &parent) const
@@ -71,15 +66,7 @@ QCoro::Task<> LivestreamList::fetch()
 
 QCoro::Task<bool> LivestreamList::refresh()
 {
-    QPointer<LivestreamList> self(this);
-    std::function<QCoro::Task<>()> reload = [self]() -> QCoro::Task<> {
-        if (self)
-            return self->fetch();
-        return []() -> QCoro::Task<> { co_return; }();
-    };
-    auto refreshing = refreshCatalogue(Catalogue::live(), reload);
-    const bool ok = co_await refreshing;
-    co_return ok;
+    return ListReloading::refresh(Catalogue::live(), this);
 }
 
 QCoro::QmlTask LivestreamList::_fetchLivestream()

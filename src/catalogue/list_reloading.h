@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/async.h"
+#include "common/catalogue_download.h"
+#include "common/catalogue_updates.h"
+#include "common/sys_init.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+// How a list screen's model (anything with `QCoro::Task<> fetch()`) stays current:
+// it reloads when the start-up download has replaced its table, and a pull-to-refresh
+// downloads its catalogue again and then reloads it. A list that is gone by then is
+// left alone.
+namespace ListReloading {
+
+// Reloads `list` whenever the start-up download replaces the table `table()` names.
+template<class List>
+void followStartUpDownload(List *list, std::function<QString()> table)
+{
+    QObject::connect(&CatalogueUpdates::instance(), &CatalogueUpdates::startUpTableReplaced, list,
+                     [list, table = std::move(table)](const QString &replaced) {
+                         if (!replaced.isEmpty() && replaced == table())
+                             startDetached(list->fetch(), QStringLiteral("Reloading the %1 list").arg(replaced));
+                     });
+}
+
+// Downloads `catalogue` again, then reloads `list` if it is still there. Yields
+// whether the download succeeded.
+template<class List>
+QCoro::Task<bool> refresh(const Catalogue &catalogue, List *list)
+{
+    const QPointer<List> self(list);
+    std::function<QCoro::Task<>()> reload = [self]() -> QCoro::Task<> {
+        if (self)
+            return self->fetch();
+        return []() -> QCoro::Task<> { co_return; }();
+    };
+    auto refreshing = refreshCatalogue(catalogue, reload);
+    const bool ok = co_await refreshing;
+    co_return ok;
+}
+
+} // namespace ListReloading
