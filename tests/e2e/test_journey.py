@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from test_audio import FIRST_ROW, playerctl  # noqa: E402
 from test_browse import LIVE_ROW, nav  # noqa: E402
-from test_players import wait_position_past  # noqa: E402
+from test_players import leave_player_page, wait_position_past  # noqa: E402
 
 # A port of its own: this scenario stops its catalogue server halfway.
 PORT = 18693
@@ -73,8 +73,7 @@ def first_five_minutes(s):
         s.gone("Loading", timeout=20)
         wait_position_past(s, 1)
         step(s, 3, "live-stream")
-        s.click(s.find("返回", role="push button"))
-        s.gone("视频播放器", timeout=5)
+        leave_player_page(s)
 
         nav(s, "视频")
         narrow_down(s, OTHER_VIDEO, OTHER_YEAR_VIDEO, "2020")
@@ -84,8 +83,7 @@ def first_five_minutes(s):
         s.click(s.find("播放", role="push button", timeout=5))
         wait_position_past(s, 2)
         step(s, 5, "video-playing")
-        s.click(s.find("返回", role="push button"))
-        s.gone("视频播放器", timeout=5)
+        leave_player_page(s)
 
         media_tab(s, "音频")
         narrow_down(s, OTHER_RECORDING, OTHER_YEAR_RECORDING, "2021")

@@ -27,17 +27,27 @@ def position_seconds(s):
     return None
 
 
-def wait_position_past(s, seconds, timeout=15):
-    # The controls hide while playing; moving the pointer over the picture shows them.
-    jiggle = [0]
+def show_controls(s):
+    """The controls hide while playing; moving the pointer over the picture shows them."""
+    x, y = s.centre(s.find("视频播放器"))
+    s.point(x + 5, y + 20)
+    s.point(x, y + 30)
 
-    def advanced():
-        x, y = s.centre(s.find("视频播放器"))
-        jiggle[0] = 8 - jiggle[0]
-        s.point(x + jiggle[0], y + 30)
-        position = position_seconds(s)
-        return position is not None and position >= seconds
-    s.wait_until(advanced, timeout, f"the position to pass {seconds} s")
+
+def shown_position(s):
+    """The position in whole seconds with the controls shown; -1 while not readable."""
+    show_controls(s)
+    position = position_seconds(s)
+    return -1 if position is None else position
+
+
+def wait_position_past(s, seconds, timeout=15):
+    s.wait_until(lambda: shown_position(s) >= seconds, timeout, f"the position to pass {seconds} s")
+
+
+def leave_player_page(s):
+    s.click(s.find("返回", role="push button"))
+    s.gone("视频播放器", timeout=5)
 
 
 def video_plays_when_asked(s):
@@ -52,22 +62,8 @@ def video_plays_when_asked(s):
     s.click(play)
     wait_position_past(s, 2)
     s.screenshot("e2e-video-playing")
-    s.click(s.find("返回", role="push button"))
-    s.gone("视频播放器", timeout=5)
+    leave_player_page(s)
     s.find(TILE, timeout=5)
-
-
-def show_controls(s):
-    x, y = s.centre(s.find("视频播放器"))
-    s.point(x + 5, y + 20)
-    s.point(x, y + 30)
-
-
-def shown_position(s):
-    """The position in whole seconds with the controls shown; -1 while not readable."""
-    show_controls(s)
-    position = position_seconds(s)
-    return -1 if position is None else position
 
 
 def video_controls_by_keyboard_and_menu(s):
