@@ -18,6 +18,7 @@ ComboBox {
 
     contentItem: Label {
         text: box.displayText
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -32,6 +32,13 @@ Page {
                 width: ListView.view.width
                 text: model.title
                 Accessible.name: model.title
+                // The catalogue's title is shown as the text it is, never as markup.
+                contentItem: Label {
+                    text: parent.text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: Router.push("/playStream/" + model.id)
 
                 // A hairline between rows that takes no height of its own.

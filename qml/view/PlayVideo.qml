@@ -17,6 +17,7 @@ PlayerPage {
         width: page.width - 16
         topPadding: 8
         bottomPadding: 8
+        textFormat: Text.PlainText
         text: page.pageState.title
         font.pixelSize: 20
         font.weight: Font.Bold
@@ -30,6 +31,7 @@ PlayerPage {
         objectName: "videoSpeaker"
         visible: text !== ""
         width: page.width
+        textFormat: Text.PlainText
         text: page.pageState.speaker
         maximumLineCount: 1
         elide: Text.ElideRight
@@ -40,6 +42,7 @@ PlayerPage {
         objectName: "videoNumber"
         visible: text !== ""
         width: page.width
+        textFormat: Text.PlainText
         text: page.pageState.number
         maximumLineCount: 1
         elide: Text.ElideRight
@@ -50,6 +53,7 @@ PlayerPage {
     Label {
         objectName: "videoCredits"
         width: page.width
+        textFormat: Text.PlainText
         text: page.pageState.attribution === "" ? page.pageState.license
                                                 : page.pageState.attribution + "  " + page.pageState.license
         maximumLineCount: 1

@@ -15,6 +15,7 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: path
+        textFormat: Text.PlainText
         color: Theme.colorOnSurfaceVariant
     }
 }
