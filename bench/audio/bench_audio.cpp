@@ -6,8 +6,10 @@
 //     bench_audio URL
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/player_invoke.h"
-#include "platform/audio_player.h"
-#include "platform/mpv_library.h"
+#include "media/audio_player.h"
+#include "common/service_locator.h"
+#include "platform/platform_services.h"
+#include "platform/playback_engine_factory.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -41,7 +43,7 @@ QCoro::Task<> run(QUrl url)
     });
 
     // The tap.
-    MpvLibrary::preload();
+    getIt().get<PlaybackEngineFactory>().preload();
     QTimer debounce;
     debounce.setSingleShot(true);
     debounce.start(PlayRequestTiming::debounceMs);
@@ -67,6 +69,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QUrl url(app.arguments().at(1));
+    Platform::registerServices(getIt());
     run(url);
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_list.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
+#include "net/catalogue_sync.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ void useHome(const QString &dir)
     qputenv("XDG_CONFIG_HOME", QDir(dir).filePath(QStringLiteral(".config")).toLocal8Bit());
     qunsetenv("XDG_DOCUMENTS_DIR");
     getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+    getIt().registerLazySingleton<CatalogueSync>([] { return std::make_shared<CatalogueSync>(QUrl()); });
 }
 
 // Lets the event loop finish what a completed task left behind (its future's watcher

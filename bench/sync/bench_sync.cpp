@@ -2,11 +2,11 @@
 //   bench_sync --generate N OUT.json OUT.sql   a realistic video catalogue and the same rows as SQL
 //   bench_sync --sync URL                      one download into a fresh database; prints the figures
 #include "stall_meter.h"
-#include "common/catalogue_download.h"
+#include "net/catalogue_download.h"
 #include "common/catalogue_schema.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -3,9 +3,9 @@
 // drawn, then plays on until killed (the script samples its CPU time meanwhile).
 //
 //     bench_video URL [WIDTHxHEIGHT]
-#include "platform/video_backend.h"
-#include "platform/video_player.h"
-#include "platform/video_surface.h"
+#include "media/video_player.h"
+#include "platform/linux/mpv_engine_factory.h"
+#include "platform/linux/video_surface.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -35,10 +35,10 @@ int main(int argc, char *argv[])
     });
 
     // What a player page does: register the backend, make the player, prepare it, play.
-    VideoBackend::registerWith({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
+    MpvEngineFactory engines;
+    engines.registerVideoBackend({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
     sinceCreation.start();
-    auto *player = new VideoPlayer(QUrl(args.at(1)), {QStringLiteral("http"), QStringLiteral("https")},
-                                   VideoPlayer::Output::Surface, &app);
+    auto *player = new VideoPlayer(QUrl(args.at(1)), engines.createVideoEngine({}), VideoPlayer::Output::Surface, &app);
     player->setLooping(true);
     surface->setPlayer(player);
     QObject::connect(player, &VideoPlayer::initializationFinished, [player](bool ok) {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quilmer
+import Quilmer.Catalogue
 
 // The speaker and year dropdowns over a catalogue list, side by side, each at most
 // half of the row. A choice filters with the new value and keeps the other.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Route
 
 // The page stack the router drives: every push creates a new page, which fades in
 // over the page below; a pop fades the page out. Covered pages keep their state.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Video
 
 // A page that plays one catalogue entry: the title bar with its back arrow, then a
 // scrolling column with the 16:9 player box and whatever the page adds under it.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Quilmer
+import Quilmer.Route
 
 // A top bar with a centred title and, on pages, a back arrow at its leading edge.
 ToolBar {

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
 import "TimeText.js" as TimeText
+import Quilmer.Media
+import Quilmer.Native
+import Quilmer.Video
 
 // A video with its on-screen controls. The picture is always drawn (the player
 // needs somewhere to draw before it opens its item); the controls come once the

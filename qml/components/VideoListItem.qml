@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Quilmer
+import Quilmer.Route
 
 // One video tile: the picture, then title, number and speaker, attribution. In the
 // list it is a card; in the grid it stands bare. The whole tile opens the video.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
+import Quilmer.Audio
 
 // The transport controls, by name: "Previous", "Play/Pause", "Next"; any other
 // name leaves an empty place. The full form sits on the now-playing page, the
@@ -53,7 +54,7 @@ Row {
     Component {
         id: playPauseButton
         Item {
-            readonly property bool showsPause: PageManager.playButton === PageManager.PlayButton.Playing
+            readonly property bool showsPause: PageManager.playButton === PlayerStates.ButtonState.Playing
             implicitWidth: root.playBoxSize
             implicitHeight: root.playBoxSize
 
@@ -61,7 +62,7 @@ Row {
             BusyIndicator {
                 objectName: "playSpinner"
                 anchors.fill: parent
-                running: PageManager.playButton === PageManager.PlayButton.Loading
+                running: PageManager.playButton === PlayerStates.ButtonState.Loading
                 visible: running
             }
             RoundButton {

@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Media
+import Quilmer.Platform
+import Quilmer.Route
 
 // The compact player over the bottom of the home screen while audio is loaded:
 // a thin position slider, the item, play/pause and stop. A tap opens the
@@ -13,7 +17,7 @@ Item {
     // The content lying behind the bar, blurred under it.
     property Item backdrop: null
     readonly property var song: PageManager.currentSong
-    readonly property bool shown: PageManager.processingState !== PageManager.ProcessingState.Idle && song !== undefined && song !== null
+    readonly property bool shown: PageManager.processingState !== Playback.ProcessingState.Idle && song !== undefined && song !== null
     readonly property Item artwork: art
 
     implicitHeight: shown ? 77 : 0

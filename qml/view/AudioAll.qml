@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Route
 
 // The audio tab: the audio catalogue with speaker and year filters. A tap opens the
 // now-playing page and plays the whole listed selection from the tapped row; the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Audio
 
 // The page at "/": the live section and the media section, chosen with the bottom
 // navigation bar, and the mini player over both. It starts the player state hub

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Catalogue
+import Quilmer.Route
 
 // The live section: the live streams of the local catalogue; a tap opens one,
 // pulling down downloads the live catalogue again.

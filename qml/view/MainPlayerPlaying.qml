@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import QtQuick.Controls.Material
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Media
+import Quilmer.Route
 
 // The now-playing page: the current item's picture and texts, the seek bar, the
 // transport controls, and the repeat and shuffle toggles. Each part follows only
@@ -109,8 +112,8 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     Accessible.name: "重复"
                     contentItem: MaterialIcon {
-                        name: PageManager.repeatButton === PageManager.Repeat.RepeatSong ? "repeat_one" : "repeat"
-                        color: PageManager.repeatButton === PageManager.Repeat.Off ? Theme.toggleOff : Theme.colorOnSurface
+                        name: PageManager.repeatButton === Playback.RepeatMode.One ? "repeat_one" : "repeat"
+                        color: PageManager.repeatButton === Playback.RepeatMode.None ? Theme.toggleOff : Theme.colorOnSurface
                     }
                     onClicked: PageManager.repeat()
                 }
@@ -133,6 +136,6 @@ Page {
     Shortcut {
         sequence: "Space"
         enabled: page.StackView.status === StackView.Active
-        onActivated: PageManager.playButton === PageManager.PlayButton.Playing ? PageManager.pause() : PageManager.play()
+        onActivated: PageManager.playButton === PlayerStates.ButtonState.Playing ? PageManager.pause() : PageManager.play()
     }
 }

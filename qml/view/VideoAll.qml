@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
+import Quilmer.Catalogue
 
 // The video tab: the video catalogue as a list below 600 px of window width and as
 // a grid of 2 columns from 600 and of 3 from 980, with speaker and year filters.

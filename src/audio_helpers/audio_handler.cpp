@@ -1,31 +1,11 @@
 #include "audio_helpers/audio_handler.h"
 #include "common/async.h"
 #include "common/log.h"
+#include "common/service_locator.h"
 #include "platform/audio_service.h"
+#include "platform/playback_engine_factory.h"
 
 namespace {
-
-AudioProcessingState published(AudioPlayer::ProcessingState state)
-{
-    switch (state) {
-    case AudioPlayer::ProcessingState::Idle: return AudioProcessingState::Idle;
-    case AudioPlayer::ProcessingState::Loading: return AudioProcessingState::Loading;
-    case AudioPlayer::ProcessingState::Buffering: return AudioProcessingState::Buffering;
-    case AudioPlayer::ProcessingState::Ready: return AudioProcessingState::Ready;
-    case AudioPlayer::ProcessingState::Completed: return AudioProcessingState::Completed;
-    }
-    return AudioProcessingState::Idle;
-}
-
-AudioRepeatMode published(AudioPlayer::LoopMode mode)
-{
-    switch (mode) {
-    case AudioPlayer::LoopMode::Off: return AudioRepeatMode::None;
-    case AudioPlayer::LoopMode::One: return AudioRepeatMode::One;
-    case AudioPlayer::LoopMode::All: return AudioRepeatMode::All;
-    }
-    return AudioRepeatMode::None;
-}
 
 QList<MediaControl> controlsFor(bool playing)
 {
@@ -80,9 +60,9 @@ void MyAudioHandler::publishPlaybackEvent(const AudioPlayer::PlaybackEvent &even
     state.controls = controlsFor(playing);
     state.systemActions = {MediaAction::Seek, MediaAction::SeekForward, MediaAction::SeekBackward};
     state.compactActionIndices = {0, 1, 3};
-    state.processingState = published(_player->processingState());
-    state.repeatMode = published(_player->loopMode());
-    state.shuffleMode = _player->shuffleModeEnabled() ? AudioShuffleMode::All : AudioShuffleMode::None;
+    state.processingState = _player->processingState();
+    state.repeatMode = _player->loopMode();
+    state.shuffleMode = _player->shuffleModeEnabled() ? ShuffleMode::All : ShuffleMode::None;
     state.playing = playing;
     state.updatePositionMs = _player->position();
     state.bufferedPositionMs = _player->bufferedPosition();
@@ -223,20 +203,17 @@ QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
     queue.publish(items);
 }
 
-QCoro::Task<> MyAudioHandler::setRepeatMode(AudioRepeatMode mode)
+QCoro::Task<> MyAudioHandler::setRepeatMode(RepeatMode mode)
 {
-    AudioPlayer::LoopMode loop = AudioPlayer::LoopMode::All;
-    if (mode == AudioRepeatMode::None)
-        loop = AudioPlayer::LoopMode::Off;
-    else if (mode == AudioRepeatMode::One)
-        loop = AudioPlayer::LoopMode::One;
+    // The player repeats the whole list for a group too; what it reports is "all".
+    const RepeatMode loop = mode == RepeatMode::Group ? RepeatMode::All : mode;
     startDetached(_player->setLoopMode(loop), QStringLiteral("setting the repeat mode"));
     co_return;
 }
 
-QCoro::Task<> MyAudioHandler::setShuffleMode(AudioShuffleMode mode)
+QCoro::Task<> MyAudioHandler::setShuffleMode(ShuffleMode mode)
 {
-    if (mode == AudioShuffleMode::None) {
+    if (mode == ShuffleMode::None) {
         startDetached(_player->setShuffleModeEnabled(false), QStringLiteral("switching shuffle off"));
         co_return;
     }
@@ -265,8 +242,9 @@ QCoro::Task<> MyAudioHandler::stop()
 
 QCoro::Task<std::shared_ptr<BaseAudioHandler>> initAudioService()
 {
-    auto starting = AudioService::init([] { return std::make_shared<MyAudioHandler>(AudioService::createEngine()); },
-                                       AudioService::configuration());
+    auto starting = AudioService::init(
+        [] { return std::make_shared<MyAudioHandler>(getIt().get<PlaybackEngineFactory>().createAudioEngine()); },
+        AudioService::configuration());
     std::shared_ptr<BaseAudioHandler> handler = co_await starting;
     co_return handler;
 }

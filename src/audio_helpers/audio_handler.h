@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio_player.h"
-#include "platform/base_audio_handler.h"
+#include "media/audio_player.h"
+#include "media/base_audio_handler.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>
@@ -29,8 +29,8 @@ public:
     QCoro::Task<> skipToQueueItem(int index) override;
     QCoro::Task<> addQueueItem(MediaItem item) override;
     QCoro::Task<> removeQueueItemAt(int index) override;
-    QCoro::Task<> setRepeatMode(AudioRepeatMode mode) override;
-    QCoro::Task<> setShuffleMode(AudioShuffleMode mode) override;
+    QCoro::Task<> setRepeatMode(RepeatMode mode) override;
+    QCoro::Task<> setShuffleMode(ShuffleMode mode) override;
     QCoro::Task<> customAction(QString name) override;
     QCoro::Task<> stop() override;
 

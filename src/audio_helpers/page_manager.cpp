@@ -3,7 +3,7 @@
 #include "common/qml_task.h"
 #include "common/service_locator.h"
 #include "platform/audio_service.h"
-#include "platform/base_audio_handler.h"
+#include "media/base_audio_handler.h"
 
 #include <QQmlEngine>
 
@@ -58,19 +58,19 @@ void PageManager::_listenToChangesInPlaylist()
 void PageManager::_listenToPlaybackState()
 {
     _audioHandler->playbackState.listen(this, [this](const PlaybackState &state) {
-        const AudioProcessingState p = state.processingState;
+        const ProcessingState p = state.processingState;
         setProcessingState(p);
-        if (p == AudioProcessingState::Loading || p == AudioProcessingState::Buffering) {
-            setPlayButton(ButtonState::loading);
+        if (p == ProcessingState::Loading || p == ProcessingState::Buffering) {
+            setPlayButton(ButtonState::Loading);
         } else if (!state.playing) {
-            setPlayButton(ButtonState::paused);
+            setPlayButton(ButtonState::Paused);
             setPlaying(false);
-        } else if (p == AudioProcessingState::Completed) {
+        } else if (p == ProcessingState::Completed) {
             // The end of the last item while playing: rewind it and pause.
             startDetached(_audioHandler->seek(0), QStringLiteral("rewinding at the end"));
             startDetached(_audioHandler->pause(), QStringLiteral("pausing at the end"));
         } else {
-            setPlayButton(ButtonState::playing);
+            setPlayButton(ButtonState::Playing);
             setPlaying(true);
         }
     });
@@ -78,7 +78,7 @@ void PageManager::_listenToPlaybackState()
 
 void PageManager::_listenToCurrentPosition()
 {
-    connect(&AudioService::positionStream(), &PositionStream::positionChanged, this, [this](qint64 position) {
+    connect(&getIt().get<AudioService>().positionStream(), &PositionStream::positionChanged, this, [this](qint64 position) {
         setProgress({position, m_progress.buffered, m_progress.total});
     });
 }
@@ -111,7 +111,7 @@ void PageManager::_updateSkipButtons()
     // The handler's present values, not our copies.
     const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
     const QList<MediaItem> &items = _audioHandler->queue.value();
-    if (m_repeat != RepeatState::off) {
+    if (m_repeat != RepeatState::None) {
         setFirstSong(false);
         setLastSong(false);
     } else if (items.size() < 2 || !current) {
@@ -159,24 +159,19 @@ void PageManager::next()
 void PageManager::repeat()
 {
     setRepeat(nextState(m_repeat));
-    AudioRepeatMode mode = AudioRepeatMode::None;
-    if (m_repeat == RepeatState::repeatPlaylist)
-        mode = AudioRepeatMode::All;
-    else if (m_repeat == RepeatState::repeatSong)
-        mode = AudioRepeatMode::One;
-    startDetached(_audioHandler->setRepeatMode(mode), QStringLiteral("setting the repeat mode"));
+    startDetached(_audioHandler->setRepeatMode(m_repeat), QStringLiteral("setting the repeat mode"));
 }
 
 void PageManager::shuffle()
 {
     setShuffleEnabled(!m_isShuffleModeEnabled);
-    const AudioShuffleMode mode = m_isShuffleModeEnabled ? AudioShuffleMode::All : AudioShuffleMode::None;
+    const ShuffleMode mode = m_isShuffleModeEnabled ? ShuffleMode::All : ShuffleMode::None;
     startDetached(_audioHandler->setShuffleMode(mode), QStringLiteral("setting the shuffle mode"));
 }
 
-QCoro::Task<> PageManager::setShuffleMode(AudioShuffleMode mode)
+QCoro::Task<> PageManager::setShuffleMode(ShuffleMode mode)
 {
-    setShuffleEnabled(mode == AudioShuffleMode::All);
+    setShuffleEnabled(mode == ShuffleMode::All);
     auto setting = _audioHandler->setShuffleMode(mode);
     co_await setting;
 }
@@ -287,7 +282,7 @@ void PageManager::setCurrentSong(std::optional<MediaItem> item)
     assignIfChanged(m_currentSong, std::move(item), [this] { emit currentSongChanged(); });
 }
 
-void PageManager::setProcessingState(AudioProcessingState state)
+void PageManager::setProcessingState(ProcessingState state)
 {
     assignIfChanged(m_processingState, state, [this] { emit processingStateChanged(); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio_helpers/player_states.h"
-#include "platform/media_item.h"
-#include "platform/playback_state.h"
+#include "media/media_item.h"
+#include "media/playback_state.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
@@ -27,26 +27,19 @@ class PageManager : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
-    Q_PROPERTY(ProcessingState processingState READ processingStateValue NOTIFY processingStateChanged)
+    Q_PROPERTY(Playback::ProcessingState processingState READ processingStateNotifier NOTIFY processingStateChanged)
     Q_PROPERTY(int playlistLength READ playlistLength NOTIFY playlistChanged)
     Q_PROPERTY(qreal progressCurrent READ progressCurrent NOTIFY progressChanged)
     Q_PROPERTY(qreal progressBuffered READ progressBuffered NOTIFY progressChanged)
     Q_PROPERTY(qreal progressTotal READ progressTotal NOTIFY progressChanged)
-    Q_PROPERTY(Repeat repeatButton READ repeatButtonValue NOTIFY repeatButtonChanged)
+    Q_PROPERTY(Playback::RepeatMode repeatButton READ repeatButtonNotifier NOTIFY repeatButtonChanged)
     Q_PROPERTY(bool isFirstSong READ isFirstSong NOTIFY isFirstSongChanged)
-    Q_PROPERTY(PlayButton playButton READ playButtonValue NOTIFY playButtonChanged)
+    Q_PROPERTY(PlayerStates::ButtonState playButton READ playButtonNotifier NOTIFY playButtonChanged)
     Q_PROPERTY(bool isLastSong READ isLastSong NOTIFY isLastSongChanged)
     Q_PROPERTY(bool isShuffleModeEnabled READ isShuffleModeEnabled NOTIFY isShuffleModeEnabledChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 
 public:
-    enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
-    Q_ENUM(ProcessingState)
-    enum class PlayButton { Paused, Playing, Loading };
-    Q_ENUM(PlayButton)
-    enum class Repeat { Off, RepeatSong, RepeatPlaylist };
-    Q_ENUM(Repeat)
-
     PageManager();
     static PageManager *create(QQmlEngine *, QJSEngine *);
 
@@ -66,7 +59,7 @@ public:
 
     // The awaitable forms the play request waits on.
     QCoro::Task<> playAS();
-    QCoro::Task<> setShuffleMode(AudioShuffleMode mode);
+    QCoro::Task<> setShuffleMode(ShuffleMode mode);
     QCoro::Task<> stop();
     QCoro::Task<> loadPlaylistAndSet(QVariantList trackMaps, int startIndex);
     Q_INVOKABLE QCoro::QmlTask stopFromQml();
@@ -75,7 +68,7 @@ public:
 
     // The observable values.
     const std::optional<MediaItem> &currentSongNotifier() const { return m_currentSong; }
-    AudioProcessingState processingStateNotifier() const { return m_processingState; }
+    ProcessingState processingStateNotifier() const { return m_processingState; }
     const QList<MediaItem> &playlistNotifier() const { return m_playlist; }
     const ProgressBarState &progressNotifier() const { return m_progress; }
     RepeatState repeatButtonNotifier() const { return m_repeat; }
@@ -108,7 +101,7 @@ private:
     void _updateSkipButtons();
 
     void setCurrentSong(std::optional<MediaItem> item);
-    void setProcessingState(AudioProcessingState state);
+    void setProcessingState(ProcessingState state);
     void setPlaylist(QList<MediaItem> items);
     void setProgress(ProgressBarState progress);
     void setRepeat(RepeatState state);
@@ -119,21 +112,18 @@ private:
     void setPlaying(bool value);
 
     QVariant currentSongValue() const;
-    ProcessingState processingStateValue() const { return ProcessingState(int(m_processingState)); }
     int playlistLength() const { return int(m_playlist.size()); }
     qreal progressCurrent() const { return qreal(m_progress.current); }
     qreal progressBuffered() const { return qreal(m_progress.buffered); }
     qreal progressTotal() const { return qreal(m_progress.total); }
-    Repeat repeatButtonValue() const { return Repeat(int(m_repeat)); }
-    PlayButton playButtonValue() const { return PlayButton(int(m_playButton)); }
 
     std::optional<MediaItem> m_currentSong;
-    AudioProcessingState m_processingState = AudioProcessingState::Idle;
+    ProcessingState m_processingState = ProcessingState::Idle;
     QList<MediaItem> m_playlist;
     ProgressBarState m_progress;
-    RepeatState m_repeat = RepeatState::off;
+    RepeatState m_repeat = RepeatState::None;
     bool m_isFirstSong = true;
-    ButtonState m_playButton = ButtonState::paused;
+    ButtonState m_playButton = ButtonState::Paused;
     bool m_isLastSong = true;
     bool m_isShuffleModeEnabled = false;
     bool m_isPlaying = false;

@@ -2,29 +2,13 @@
 #include "audio_helpers/page_manager.h"
 #include "common/async.h"
 #include "common/service_locator.h"
-#include "platform/mpv_library.h"
+#include "platform/playback_engine_factory.h"
 
-#include <QCoreApplication>
-
-namespace {
-// The request waiting to be carried out; a timer that has fired is not affected.
-QPointer<QTimer> _debounceTimer;
-} // namespace
+#include <QJSEngine>
 
 void playerPlayProcessDebounce(QVariantList trackMaps, int index)
 {
-    MpvLibrary::preload(); // the player opens while the request waits out its debounce
-    if (_debounceTimer)
-        _debounceTimer->deleteLater(); // cancels it if it is still waiting
-    auto *timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    timer->setInterval(PlayRequestTiming::debounceMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, trackMaps, index] {
-        startDetached(PlayerInvoke::init(index, trackMaps), QStringLiteral("the play request"));
-        timer->deleteLater();
-    });
-    _debounceTimer = timer;
-    timer->start();
+    getIt().get<PlayRequests>().playerPlayProcessDebounce(trackMaps, index);
 }
 
 PageManager &PlayerInvoke::pageManager()
@@ -40,19 +24,43 @@ QCoro::Task<> PlayerInvoke::init(int index, QVariantList trackMaps)
     const bool shuffleWasOn = manager.isShuffleModeEnabled();
     auto stopping = manager.stop();
     co_await stopping;
-    auto shuffleOff = manager.setShuffleMode(AudioShuffleMode::None);
+    auto shuffleOff = manager.setShuffleMode(ShuffleMode::None);
     co_await shuffleOff;
     auto loading = manager.loadPlaylistAndSet(std::move(trackMaps), index < 0 ? 0 : index);
     co_await loading;
     auto playing = manager.playAS();
     co_await playing;
     if (shuffleWasOn) {
-        auto shuffleOn = manager.setShuffleMode(AudioShuffleMode::All);
+        auto shuffleOn = manager.setShuffleMode(ShuffleMode::All);
         co_await shuffleOn;
     }
 }
 
+PlayRequests::PlayRequests()
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(PlayRequestTiming::debounceMs);
+    connect(&m_timer, &QTimer::timeout, this, &PlayRequests::carryOut);
+}
+
+PlayRequests *PlayRequests::create(QQmlEngine *, QJSEngine *)
+{
+    auto *requests = &getIt().get<PlayRequests>();
+    QJSEngine::setObjectOwnership(requests, QJSEngine::CppOwnership);
+    return requests;
+}
+
 void PlayRequests::playerPlayProcessDebounce(const QVariantList &trackMaps, int index)
 {
-    ::playerPlayProcessDebounce(trackMaps, index);
+    // The player opens while the request waits out its debounce.
+    if (getIt().isRegistered<PlaybackEngineFactory>())
+        getIt().get<PlaybackEngineFactory>().preload();
+    m_trackMaps = trackMaps;
+    m_index = index;
+    m_timer.start();
+}
+
+void PlayRequests::carryOut()
+{
+    startDetached(PlayerInvoke::init(m_index, std::exchange(m_trackMaps, {})), QStringLiteral("the play request"));
 }

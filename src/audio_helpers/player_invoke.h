@@ -2,7 +2,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -26,7 +25,12 @@ private:
     static PageManager &pageManager();
 };
 
-// QML's way to make a play request.
+namespace PlayRequestTiming {
+inline constexpr int debounceMs = 500;
+}
+
+// The play request waiting out its debounce. The registry holds the one instance;
+// QML reaches it as PlayRequests.
 class PlayRequests : public QObject
 {
     Q_OBJECT
@@ -34,9 +38,21 @@ class PlayRequests : public QObject
     QML_SINGLETON
 
 public:
-    Q_INVOKABLE void playerPlayProcessDebounce(const QVariantList &trackMaps, int index);
-};
+    PlayRequests();
+    static PlayRequests *create(QQmlEngine *, QJSEngine *);
 
-namespace PlayRequestTiming {
-inline constexpr int debounceMs = 500;
-}
+    Q_INVOKABLE void playerPlayProcessDebounce(const QVariantList &trackMaps, int index);
+
+    // Tests shorten the wait.
+    void setDebounceInterval(int ms) { m_timer.setInterval(ms); }
+    bool isWaiting() const { return m_timer.isActive(); }
+
+private:
+    void carryOut();
+
+    // One timer, restarted by every request: a request it replaces can never fire,
+    // even one already due in the same pass of the event loop.
+    QTimer m_timer;
+    QVariantList m_trackMaps;
+    int m_index = 0;
+};

@@ -3,9 +3,9 @@
 QString toString(ButtonState state)
 {
     switch (state) {
-    case ButtonState::paused: return QStringLiteral("ButtonState.paused");
-    case ButtonState::playing: return QStringLiteral("ButtonState.playing");
-    case ButtonState::loading: return QStringLiteral("ButtonState.loading");
+    case ButtonState::Paused: return QStringLiteral("ButtonState.paused");
+    case ButtonState::Playing: return QStringLiteral("ButtonState.playing");
+    case ButtonState::Loading: return QStringLiteral("ButtonState.loading");
     }
     return {};
 }
@@ -13,9 +13,10 @@ QString toString(ButtonState state)
 QString toString(RepeatState state)
 {
     switch (state) {
-    case RepeatState::off: return QStringLiteral("RepeatState.off");
-    case RepeatState::repeatSong: return QStringLiteral("RepeatState.repeatSong");
-    case RepeatState::repeatPlaylist: return QStringLiteral("RepeatState.repeatPlaylist");
+    case RepeatState::None: return QStringLiteral("RepeatState.off");
+    case RepeatState::One: return QStringLiteral("RepeatState.repeatSong");
+    case RepeatState::All:
+    case RepeatState::Group: return QStringLiteral("RepeatState.repeatPlaylist");
     }
     return {};
 }
@@ -23,9 +24,10 @@ QString toString(RepeatState state)
 RepeatState nextState(RepeatState state)
 {
     switch (state) {
-    case RepeatState::off: return RepeatState::repeatSong;
-    case RepeatState::repeatSong: return RepeatState::repeatPlaylist;
-    case RepeatState::repeatPlaylist: return RepeatState::off;
+    case RepeatState::None: return RepeatState::One;
+    case RepeatState::One: return RepeatState::All;
+    case RepeatState::All:
+    case RepeatState::Group: return RepeatState::None;
     }
-    return RepeatState::off;
+    return RepeatState::None;
 }

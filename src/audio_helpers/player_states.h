@@ -1,7 +1,11 @@
 #pragma once
 
+#include "media/playback_state.h"
+
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <QtQml/qqmlregistration.h>
 
 // What the progress bars show: position, how far the item is buffered, and its
 // length (zero until known). A new record always counts as a change.
@@ -12,12 +16,26 @@ struct ProgressBarState
     qint64 total = 0;
 };
 
+// The states of the player's buttons as the screens show them (QML reads them as
+// PlayerStates.ButtonState.Playing and so on).
+namespace PlayerStates {
+Q_NAMESPACE
+QML_ELEMENT
+
 // What the play button shows.
-enum class ButtonState { paused, playing, loading };
+enum class ButtonState { Paused, Playing, Loading };
+Q_ENUM_NS(ButtonState)
 
-// The repeat mode as the screens show it, in the order the button steps through.
-enum class RepeatState { off, repeatSong, repeatPlaylist };
+} // namespace PlayerStates
 
+using PlayerStates::ButtonState;
+
+// The repeat mode as the repeat button shows it: the handler's own modes, stepped
+// through in their order None (off), One (the song), All (the playlist).
+using RepeatState = RepeatMode;
+
+// The text forms: "ButtonState.paused", "RepeatState.off", "RepeatState.repeatSong",
+// "RepeatState.repeatPlaylist".
 QString toString(ButtonState state);
 QString toString(RepeatState state);
 

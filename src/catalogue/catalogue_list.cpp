@@ -1,33 +1,18 @@
 #include "catalogue/catalogue_list.h"
 #include "catalogue/list_reloading.h"
 #include "catalogue/uri_encoding.h"
-#include "common/catalogue_download.h"
-#include "common/catalogue_schema.h"
-#include "common/database_error.h"
-#include "common/database_thread.h"
 #include "common/log.h"
 #include "common/qml_task.h"
+#include "common/service_locator.h"
 #include "common/sql_manager.h"
-#include "common/sqlite_connection.h"
+#include "net/catalogue_download.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
 
 namespace {
 
 const QString audioTable = QStringLiteral("video_audio");
 const QString videoTable = QStringLiteral("video");
-
-// The nine keys of a row copy, in order: id, then the text columns.
-const Row::Keys &rowKeys()
-{
-    static const Row::Keys keys = Row::makeKeys({
-        QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("year"), QStringLiteral("title"),
-        QStringLiteral("speaker"), QStringLiteral("attribution"), QStringLiteral("license"),
-        QStringLiteral("url"), QStringLiteral("thumbnail"),
-    });
-    return keys;
-}
 
 const Row::Keys &trackMapKeys()
 {
@@ -37,15 +22,6 @@ const Row::Keys &trackMapKeys()
         QStringLiteral("number"), QStringLiteral("url"),
     });
     return keys;
-}
-
-// A missing value gives a null QString; a stored empty text stays an empty, non-null one.
-QString textOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    QString text = value.toString();
-    return text.isNull() ? QStringLiteral("") : text;
 }
 
 QVariant valueOf(const ValueColumn &column, qsizetype row)
@@ -94,42 +70,6 @@ bool isWebAddress(QStringView url)
 }
 
 } // namespace
-
-CatalogueRows CatalogueRows::read(SqliteConnection &db, const QString &table, const QString &nullTitle)
-{
-    const CatalogueTable *schema = CatalogueSchema::table(table);
-    if (!schema || schema->columns != *rowKeys())
-        throw DatabaseError(QStringLiteral("not a catalogue table: %1").arg(table));
-    SqliteConnection::Statement select(db, QStringLiteral("SELECT %1 FROM %2").arg(rowKeys()->join(u','), schema->name));
-
-    CatalogueRows out;
-    // Titles and addresses hardly repeat, so looking them up would cost more than it saves.
-    for (const Column c : {Title, Url, Thumbnail})
-        out.columns[c] = ValueColumn(ValueColumn::Repeats::Unique);
-    while (select.step()) {
-        out.ids.append(select.column(0).toLongLong());
-        for (int c = 0; c < TextColumnCount; ++c) {
-            QString text = textOf(select.column(c + 1));
-            if (c == Title && text.isNull())
-                text = nullTitle;
-            out.columns[c].append(text);
-        }
-    }
-    out.ids.squeeze();
-    for (ValueColumn &column : out.columns)
-        column.finish();
-    return out;
-}
-
-Row CatalogueRows::row(qsizetype i) const
-{
-    QVariantList values;
-    values.reserve(1 + TextColumnCount);
-    values.append(ids.at(i));
-    for (const ValueColumn &column : columns)
-        values.append(valueOf(column, i));
-    return Row(rowKeys(), std::move(values));
-}
 
 CatalogueList::CatalogueList(QObject *parent)
     : QAbstractListModel(parent)
@@ -223,12 +163,7 @@ QCoro::Task<> CatalogueList::fetch()
     // result to it, so the list ends up with the rows of the load started last.
     const quint64 load = ++m_loadsStarted;
     const QString table = m_table;
-    const QString nullTitle = nullTitleFor(table);
-    const QString path = SqlManager::databasePath();
-    // The copies are made where the rows are read, off the interface thread.
-    auto reading = DatabaseThread::instance().run([path, table, nullTitle] {
-        return CatalogueRows::read(SqliteConnection::openShared(path), table, nullTitle);
-    });
+    auto reading = getIt().get<SqlManager>().queryCatalogue(table, nullTitleFor(table));
     CatalogueRows loaded;
     try {
         loaded = co_await reading;

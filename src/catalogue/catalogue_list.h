@@ -1,37 +1,13 @@
 #pragma once
 
 #include "catalogue/value_filter.h"
+#include "common/catalogue_rows.h"
 #include "common/row.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
-#include <array>
-
-class SqliteConnection;
-
-// The screen's copies of one load of a catalogue table (video or video_audio), column
-// by column: the integer keys, and the eight text columns stored compactly.
-struct CatalogueRows
-{
-    enum Column { Number, Year, Title, Speaker, Attribution, License, Url, Thumbnail, TextColumnCount };
-
-    QList<qint64> ids;
-    std::array<ValueColumn, TextColumnCount> columns;
-
-    // Every row of a catalogue table, in table order, read straight into the columns
-    // (no QVariant per value is kept). Runs on the database thread; throws DatabaseError.
-    // A row without a title gets nullTitle (a null QString leaves it without one); any
-    // other missing value stays missing and reads as the empty text.
-    static CatalogueRows read(SqliteConnection &db, const QString &table, const QString &nullTitle);
-
-    qsizetype size() const { return ids.size(); }
-    const ValueColumn &column(Column c) const { return columns[c]; }
-    // Row i with the nine keys id, number, year, title, speaker, attribution,
-    // license, url, thumbnail, in that order; a missing value is an invalid QVariant.
-    Row row(qsizetype i) const;
-};
 
 // The state of a catalogue screen (audio or video): every row of the last load,
 // the rows shown under the speaker and year choices, and the two value lists.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "common/async.h"
-#include "common/catalogue_download.h"
-#include "common/catalogue_updates.h"
-#include "common/sys_init.h"
+#include "common/service_locator.h"
+#include "net/catalogue_sync.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -20,7 +19,7 @@ namespace ListReloading {
 template<class List>
 void followStartUpDownload(List *list, std::function<QString()> table)
 {
-    QObject::connect(&CatalogueUpdates::instance(), &CatalogueUpdates::startUpTableReplaced, list,
+    QObject::connect(&getIt().get<CatalogueSync>(), &CatalogueSync::startUpTableReplaced, list,
                      [list, table = std::move(table)](const QString &replaced) {
                          if (!replaced.isEmpty() && replaced == table())
                              startDetached(list->fetch(), QStringLiteral("Reloading the %1 list").arg(replaced));
@@ -38,7 +37,7 @@ QCoro::Task<bool> refresh(const Catalogue &catalogue, List *list)
             return self->fetch();
         return []() -> QCoro::Task<> { co_return; }();
     };
-    auto refreshing = refreshCatalogue(catalogue, reload);
+    auto refreshing = getIt().get<CatalogueSync>().refresh(catalogue, reload);
     const bool ok = co_await refreshing;
     co_return ok;
 }

@@ -1,6 +1,6 @@
 #include "catalogue/livestream_list.h"
 #include "catalogue/list_reloading.h"
-#include "common/catalogue_download.h"
+#include "net/catalogue_download.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"

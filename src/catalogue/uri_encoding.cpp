@@ -1,73 +1,20 @@
 #include "catalogue/uri_encoding.h"
 
-namespace {
-
-bool keptAsIs(char16_t c)
-{
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-        return true;
-    switch (c) {
-    case u'!': case u'#': case u'$': case u'&': case u'\'': case u'(': case u')': case u'*':
-    case u'+': case u',': case u'-': case u'.': case u'/': case u':': case u';': case u'=':
-    case u'?': case u'@': case u'_': case u'~':
-        return true;
-    default:
-        return false;
-    }
-}
-
-void appendByte(QString &out, unsigned b)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    out += QLatin1Char('%');
-    out += QLatin1Char(hex[b >> 4]);
-    out += QLatin1Char(hex[b & 0xF]);
-}
-
-// The code point's UTF-8 bytes, each as %XX.
-void appendEscaped(QString &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        appendByte(out, cp);
-    } else if (cp < 0x800) {
-        appendByte(out, 0xC0 | (cp >> 6));
-        appendByte(out, 0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        appendByte(out, 0xE0 | (cp >> 12));
-        appendByte(out, 0x80 | ((cp >> 6) & 0x3F));
-        appendByte(out, 0x80 | (cp & 0x3F));
-    } else {
-        appendByte(out, 0xF0 | (cp >> 18));
-        appendByte(out, 0x80 | ((cp >> 12) & 0x3F));
-        appendByte(out, 0x80 | ((cp >> 6) & 0x3F));
-        appendByte(out, 0x80 | (cp & 0x3F));
-    }
-}
-
-} // namespace
+#include <QUrl>
 
 QString encodeUri(const QString &uri)
 {
-    QString out;
-    out.reserve(uri.size() * 3);
-    for (qsizetype i = 0; i < uri.size(); ++i) {
-        const char16_t c = uri.at(i).unicode();
-        if (keptAsIs(c)) {
-            out += QChar(c);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < uri.size() && QChar::isLowSurrogate(uri.at(i + 1).unicode())) {
-            appendEscaped(out, QChar::surrogateToUcs4(c, uri.at(i + 1).unicode()));
+    // Besides what QUrl never escapes (letters, digits and - . _ ~), encodeURI keeps
+    // the characters that give an address its structure. A lone surrogate, on which
+    // ECMAScript throws, is written as U+FFFD: an address from the catalogue must
+    // not stop a play request.
+    static const QByteArray structure = QByteArrayLiteral("!#$&'()*+,/:;=?@");
+    QString text = uri;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-            continue;
-        }
-        // ECMAScript throws a URIError on a lone surrogate; an address taken from the
-        // catalogue must not stop a play request, so it is written as U+FFFD instead.
-        if (QChar::isSurrogate(c)) {
-            appendEscaped(out, 0xFFFD);
-            continue;
-        }
-        appendEscaped(out, c);
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter; // Qt's own conversion would write '?'
     }
-    return out;
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, structure));
 }

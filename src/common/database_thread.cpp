@@ -8,8 +8,7 @@ DatabaseThread::DatabaseThread()
     m_pool.setObjectName(QStringLiteral("database"));
 }
 
-DatabaseThread &DatabaseThread::instance()
+DatabaseThread::~DatabaseThread()
 {
-    static DatabaseThread thread;
-    return thread;
+    drain();
 }

@@ -10,7 +10,11 @@
 class DatabaseThread
 {
 public:
-    static DatabaseThread &instance();
+    DatabaseThread();
+    // Waits for the jobs handed over so far.
+    ~DatabaseThread();
+    DatabaseThread(const DatabaseThread &) = delete;
+    DatabaseThread &operator=(const DatabaseThread &) = delete;
 
     template<class Job>
     auto run(Job &&job)
@@ -22,6 +26,5 @@ public:
     void drain() { m_pool.waitForDone(); }
 
 private:
-    DatabaseThread();
     QThreadPool m_pool;
 };

@@ -6,8 +6,6 @@
 namespace Settings {
 
 namespace {
-QUrl g_catalogueBaseUrl{QString::fromLatin1(defaultCatalogueBaseUrl)};
-
 bool acceptable(const QString &candidate, const char *source)
 {
     if (candidate.isEmpty())
@@ -37,16 +35,6 @@ QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine)
     if (acceptable(fromConfig, "the config file"))
         return QUrl(fromConfig);
     return QUrl(QString::fromLatin1(defaultCatalogueBaseUrl));
-}
-
-QUrl catalogueBaseUrl()
-{
-    return g_catalogueBaseUrl;
-}
-
-void setCatalogueBaseUrl(const QUrl &url)
-{
-    g_catalogueBaseUrl = url;
 }
 
 } // namespace Settings

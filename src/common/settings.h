@@ -16,10 +16,6 @@ inline constexpr auto catalogueUrlKey = "catalogueBaseUrl";
 // http or https is refused with a message, and the next source is tried.
 QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
 
-// The base address the sync and the screens use; set once at start-up.
-QUrl catalogueBaseUrl();
-void setCatalogueBaseUrl(const QUrl &url);
-
 bool isWebUrl(const QUrl &url);
 
 } // namespace Settings

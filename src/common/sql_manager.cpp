@@ -6,11 +6,13 @@
 #include "common/sqlite_connection.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QHash>
+#include <QStandardPaths>
+#include <memory>
 
 // Each operation keeps its future in a local before awaiting it: GCC 12 may destroy
 // temporaries of a co_await full-expression twice.
-#include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -61,6 +63,41 @@ QList<Row> readAll(SqliteConnection::Statement &statement)
 
 } // namespace
 
+// The open files, one connection per path, made on first use.
+struct SqlManager::Connections
+{
+    QHash<QString, std::shared_ptr<SqliteConnection>> open;
+
+    SqliteConnection &at(const QString &path)
+    {
+        auto it = open.find(path);
+        if (it == open.end())
+            it = open.insert(path, std::make_shared<SqliteConnection>(path));
+        return **it;
+    }
+};
+
+template<class Job>
+auto SqlManager::onDatabase(Job job) const
+{
+    const QString path = databasePath();
+    return m_thread.run([connections = m_connections, path, job = std::move(job)]() mutable {
+        return job(connections->at(path));
+    });
+}
+
+SqlManager::SqlManager()
+    : m_connections(std::make_shared<Connections>())
+{
+}
+
+SqlManager::~SqlManager()
+{
+    // Closed on the thread that used them, after everything handed over before.
+    m_thread.run([connections = m_connections] { connections->open.clear(); });
+    m_thread.drain();
+}
+
 QString SqlManager::databasePath()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -74,18 +111,13 @@ QCoro::Task<QString> SqlManager::getDatabasePath() const
 
 QCoro::Task<const SqliteConnection *> SqlManager::createDatabase() const
 {
-    const QString path = databasePath();
-    auto job = DatabaseThread::instance().run([path]() -> const SqliteConnection * {
-        return &SqliteConnection::openShared(path);
-    });
+    auto job = onDatabase([](SqliteConnection &db) -> const SqliteConnection * { return &db; });
     co_return co_await job;
 }
 
 QCoro::Task<QList<Row>> SqlManager::queryList(QString table) const
 {
-    const QString path = databasePath();
-    auto job = DatabaseThread::instance().run([path, table]() {
-        SqliteConnection &db = SqliteConnection::openShared(path);
+    auto job = onDatabase([table](SqliteConnection &db) {
         SqliteConnection::Statement select(db, QStringLiteral("SELECT * FROM %1").arg(checkedTable(table).name));
         return readAll(select);
     });
@@ -94,9 +126,7 @@ QCoro::Task<QList<Row>> SqlManager::queryList(QString table) const
 
 QCoro::Task<QList<Row>> SqlManager::queryByParams(QString table, QString id) const
 {
-    const QString path = databasePath();
-    auto job = DatabaseThread::instance().run([path, table, id]() {
-        SqliteConnection &db = SqliteConnection::openShared(path);
+    auto job = onDatabase([table, id](SqliteConnection &db) {
         SqliteConnection::Statement select(db, QStringLiteral("SELECT * FROM %1 WHERE id=?").arg(checkedTable(table).name));
         select.bind(1, id);
         return readAll(select);
@@ -106,9 +136,7 @@ QCoro::Task<QList<Row>> SqlManager::queryByParams(QString table, QString id) con
 
 QCoro::Task<qint64> SqlManager::insertMap(QString table, Row values) const
 {
-    const QString path = databasePath();
-    auto job = DatabaseThread::instance().run([path, table, values]() {
-        SqliteConnection &db = SqliteConnection::openShared(path);
+    auto job = onDatabase([table, values](SqliteConnection &db) {
         SqliteConnection::Statement insert(db, insertStatement(checkedTable(table), values.keys()));
         bindRow(insert, values);
         insert.step();
@@ -119,9 +147,7 @@ QCoro::Task<qint64> SqlManager::insertMap(QString table, Row values) const
 
 QCoro::Task<int> SqlManager::deleteAll(QString table) const
 {
-    const QString path = databasePath();
-    auto job = DatabaseThread::instance().run([path, table]() {
-        SqliteConnection &db = SqliteConnection::openShared(path);
+    auto job = onDatabase([table](SqliteConnection &db) {
         db.exec(QStringLiteral("DELETE FROM %1").arg(checkedTable(table).name));
         return db.changes();
     });
@@ -130,9 +156,7 @@ QCoro::Task<int> SqlManager::deleteAll(QString table) const
 
 QCoro::Task<int> SqlManager::replaceAll(QString table, QList<Row> rows) const
 {
-    const QString path = databasePath();
-    auto job = DatabaseThread::instance().run([path, table, rows = std::move(rows)]() {
-        SqliteConnection &db = SqliteConnection::openShared(path);
+    auto job = onDatabase([table, rows = std::move(rows)](SqliteConnection &db) {
         const CatalogueTable &target = checkedTable(table);
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         int stored = 0;
@@ -164,5 +188,12 @@ QCoro::Task<int> SqlManager::replaceAll(QString table, QList<Row> rows) const
         }
         return stored;
     });
+    co_return co_await job;
+}
+
+QCoro::Task<CatalogueRows> SqlManager::queryCatalogue(QString table, QString nullTitle) const
+{
+    // The copies are made where the rows are read, off the interface thread.
+    auto job = onDatabase([table, nullTitle](SqliteConnection &db) { return CatalogueRows::read(db, table, nullTitle); });
     co_return co_await job;
 }

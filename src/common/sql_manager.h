@@ -1,20 +1,29 @@
 #pragma once
 
+#include "common/catalogue_rows.h"
+#include "common/database_thread.h"
 #include "common/row.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class SqliteConnection;
 
-// The single access path to the catalogue database. Stateless: every operation
-// resolves the path and opens or reuses the shared connection on the database
-// thread, then runs its one statement there. Values are always bound as
+// The single access path to the catalogue database: every statement the app runs
+// is written here. Each operation resolves the path and opens or reuses the shared
+// connection on the database thread, then runs there. Values are always bound as
 // parameters; table and column names are accepted only from the catalogue schema.
 class SqlManager
 {
 public:
+    SqlManager();
+    // Waits for the operations started so far, then closes the connections.
+    ~SqlManager();
+    SqlManager(const SqlManager &) = delete;
+    SqlManager &operator=(const SqlManager &) = delete;
+
     QCoro::Task<QString> getDatabasePath() const;
     // The open database (the same connection for every call with the same path).
     QCoro::Task<const SqliteConnection *> createDatabase() const;
@@ -29,5 +38,23 @@ public:
     // Yields the number of rows stored.
     QCoro::Task<int> replaceAll(QString table, QList<Row> rows) const;
 
+    // Every row of a catalogue table (video or video_audio) as a list screen keeps
+    // them, read and copied on the database thread; see CatalogueRows::read.
+    QCoro::Task<CatalogueRows> queryCatalogue(QString table, QString nullTitle) const;
+
+    // Blocks until every operation started so far has run (tests and shutdown).
+    void drain() const { m_thread.drain(); }
+
     static QString databasePath();
+
+private:
+    struct Connections;
+
+    // Runs job(connection) on the database thread, with the shared connection for the
+    // path as it is now; yields what the job returns or rethrows what it throws.
+    template<class Job>
+    auto onDatabase(Job job) const;
+
+    std::shared_ptr<Connections> m_connections; // used on the database thread only
+    mutable DatabaseThread m_thread;
 };

@@ -5,21 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <cmath>
 #include <memory>
-
-SqliteConnection &SqliteConnection::openShared(const QString &path)
-{
-    // Only the database thread calls this, so the cache needs no lock.
-    static QHash<QString, std::shared_ptr<SqliteConnection>> open;
-    auto it = open.find(path);
-    if (it == open.end()) {
-        std::shared_ptr<SqliteConnection> connection(new SqliteConnection(path));
-        it = open.insert(path, std::move(connection));
-    }
-    return **it;
-}
 
 SqliteConnection::SqliteConnection(const QString &path)
     : m_path(path)

@@ -5,13 +5,15 @@
 #include <QString>
 #include <sqlite3.h>
 
-// One open SQLite file. Used only on the database thread; one instance per path
-// for the whole process, created with the catalogue schema on first open.
+// One open SQLite file, with the catalogue schema created when the file is new.
+// Used only on the database thread; SqlManager keeps one per path.
 class SqliteConnection
 {
 public:
-    // The shared connection for path, opened (and the schema created) on first use. Throws DatabaseError.
-    static SqliteConnection &openShared(const QString &path);
+    // Opens path (and creates the schema in a new file). Throws DatabaseError.
+    explicit SqliteConnection(const QString &path);
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     class Statement
     {
@@ -43,7 +45,6 @@ public:
     ~SqliteConnection();
 
 private:
-    explicit SqliteConnection(const QString &path);
     void createSchemaIfNew();
 
     QString m_path;

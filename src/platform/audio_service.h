@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/base_audio_handler.h"
+#include "media/base_audio_handler.h"
+#include "media/position_stream.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class PlaybackEngine;
 
 // How the background audio service presents itself. The notification, channel,
 // badge, foreground and artwork settings concern mobile platforms; they are kept
@@ -34,46 +31,33 @@ struct AudioServiceConfig
     bool preloadArtwork = false;
 };
 
-// The position of the current item while something listens: emitted right after
-// each published playback state and then at a period of the item's length / 800,
-// kept between 16 and 200 ms, only when it changed. It runs only while playback
-// moves, so an idle player costs nothing.
-class PositionStream : public QObject
+// The background audio service: it hosts the one audio handler, its position
+// stream, and the system's media controls over it. The registry holds it; it
+// lets go of the media controls before the handler.
+class AudioService
 {
-    Q_OBJECT
-
 public:
-    explicit PositionStream(BaseAudioHandler &handler, QObject *parent = nullptr);
-    static int periodMs(std::optional<qint64> durationMs);
+    using HandlerBuilder = std::function<std::shared_ptr<BaseAudioHandler>()>;
 
-signals:
-    void positionChanged(qint64 positionMs);
+    static const AudioServiceConfig &configuration();
+
+    // Starts the service: applies the configuration, builds the handler, attaches the
+    // registry's media controls (when it has any) and registers the service. Yields the
+    // handler. A failure of the media controls is logged; the handler still works.
+    static QCoro::Task<std::shared_ptr<BaseAudioHandler>> init(HandlerBuilder builder, AudioServiceConfig config);
+
+    AudioService(std::shared_ptr<BaseAudioHandler> handler, AudioServiceConfig config);
+    ~AudioService();
+    AudioService(const AudioService &) = delete;
+    AudioService &operator=(const AudioService &) = delete;
+
+    BaseAudioHandler &handler() const { return *m_handler; }
+    PositionStream &positionStream() { return m_positionStream; }
+    const AudioServiceConfig &config() const { return m_config; }
 
 private:
-    void emitIfChanged();
-
-    BaseAudioHandler &m_handler;
-    QTimer m_timer;
-    std::optional<qint64> m_last;
+    std::shared_ptr<BaseAudioHandler> m_handler;
+    AudioServiceConfig m_config;
+    PositionStream m_positionStream;
+    std::unique_ptr<QObject> m_mediaControls; // null without system media controls
 };
-
-namespace AudioService {
-
-const AudioServiceConfig &configuration();
-
-// Starts the service: applies the configuration, builds the handler, and connects
-// the system's media controls to it. A failure of the media controls is logged;
-// the handler still works.
-QCoro::Task<std::shared_ptr<BaseAudioHandler>> init(std::function<std::shared_ptr<BaseAudioHandler>()> builder,
-                                                   AudioServiceConfig config);
-
-// The engine an audio handler plays with: mpv, with the output QUILMER_AUDIO_OUTPUT names.
-std::unique_ptr<PlaybackEngine> createEngine();
-
-// The position stream of the running service's handler.
-PositionStream &positionStream();
-
-// Ends the service's own parts (media controls, position stream) before the handler goes.
-void shutdown();
-
-} // namespace AudioService

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// The platform's touch feedback. Desktops have none, so it does nothing here; a
-// mobile port makes the long-press pulse.
+class QJSEngine;
+class QQmlEngine;
+
+// The platform's touch feedback, as the screens call it (Haptics.longPress()).
+// QML reaches the registry's instance.
 class Haptics : public QObject
 {
     Q_OBJECT
@@ -13,5 +16,7 @@ class Haptics : public QObject
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE void longPress() {}
+    static Haptics *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE virtual void longPress() = 0;
 };

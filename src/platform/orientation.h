@@ -4,13 +4,16 @@
 #include <QList>
 #include <Qt>
 
-namespace Orientation {
+// The screen orientations the platform lets the app take. Desktop windows have
+// no orientation lock; a mobile port asks its system.
+class Orientation
+{
+public:
+    virtual ~Orientation() = default;
 
-// Asks the platform to allow these screen orientations. Desktop windows have no
-// orientation lock, so there it completes at once; a mobile port fills it in.
-QCoro::Task<> setPreferredOrientations(QList<Qt::ScreenOrientation> orientations);
+    // Completes once the platform has taken the request.
+    virtual QCoro::Task<> setPreferredOrientations(QList<Qt::ScreenOrientation> orientations) = 0;
 
-// Every orientation, in the order the application asks for them.
-QList<Qt::ScreenOrientation> all();
-
-} // namespace Orientation
+    // Every orientation, in the order the application asks for them.
+    static QList<Qt::ScreenOrientation> all();
+};

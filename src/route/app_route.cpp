@@ -1,5 +1,6 @@
 #include "route/app_route.h"
 #include "common/log.h"
+#include "common/service_locator.h"
 
 #include <QJSEngine>
 
@@ -47,16 +48,11 @@ Router::Router()
 {
 }
 
-Router &Router::instance()
-{
-    static Router router;
-    return router;
-}
-
 Router *Router::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    auto *router = &getIt().get<Router>();
+    QJSEngine::setObjectOwnership(router, QJSEngine::CppOwnership);
+    return router;
 }
 
 void Router::push(const QString &path)

@@ -34,6 +34,7 @@ RouteMatch match(const QString &path);
 
 // The page stack the screens drive by path. It keeps the stack of paths; the root
 // view mirrors it with a StackView, creating a new page instance on every push.
+// The registry holds the one instance; QML reaches it as Router.
 class Router : public QObject
 {
     Q_OBJECT
@@ -46,7 +47,6 @@ public:
     static constexpr auto startLocation = "/";
 
     Router();
-    static Router &instance();
     static Router *create(QQmlEngine *, QJSEngine *);
 
     QStringList paths() const { return m_paths; }

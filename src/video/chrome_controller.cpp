@@ -1,5 +1,5 @@
 #include "video/chrome_controller.h"
-#include "platform/video_player.h"
+#include "media/video_player.h"
 
 ChromeController::ChromeController(VideoPlayer *player, bool autoPlay, QObject *parent)
     : QObject(parent)

@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class VideoPlayer;
+#include "media/video_player.h"
 
 // The settings of a player page's on-screen controls, over a prepared player.
 // Made, it switches looping on in the player and, when it is to start by itself,

@@ -4,10 +4,9 @@
 #include "common/row.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
-#include "platform/mpv_library.h"
-#include "platform/video_backend.h"
-#include "platform/video_player.h"
-#include "platform/wake_lock.h"
+#include "media/video_player.h"
+#include "platform/playback_engine_factory.h"
+#include "platform/screen_wake_lock.h"
 #include "video/chrome_controller.h"
 
 #include <QUrl>
@@ -86,9 +85,10 @@ void PlayerPageState::setUp()
     if (m_setUp || m_disposed)
         return;
     m_setUp = true;
-    MpvLibrary::preload(); // opened while the page fades in and looks its entry up
-    VideoBackend::registerWith({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
-    WakeLock::instance().enable();
+    PlaybackEngineFactory &engines = getIt().get<PlaybackEngineFactory>();
+    engines.preload(); // while the page fades in and looks its entry up
+    engines.registerVideoBackend({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
+    getIt().get<ScreenWakeLock>().enable();
     startDetached(_fetchUrl(), QStringLiteral("Looking up %1 %2").arg(m_table, m_entryId));
 }
 
@@ -138,7 +138,10 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     const QPointer<PlayerPageState> self(this);
     // Taken as it stands: the catalogue's address is neither escaped nor encoded.
     const QUrl uri(m_url);
-    auto *player = new VideoPlayer(uri, allowedSchemes(isVideoPage()), VideoPlayer::Output::Surface, this);
+    PlaybackEngineFactory::VideoOptions options;
+    options.allowedSchemes = allowedSchemes(isVideoPage());
+    auto *player = new VideoPlayer(uri, getIt().get<PlaybackEngineFactory>().createVideoEngine(options),
+                                   VideoPlayer::Output::Surface, this);
     m_videoPlayerController1 = player;
     emit playerChanged();
 
@@ -173,5 +176,5 @@ void PlayerPageState::dispose()
         emit chromeControllerChanged();
     }
     if (m_setUp)
-        WakeLock::instance().disable();
+        getIt().get<ScreenWakeLock>().disable();
 }

@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ChromeController;
-class VideoPlayer;
+#include "media/video_player.h"
 
 // The state of a player page (a video or a live stream): looks its entry up by
 // id, prepares a video player for the entry's address and makes the chrome

@@ -1,18 +1,25 @@
 #include "catalogue/catalogue_list.h"
-#include "common/database_thread.h"
+#include "catalogue/livestream_list.h"
 #include "common/service_locator.h"
-#include "common/settings.h"
+#include "net/catalogue_sync.h"
 #include "common/sql_manager.h"
 #include "fixture_http_server.h"
 #include "sqlite_cli.h"
 #include "temp_home.h"
 #include "wait_for.h"
 
+#include <QAbstractItemModelTester>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
 namespace {
+
+// The catalogue downloads of the test go to url from now on.
+void useCatalogueServer(const QUrl &url)
+{
+    getIt().registerLazySingleton<CatalogueSync>([url] { return std::make_shared<CatalogueSync>(url); });
+}
 
 const QString audioTable = QStringLiteral("video_audio");
 
@@ -78,6 +85,7 @@ private slots:
         home = std::make_unique<TempHome>();
         getIt().reset();
         getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+        useCatalogueServer(QUrl(QStringLiteral("http://127.0.0.1:9")));
         store(audioTable, fixtureRows());
         store(QStringLiteral("video"), fixtureRows());
     }
@@ -97,6 +105,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, missingTitle);
         CatalogueList list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.setTable(table);
         QCOMPARE(list.count(), 0);
         awaitTask(list.fetch());
@@ -185,6 +194,7 @@ private slots:
     void dropdownsFilterAndKeepTheirChoices()
     {
         AudioCatalogue list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         awaitTask(list.fetch());
         list._loadYear(QStringLiteral("2021"));
         QCOMPARE(shownIds(list), (QList<qint64>{2, 3}));
@@ -246,7 +256,7 @@ private slots:
                       {200, "{\"ret\":200,\"data\":["
                             "{\"id\":8,\"year\":\"2022\",\"speaker\":\"Bob\",\"title\":\"新\",\"url\":\"https://m.example/8.mp3\"},"
                             "{\"id\":9,\"year\":\"2021\",\"speaker\":\"陈以琳\",\"title\":\"又新\",\"url\":\"https://m.example/9.mp3\"}]}"});
-        Settings::setCatalogueBaseUrl(QUrl(server.baseUrl()));
+        useCatalogueServer(QUrl(server.baseUrl()));
 
         AudioCatalogue list;
         awaitTask(list.fetch());
@@ -268,7 +278,7 @@ private slots:
 
     void refreshAgainstADeadServerKeepsTheRows()
     {
-        Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        useCatalogueServer(QUrl(QStringLiteral("http://127.0.0.1:9")));
         AudioCatalogue list;
         awaitTask(list.fetch());
         list._loadSpeaker(QStringLiteral("Bob"));
@@ -288,8 +298,8 @@ private slots:
         QList<int> countsShown;
         connect(&list, &QAbstractItemModel::modelReset, this, [&] { countsShown.append(list.count()); });
 
-        // Hold the database thread, so both reads are queued before either runs.
-        auto holding = DatabaseThread::instance().run([] { QThread::msleep(50); });
+        // Neither read is delivered before the event loop runs, so both are started
+        // before either completes.
         QCoro::Task<> first = list.fetch();
         QList<Row> fresh = fixtureRows();
         fresh.append(catalogueRow(6, QStringLiteral("第6讲"), QStringLiteral("2021"), QStringLiteral("六"),
@@ -304,6 +314,23 @@ private slots:
         QCOMPARE(countsShown, QList<int>{6}); // the earlier read was never shown
         QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
         QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019"}));
+    }
+
+    // The live list: table order (by id), a stream without a title listed as "error",
+    // the model's contract kept through loads.
+    void liveListKeepsTableOrder()
+    {
+        store(QStringLiteral("livestream"),
+              {Row{{QStringLiteral("id"), 12}, {QStringLiteral("title"), QStringLiteral("十二台")}, {QStringLiteral("url"), QStringLiteral("http://l/12")}},
+               Row{{QStringLiteral("id"), 3}, {QStringLiteral("title"), QVariant()}, {QStringLiteral("url"), QStringLiteral("http://l/3")}}});
+        LivestreamList list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch());
+        QCOMPARE(list.rowCount(), 2);
+        QCOMPARE(list.data(list.index(0), LivestreamList::TitleRole).toString(), QStringLiteral("error"));
+        QCOMPARE(list.data(list.index(1), LivestreamList::TitleRole).toString(), QStringLiteral("十二台"));
+        awaitTask(list.fetch());
+        QCOMPARE(list.rowCount(), 2);
     }
 
     void failedReadEmptiesTheLists()

@@ -1,10 +1,10 @@
-#include "common/catalogue_download.h"
+#include "net/catalogue_download.h"
 #include "common/service_locator.h"
-#include "common/settings.h"
+#include "net/catalogue_sync.h"
 #include "common/sql_manager.h"
-#include "common/sys_init.h"
+#include "app/sys_init.h"
 #include "fixture_http_server.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "sqlite_cli.h"
 #include "temp_home.h"
 #include "wait_for.h"
@@ -12,6 +12,12 @@
 #include <QTest>
 
 namespace {
+
+// The catalogue downloads of the test go to url from now on.
+void useCatalogueServer(const QUrl &url)
+{
+    getIt().registerLazySingleton<CatalogueSync>([url] { return std::make_shared<CatalogueSync>(url); });
+}
 const QString liveList = QStringLiteral("Message.Livestream.List");
 const QString videoList = QStringLiteral("Message.Video.List");
 const QString audioList = QStringLiteral("Message.Audio.List");
@@ -47,7 +53,7 @@ private slots:
         home = std::make_unique<TempHome>();
         getIt().reset();
         getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
-        Settings::setCatalogueBaseUrl(QUrl(server.baseUrl()));
+        useCatalogueServer(QUrl(server.baseUrl()));
         server.clear();
         seedPreviousRun();
     }
@@ -116,7 +122,7 @@ private slots:
 
     void unreachableServerKeepsEveryTable()
     {
-        Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        useCatalogueServer(QUrl(QStringLiteral("http://127.0.0.1:9")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("live catalogue: http://127.0.0.1:9.*")));
         awaitTask(sysInit());
         QCOMPARE(table(QStringLiteral("SELECT title FROM livestream UNION ALL SELECT title FROM video UNION ALL SELECT title FROM video_audio")),
@@ -147,13 +153,13 @@ private slots:
         };
 
         server.answer(liveList, {200, answerWith(R"([{"id":5,"title":"刷新"}])")});
-        QVERIFY(awaitTask(refreshCatalogue(Catalogue::live(), reload)));
+        QVERIFY(awaitTask(getIt().get<CatalogueSync>().refresh(Catalogue::live(), reload)));
         QCOMPARE(reloads, 1);
         QCOMPARE(seenByReload, QStringLiteral("刷新")); // the reload sees the refreshed table
 
-        Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        useCatalogueServer(QUrl(QStringLiteral("http://127.0.0.1:9")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("live catalogue: .*")));
-        QVERIFY(!awaitTask(refreshCatalogue(Catalogue::live(), reload)));
+        QVERIFY(!awaitTask(getIt().get<CatalogueSync>().refresh(Catalogue::live(), reload)));
         QCOMPARE(reloads, 1);
         QCOMPARE(table(QStringLiteral("SELECT title FROM livestream")), QStringLiteral("刷新"));
     }

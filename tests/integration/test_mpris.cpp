@@ -1,5 +1,5 @@
 #include "audio_fixture.h"
-#include "platform/mpris_service.h"
+#include "platform/linux/mpris_service.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -133,10 +134,10 @@ class TestMpris : public QObject
     std::unique_ptr<AudioFixture> f;
     BusRecorder recorder;
 
-    void setModes(AudioRepeatMode repeat, bool shuffle)
+    void setModes(RepeatMode repeat, bool shuffle)
     {
         awaitTask(f->handler->setRepeatMode(repeat));
-        awaitTask(f->handler->setShuffleMode(shuffle ? AudioShuffleMode::All : AudioShuffleMode::None));
+        awaitTask(f->handler->setShuffleMode(shuffle ? ShuffleMode::All : ShuffleMode::None));
         AudioFixture::settle();
     }
 
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(ctl({QStringLiteral("status")}).out, QStringLiteral("Paused"));
 
         QCOMPARE(ctl({QStringLiteral("stop")}).exitCode, 0);
-        QTRY_COMPARE(f->handler->playbackState.value().processingState, AudioProcessingState::Idle);
+        QTRY_COMPARE(f->handler->playbackState.value().processingState, ProcessingState::Idle);
         QCOMPARE(ctl({QStringLiteral("status")}).out, QStringLiteral("Stopped"));
         QTRY_VERIFY(recorder.announced(QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")));
     }
@@ -278,12 +279,12 @@ private slots:
     void modesFromTheControls_data()
     {
         QTest::addColumn<QStringList>("command");
-        QTest::addColumn<int>("repeatBefore");
+        QTest::addColumn<RepeatMode>("repeatBefore");
         QTest::addColumn<bool>("shuffleBefore");
-        QTest::addColumn<int>("repeat");
+        QTest::addColumn<RepeatMode>("repeat");
         QTest::addColumn<bool>("shuffle");
 
-        const int none = int(AudioRepeatMode::None), one = int(AudioRepeatMode::One), all = int(AudioRepeatMode::All);
+        const RepeatMode none = RepeatMode::None, one = RepeatMode::One, all = RepeatMode::All;
         QTest::newRow("loop Playlist") << QStringList{"loop", "Playlist"} << none << false << all << false;
         QTest::newRow("loop Track") << QStringList{"loop", "Track"} << none << false << one << false;
         QTest::newRow("loop None") << QStringList{"loop", "None"} << all << false << none << false;
@@ -294,16 +295,16 @@ private slots:
     void modesFromTheControls()
     {
         QFETCH(QStringList, command);
-        QFETCH(int, repeatBefore);
+        QFETCH(RepeatMode, repeatBefore);
         QFETCH(bool, shuffleBefore);
-        QFETCH(int, repeat);
+        QFETCH(RepeatMode, repeat);
         QFETCH(bool, shuffle);
         f->load(4, 0);
-        setModes(AudioRepeatMode(repeatBefore), shuffleBefore);
+        setModes(repeatBefore, shuffleBefore);
 
         QCOMPARE(ctl(command).exitCode, 0);
-        QTRY_COMPARE(int(f->handler->playbackState.value().repeatMode), repeat);
-        QTRY_COMPARE(f->handler->playbackState.value().shuffleMode != AudioShuffleMode::None, shuffle);
+        QTRY_COMPARE(f->handler->playbackState.value().repeatMode, repeat);
+        QTRY_COMPARE(f->handler->playbackState.value().shuffleMode != ShuffleMode::None, shuffle);
         QCOMPARE(f->handler->player().shuffleModeEnabled(), shuffle);
         // Read back through the bus, the mode is the one just set.
         QCOMPARE(ctl({command.first()}).out, command.last());
@@ -378,7 +379,15 @@ private slots:
         // nor another one on the same bus can take it over.
         QVERIFY(!MprisService::start(*f->handler));
         const QString other = QStringLiteral("other");
-        QVERIFY(!MprisService::start(*f->handler, QDBusConnection::connectToBus(QDBusConnection::SessionBus, other)));
+        {
+            std::unique_ptr<MprisService> second =
+                MprisService::start(*f->handler, QDBusConnection::connectToBus(QDBusConnection::SessionBus, other));
+            QVERIFY(second); // the name is asked for without waiting
+            QSignalSpy settled(second.get(), &MprisService::publishingSettled);
+            QVERIFY(settled.wait(kTimeoutMs));
+            QCOMPARE(settled.first().first().toBool(), false);
+            QVERIFY(!second->isPublished());
+        }
         QDBusConnection::disconnectFromBus(other);
 
         // The running one still answers.

@@ -1,5 +1,5 @@
-#include "platform/audio_player.h"
-#include "platform/mpv_engine.h"
+#include "media/audio_player.h"
+#include "platform/linux/mpv_engine.h"
 
 #include "demo_catalogue.h"
 #include "wait_for.h"
@@ -137,7 +137,7 @@ private:
     {
         recorder.durations.clear();
         engine.load(url, 0);
-        if (!QTest::qWaitFor([&] { return engine.state() == PlaybackEngine::State::Ready && !recorder.durations.isEmpty(); },
+        if (!QTest::qWaitFor([&] { return engine.state() == ProcessingState::Ready && !recorder.durations.isEmpty(); },
                              kTimeoutMs))
             return -1;
         return recorder.durations.last().value_or(-1);
@@ -191,7 +191,7 @@ private slots:
 
         engine.load(url(kind), startMs);
         QCOMPARE(engine.positionMs(), startMs);
-        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), PlaybackEngine::State::Ready, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), ProcessingState::Ready, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.durations.size(), 1, kTimeoutMs);
         const qint64 duration = recorder.durations.first().value_or(0);
         QVERIFY2(duration > 5'000 && duration < 20'000, qPrintable(QString::number(duration)));
@@ -253,7 +253,7 @@ private slots:
 
         engine.seek(target);
         QCOMPARE(engine.positionMs(), target);
-        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), PlaybackEngine::State::Ready, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), ProcessingState::Ready, kTimeoutMs);
         // Never a reading from before the seek, and it lands where it was asked to.
         const qint64 drift = when == u"playing" ? 1'500 : 500;
         for (qint64 position : samplePositions(engine, 800))
@@ -274,7 +274,7 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(recorder.ends, 1);
         QCOMPARE(recorder.playing, QList<bool>{true}); // mpv's own pause at the end stays hidden
-        QCOMPARE(engine.state(), PlaybackEngine::State::Ready);
+        QCOMPARE(engine.state(), ProcessingState::Ready);
         QVERIFY(engine.positionMs() > duration - 300);
 
         // Held at the end with the switch on: a seek plays on and ends again.
@@ -338,7 +338,7 @@ private slots:
         recorder.clear();
         engine.load(replacement, 0);
         QCOMPARE(engine.positionMs(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), PlaybackEngine::State::Ready, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), ProcessingState::Ready, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(engine.positionMs() > 300, kTimeoutMs);
         QTest::qWait(300);
         QCOMPARE(recorder.durations, QList<std::optional<qint64>>{replacementDuration});
@@ -375,7 +375,7 @@ private slots:
 
         engine.load(bad, 0);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.failures.size(), 1, kTimeoutMs);
-        QCOMPARE(engine.state(), PlaybackEngine::State::Idle);
+        QCOMPARE(engine.state(), ProcessingState::Idle);
         QCOMPARE(opened.urls, reachesMpv ? QStringList{bad.toString(QUrl::FullyEncoded)} : QStringList{});
         QVERIFY2(recorder.failures.first().contains(cause), qPrintable(recorder.failures.first()));
         // The earlier item is gone too: nothing more is heard of it.
@@ -404,7 +404,7 @@ private slots:
         Recorder recorder(engine.get());
         engine->load(url(QStringLiteral("m4a")), 0);
         if (when != u"loading") {
-            QTRY_COMPARE_WITH_TIMEOUT(engine->state(), PlaybackEngine::State::Ready, kTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(engine->state(), ProcessingState::Ready, kTimeoutMs);
             QVERIFY(startPlaying(*engine, recorder));
         }
         if (when == u"seeking")
@@ -435,16 +435,16 @@ private slots:
 
         awaitTask(player.seekToNext());
         QCOMPARE(player.currentIndex(), std::optional<int>(5));
-        QTRY_COMPARE_WITH_TIMEOUT(player.processingState(), AudioPlayer::ProcessingState::Ready, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.processingState(), ProcessingState::Ready, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(player.position() > 300, kTimeoutMs);
         QCOMPARE(opened.urls.last(), sources.at(5).uri.toString(QUrl::FullyEncoded));
 
         // The end of the last item, with loop off, completes the list.
         awaitTask(player.seek(0, 9));
-        QTRY_VERIFY_WITH_TIMEOUT(player.duration().has_value() && player.processingState() == AudioPlayer::ProcessingState::Ready,
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration().has_value() && player.processingState() == ProcessingState::Ready,
                                  kTimeoutMs);
         awaitTask(player.seek(*player.duration() - 1'000));
-        QTRY_COMPARE_WITH_TIMEOUT(player.processingState(), AudioPlayer::ProcessingState::Completed, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.processingState(), ProcessingState::Completed, kTimeoutMs);
         QCOMPARE(player.currentIndex(), std::optional<int>(9));
         QVERIFY(player.playing());
         awaitTask(player.dispose());

@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Media
+import Quilmer.Route
+import Quilmer.Video
 
 // The audio tab over the fixture's recordings, with the real handler and hub over
 // a fake engine: a tap plays the filtered selection from the tapped row, and the
@@ -28,7 +33,7 @@ Item {
 
         // The engine opens the item the handler asked for.
         function opened() {
-            tryCompare(PageManager, "processingState", PageManager.ProcessingState.Loading, 3000)
+            tryCompare(PageManager, "processingState", Playback.ProcessingState.Loading, 3000)
             fakeEngine.finishLoading(60000)
         }
 

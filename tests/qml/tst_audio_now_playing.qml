@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Media
+import Quilmer.Route
+import Quilmer.Video
 import "helpers.js" as H
 
 // The now-playing page and the mini player over the real hub and handler, with a
@@ -21,12 +26,12 @@ Item {
         function initTestCase() { PageManager.init() }
 
         function cleanup() {
-            while (PageManager.repeatButton !== PageManager.Repeat.Off)
+            while (PageManager.repeatButton !== Playback.RepeatMode.None)
                 PageManager.repeat()
             if (PageManager.isShuffleModeEnabled)
                 PageManager.shuffle()
             PageManager.stopFromQml()
-            tryCompare(PageManager, "processingState", PageManager.ProcessingState.Idle, 3000)
+            tryCompare(PageManager, "processingState", Playback.ProcessingState.Idle, 3000)
             while (Router.paths.length > 1)
                 Router.pop()
         }
@@ -45,7 +50,7 @@ Item {
             for (let i = 1; i <= count; ++i)
                 maps.push(track(i, extra))
             PlayRequests.playerPlayProcessDebounce(maps, start)
-            tryCompare(PageManager, "processingState", PageManager.ProcessingState.Loading, 3000)
+            tryCompare(PageManager, "processingState", Playback.ProcessingState.Loading, 3000)
             fakeEngine.finishLoading(600200)
             tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === String(start + 1), 3000)
         }
@@ -102,7 +107,7 @@ Item {
             PageManager.pause()
             tryCompare(PageManager, "isPlaying", false)
             fakeEngine.startBuffering()
-            tryCompare(PageManager, "playButton", PageManager.PlayButton.Loading)
+            tryCompare(PageManager, "playButton", PlayerStates.ButtonState.Loading)
             const playButton = findChild(page, "playPauseButton")
             compare(playButton.Accessible.name, "播放")
             const spinner = findChild(page, "playSpinner")

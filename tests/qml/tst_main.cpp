@@ -1,20 +1,22 @@
 // Qt Quick Test runner: the screens with the real services, a fixture database in a
-// temporary HOME, and a catalogue server that is not there.
+// temporary HOME, and a catalogue server that is not there. Every test file gets a
+// registry of its own (a fresh hub, handler, router and play requests), so the files
+// pass alone and in any order.
+#include "app/qml_plugins.h"
 #include "audio_fixture.h"
-#include "fake_screen_saver.h"
+#include "audio_helpers/player_invoke.h"
 #include "common/service_locator.h"
-#include "common/settings.h"
 #include "common/sql_manager.h"
+#include "fake_screen_saver.h"
+#include "net/catalogue_sync.h"
+#include "route/app_route.h"
 #include "temp_home.h"
 #include "wait_for.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(QuilmerPlugin)
 
 // Lets a screen test play the fake engine's part and see what it was asked.
 class FakeEngineControl : public QObject
@@ -27,7 +29,7 @@ public:
     }
     // The item it was asked for has opened.
     Q_INVOKABLE void finishLoading(int durationMs) { m_engine->finishLoading(durationMs); }
-    Q_INVOKABLE void startBuffering() { m_engine->setState(PlaybackEngine::State::Buffering); }
+    Q_INVOKABLE void startBuffering() { m_engine->setState(ProcessingState::Buffering); }
     Q_INVOKABLE int playCalls() const { return m_engine->playCalls; }
     Q_INVOKABLE QVariantList seeks() const
     {
@@ -54,11 +56,7 @@ public slots:
     {
         home = std::make_unique<TempHome>();
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        Settings::setCatalogueBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9")));
-        audio = std::make_unique<AudioFixture>(); // the real handler and hub over a fake engine
-        getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
-
-        const SqlManager &sql = getIt().get<SqlManager>();
+        SqlManager sql;
         const QString live = QStringLiteral("livestream");
         // Stored out of order, and one without a title.
         for (const auto &[id, title] : {std::pair{12, "十二台"}, {3, "三台"}, {7, nullptr}}) {
@@ -96,7 +94,6 @@ public slots:
                     {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/a%1.mp3").arg(id)}};
             awaitTask(sql.insertMap(QStringLiteral("video_audio"), row));
         }
-        engineControl = std::make_unique<FakeEngineControl>(audio->engine);
         screenSaver = std::make_unique<FakeScreenSaver>();
         if (!screenSaver->isRegistered())
             qFatal("The fake screen saver could not take its name on the session bus");
@@ -104,9 +101,25 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // The last file's engine is gone by now, and with it every use of its services.
+        engineControl.reset();
+        audio.reset();
+        audio = std::make_unique<AudioFixture>(); // the real handler and hub over a fake engine
+        getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+        getIt().registerLazySingleton<CatalogueSync>(
+            [] { return std::make_shared<CatalogueSync>(QUrl(QStringLiteral("http://127.0.0.1:9"))); });
+        getIt().registerLazySingleton<Router>([] { return std::make_shared<Router>(); });
+        engineControl = std::make_unique<FakeEngineControl>(audio->engine);
+
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("screenSaver"), screenSaver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("fakeEngine"), engineControl.get());
+    }
+
+    void cleanupTestCase()
+    {
+        engineControl.reset();
+        audio.reset();
     }
 };
 

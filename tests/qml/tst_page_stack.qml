@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Media
+import Quilmer.Route
+import Quilmer.Video
 
 // TestCase itself is invisible: screens are created under this root.
 Item {

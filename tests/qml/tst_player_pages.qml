@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Media
+import Quilmer.Route
+import Quilmer.Video
 import "helpers.js" as Helpers
 
 // The player pages over the fixture database. The fixture's addresses lead

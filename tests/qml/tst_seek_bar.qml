@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Media
+import Quilmer.Route
+import Quilmer.Video
 import "../../qml/components/TimeText.js" as TimeText
 
 // TestCase itself is invisible: the bar is created under this root.

@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Media
+import Quilmer.Route
+import Quilmer.Video
 
 // The video tab over the fixture's video table: its layout by window width, and
 // what a tile shows and opens.

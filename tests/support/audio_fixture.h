@@ -2,16 +2,20 @@
 
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
+#include "audio_helpers/player_invoke.h"
 #include "common/service_locator.h"
 #include "fake_playback_engine.h"
 #include "platform/audio_service.h"
+#include "platform/platform_services.h"
+#include "settle.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
 // The real audio handler (and its service, position stream and hub) over a fake
-// engine the test drives: deterministic, no sound.
+// engine the test drives: deterministic, no sound. The registry is made afresh with
+// the platform's real services (media controls, video engines, wake lock).
 struct AudioFixture
 {
     FakePlaybackEngine *engine = nullptr;
@@ -20,6 +24,7 @@ struct AudioFixture
     AudioFixture()
     {
         getIt().reset();
+        Platform::registerServices(getIt());
         auto *fake = new FakePlaybackEngine;
         engine = fake;
         auto starting = AudioService::init(
@@ -30,24 +35,20 @@ struct AudioFixture
         handler->player().setRandomSeed(7);
         getIt().registerSingleton<BaseAudioHandler>(made);
         getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
+        getIt().registerLazySingleton<PlayRequests>([] { return std::make_shared<PlayRequests>(); });
         settle();
     }
 
     ~AudioFixture()
     {
         settle();
-        AudioService::shutdown();
         getIt().reset();
     }
 
     PageManager &hub() { return getIt().get<PageManager>(); }
 
     // Lets queued deliveries (published values, durations, waiting operations) run.
-    static void settle()
-    {
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void settle() { settleEvents(); }
 
     static QList<MediaItem> items(int count)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/playback_engine.h"
+#include "media/playback_engine.h"
 
 #include <QList>
 #include <QUrl>
@@ -33,7 +33,7 @@ public:
     void load(const QUrl &url, qint64 startPositionMs) override
     {
         loads.append({url, startPositionMs});
-        m_state = State::Loading;
+        m_state = ProcessingState::Loading;
         m_position = startPositionMs;
         m_buffered = 0;
         m_duration.reset();
@@ -58,7 +58,7 @@ public:
     void stop() override
     {
         ++stopCalls;
-        m_state = State::Idle;
+        m_state = ProcessingState::Idle;
         m_position = 0;
         m_buffered = 0;
     }
@@ -71,10 +71,17 @@ public:
 
     qint64 positionMs() const override { return m_position; }
     qint64 bufferedMs() const override { return m_buffered; }
-    double speed() const override { return 1.0; }
+    double speed() const override { return m_speed; }
+    void setSpeed(double speed) override { m_speed = speed; }
+    void setVolume(int percent) override { volume = percent; }
+    void setMuted(bool on) override { muted = on; }
+
+    // The settings it was given.
+    int volume = 100;
+    bool muted = false;
 
     // Test controls.
-    State state() const { return m_state; }
+    ProcessingState state() const { return m_state; }
     bool reportsPlaying() const { return m_reportsPlaying; }
     bool wantsPlaying() const { return m_wantsPlaying; }
 
@@ -90,10 +97,10 @@ public:
     {
         m_duration = durationMs;
         emit durationChanged(durationMs);
-        setState(State::Ready);
+        setState(ProcessingState::Ready);
     }
 
-    void setState(State state)
+    void setState(ProcessingState state)
     {
         m_state = state;
         emit stateChanged(state);
@@ -115,15 +122,16 @@ public:
 
     void fail(const QString &message)
     {
-        m_state = State::Idle;
+        m_state = ProcessingState::Idle;
         emit failed(message);
     }
 
 private:
-    State m_state = State::Idle;
+    ProcessingState m_state = ProcessingState::Idle;
     qint64 m_position = 0;
     qint64 m_buffered = 0;
     std::optional<qint64> m_duration;
     bool m_wantsPlaying = false;
     bool m_reportsPlaying = false;
+    double m_speed = 1.0;
 };

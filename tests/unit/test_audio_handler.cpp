@@ -21,7 +21,7 @@ private slots:
 
     void startsIdleWithAnEmptyQueue()
     {
-        QCOMPARE(int(f->handler->playbackState.value().processingState), int(AudioProcessingState::Idle));
+        QCOMPARE(int(f->handler->playbackState.value().processingState), int(ProcessingState::Idle));
         QVERIFY(f->handler->queue.value().isEmpty());
         QVERIFY(!f->handler->mediaItem.value());
     }
@@ -45,7 +45,7 @@ private slots:
     void shuffledQueueFollowsThePlayOrder()
     {
         f->load(6, 2);
-        awaitTask(f->handler->setShuffleMode(AudioShuffleMode::All));
+        awaitTask(f->handler->setShuffleMode(ShuffleMode::All));
         AudioFixture::settle();
         const QList<int> order = f->handler->player().shuffleIndices();
         QCOMPARE(order.first(), 2); // a fresh order led by the playing item
@@ -78,26 +78,26 @@ private slots:
 
     void modesMapToThePlayer_data()
     {
-        QTest::addColumn<int>("repeat");
-        QTest::addColumn<int>("loop");
-        QTest::newRow("none") << int(AudioRepeatMode::None) << int(AudioPlayer::LoopMode::Off);
-        QTest::newRow("one") << int(AudioRepeatMode::One) << int(AudioPlayer::LoopMode::One);
-        QTest::newRow("all") << int(AudioRepeatMode::All) << int(AudioPlayer::LoopMode::All);
-        QTest::newRow("group counts as all") << int(AudioRepeatMode::Group) << int(AudioPlayer::LoopMode::All);
+        QTest::addColumn<RepeatMode>("repeat");
+        QTest::addColumn<RepeatMode>("loop");
+        QTest::newRow("none") << RepeatMode::None << RepeatMode::None;
+        QTest::newRow("one") << RepeatMode::One << RepeatMode::One;
+        QTest::newRow("all") << RepeatMode::All << RepeatMode::All;
+        QTest::newRow("group counts as all") << RepeatMode::Group << RepeatMode::All;
     }
 
     void modesMapToThePlayer()
     {
-        QFETCH(int, repeat);
-        QFETCH(int, loop);
+        QFETCH(RepeatMode, repeat);
+        QFETCH(RepeatMode, loop);
         f->load(2, 0);
-        awaitTask(f->handler->setRepeatMode(AudioRepeatMode(repeat)));
+        awaitTask(f->handler->setRepeatMode(repeat));
         AudioFixture::settle();
-        QCOMPARE(int(f->handler->player().loopMode()), loop);
-        awaitTask(f->handler->setShuffleMode(AudioShuffleMode::Group));
+        QCOMPARE(f->handler->player().loopMode(), loop);
+        awaitTask(f->handler->setShuffleMode(ShuffleMode::Group));
         AudioFixture::settle();
         QVERIFY(f->handler->player().shuffleModeEnabled());
-        QCOMPARE(int(f->handler->playbackState.value().shuffleMode), int(AudioShuffleMode::All));
+        QCOMPARE(f->handler->playbackState.value().shuffleMode, ShuffleMode::All);
     }
 
     void publishedControlsFollowPlaying()
@@ -124,7 +124,7 @@ private slots:
         awaitTask(f->handler->play());
         awaitTask(f->handler->stop());
         const PlaybackState &state = f->handler->playbackState.value();
-        QCOMPARE(int(state.processingState), int(AudioProcessingState::Idle));
+        QCOMPARE(int(state.processingState), int(ProcessingState::Idle));
         QVERIFY(!state.playing);
         QCOMPARE(f->handler->queue.value().size(), 3);
         QCOMPARE(currentId(), QStringLiteral("2"));
@@ -138,7 +138,7 @@ private slots:
         awaitTask(f->handler->customAction(QStringLiteral("dispose")));
         AudioFixture::settle();
         QVERIFY(f->handler->player().isDisposed());
-        QCOMPARE(int(f->handler->playbackState.value().processingState), int(AudioProcessingState::Idle));
+        QCOMPARE(int(f->handler->playbackState.value().processingState), int(ProcessingState::Idle));
         const int plays = f->engine->playCalls;
         awaitTask(f->handler->play());
         QCOMPARE(f->engine->playCalls, plays);

@@ -1,5 +1,5 @@
-#include "platform/audio_player.h"
-#include "platform/play_order.h"
+#include "media/audio_player.h"
+#include "media/play_order.h"
 
 #include "fake_playback_engine.h"
 #include "wait_for.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-using LoopMode = AudioPlayer::LoopMode;
-using ProcessingState = AudioPlayer::ProcessingState;
+using RepeatMode = RepeatMode;
+using ProcessingState = ProcessingState;
 
 constexpr qint64 kLength = 180'000;
 
@@ -76,7 +76,7 @@ struct Rig
     {
         const int index = player.shuffleModeEnabled() ? player.shuffleIndices().at(position) : position;
         awaitTask(player.seek(0, index));
-        if (engine->state() == PlaybackEngine::State::Loading)
+        if (engine->state() == ProcessingState::Loading)
             engine->finishLoading(kLength);
     }
 
@@ -163,7 +163,7 @@ private slots:
     {
         QTest::addColumn<bool>("shuffle");
         QTest::addColumn<int>("count");
-        QTest::addColumn<LoopMode>("loop");
+        QTest::addColumn<RepeatMode>("loop");
         QTest::addColumn<int>("start"); // position in play order
         QTest::addColumn<Action>("action");
         QTest::addColumn<Outcome>("outcome");
@@ -174,19 +174,19 @@ private slots:
         for (bool shuffle : {false, true}) {
             const char *order = shuffle ? "shuffled" : "in order";
             auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", order, name) << shuffle; };
-            row("off, next from the middle") << 5 << LoopMode::Off << 2 << A::Next << O::MovesTo << 3;
-            row("off, next from the last") << 5 << LoopMode::Off << 4 << A::Next << O::Stays << 4;
-            row("off, previous from the middle") << 5 << LoopMode::Off << 2 << A::Previous << O::MovesTo << 1;
-            row("off, previous from the first") << 5 << LoopMode::Off << 0 << A::Previous << O::Stays << 0;
-            row("all, next from the last wraps") << 5 << LoopMode::All << 4 << A::Next << O::MovesTo << 0;
-            row("all, previous from the first wraps") << 5 << LoopMode::All << 0 << A::Previous << O::MovesTo << 4;
-            row("all, next with one item restarts it") << 1 << LoopMode::All << 0 << A::Next << O::Restarts << 0;
-            row("one, next from the last restarts") << 5 << LoopMode::One << 4 << A::Next << O::Restarts << 4;
-            row("one, previous from the first restarts") << 5 << LoopMode::One << 0 << A::Previous << O::Restarts << 0;
-            row("off, end of a middle item plays the next") << 5 << LoopMode::Off << 2 << A::EndOfItem << O::MovesTo << 3;
-            row("off, end of the last item completes") << 5 << LoopMode::Off << 4 << A::EndOfItem << O::Completes << 4;
-            row("all, end of the last item wraps") << 5 << LoopMode::All << 4 << A::EndOfItem << O::MovesTo << 0;
-            row("one, end of an item restarts it") << 5 << LoopMode::One << 2 << A::EndOfItem << O::Restarts << 2;
+            row("off, next from the middle") << 5 << RepeatMode::None << 2 << A::Next << O::MovesTo << 3;
+            row("off, next from the last") << 5 << RepeatMode::None << 4 << A::Next << O::Stays << 4;
+            row("off, previous from the middle") << 5 << RepeatMode::None << 2 << A::Previous << O::MovesTo << 1;
+            row("off, previous from the first") << 5 << RepeatMode::None << 0 << A::Previous << O::Stays << 0;
+            row("all, next from the last wraps") << 5 << RepeatMode::All << 4 << A::Next << O::MovesTo << 0;
+            row("all, previous from the first wraps") << 5 << RepeatMode::All << 0 << A::Previous << O::MovesTo << 4;
+            row("all, next with one item restarts it") << 1 << RepeatMode::All << 0 << A::Next << O::Restarts << 0;
+            row("one, next from the last restarts") << 5 << RepeatMode::One << 4 << A::Next << O::Restarts << 4;
+            row("one, previous from the first restarts") << 5 << RepeatMode::One << 0 << A::Previous << O::Restarts << 0;
+            row("off, end of a middle item plays the next") << 5 << RepeatMode::None << 2 << A::EndOfItem << O::MovesTo << 3;
+            row("off, end of the last item completes") << 5 << RepeatMode::None << 4 << A::EndOfItem << O::Completes << 4;
+            row("all, end of the last item wraps") << 5 << RepeatMode::All << 4 << A::EndOfItem << O::MovesTo << 0;
+            row("one, end of an item restarts it") << 5 << RepeatMode::One << 2 << A::EndOfItem << O::Restarts << 2;
         }
     }
 
@@ -194,7 +194,7 @@ private slots:
     {
         QFETCH(bool, shuffle);
         QFETCH(int, count);
-        QFETCH(LoopMode, loop);
+        QFETCH(RepeatMode, loop);
         QFETCH(int, start);
         QFETCH(Action, action);
         QFETCH(Outcome, outcome);
@@ -330,7 +330,7 @@ private slots:
                 [&states](const AudioPlayer::SequenceState &state) { states.append(state); });
 
         if (operation == u"setLoopMode")
-            rig.player.setLoopMode(LoopMode::All);
+            rig.player.setLoopMode(RepeatMode::All);
         else if (operation == u"setShuffleModeEnabled")
             rig.player.setShuffleModeEnabled(true);
         else if (operation == u"shuffle")
@@ -371,7 +371,7 @@ private slots:
         const QList<std::function<void()>> steps{
             [&] { rig.player.setAudioSources(makeSources(3), 1); },
             [&] { rig.engine->finishLoading(kLength); },
-            [&] { rig.engine->setState(PlaybackEngine::State::Buffering); },
+            [&] { rig.engine->setState(ProcessingState::Buffering); },
             [&] { rig.engine->setBuffered(60'000); },
             [&] { rig.player.play(); },
             [&] { rig.engine->reachEnd(); },
@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(reports, (QList<qint64>{kLength, -1, kLength}));
 
         // Restarting the same item is no change of item.
-        rig.player.setLoopMode(LoopMode::One);
+        rig.player.setLoopMode(RepeatMode::One);
         rig.engine->reachEnd();
         settle();
         QCOMPARE(reports.size(), 3);
@@ -656,7 +656,7 @@ private slots:
         awaitTask(rig.player.seek(1'000, 2));
         awaitTask(rig.player.seekToNext());
         awaitTask(rig.player.seekToPrevious());
-        awaitTask(rig.player.setLoopMode(LoopMode::All));
+        awaitTask(rig.player.setLoopMode(RepeatMode::All));
         awaitTask(rig.player.setShuffleModeEnabled(true));
         awaitTask(rig.player.shuffle());
         awaitTask(rig.player.removeAudioSourceAt(0));
@@ -673,7 +673,7 @@ private slots:
         QCOMPARE(rig.engine->pauseCalls, pauses);
         QCOMPARE(rig.engine->stopCalls, 1);
         QCOMPARE(tagsOf(rig.player.sequence()), range(3));
-        QCOMPARE(rig.player.loopMode(), LoopMode::Off);
+        QCOMPARE(rig.player.loopMode(), RepeatMode::None);
         QVERIFY(!rig.player.shuffleModeEnabled());
         QCOMPARE(rig.player.currentIndex(), 0);
     }

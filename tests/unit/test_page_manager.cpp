@@ -1,7 +1,7 @@
 #include "audio_fixture.h"
 #include "audio_helpers/player_invoke.h"
 
-#include <QElapsedTimer>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,8 +63,8 @@ private slots:
     {
         QVERIFY(hub->isFirstSong());
         QVERIFY(hub->isLastSong());
-        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::paused));
-        QCOMPARE(int(hub->processingStateNotifier()), int(AudioProcessingState::Idle));
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::Paused));
+        QCOMPARE(hub->processingStateNotifier(), ProcessingState::Idle);
         QCOMPARE(hub->progressNotifier().current + hub->progressNotifier().buffered + hub->progressNotifier().total, 0);
         QVERIFY(!hub->currentSongNotifier());
     }
@@ -103,8 +103,8 @@ private slots:
     void repeatStepsThroughItsStates()
     {
         playList(2, 0);
-        const QList<RepeatState> shown{RepeatState::repeatSong, RepeatState::repeatPlaylist, RepeatState::off};
-        const QList<AudioPlayer::LoopMode> sent{AudioPlayer::LoopMode::One, AudioPlayer::LoopMode::All, AudioPlayer::LoopMode::Off};
+        const QList<RepeatState> shown{RepeatState::One, RepeatState::All, RepeatState::None};
+        const QList<RepeatMode> sent{RepeatMode::One, RepeatMode::All, RepeatMode::None};
         for (int i = 0; i < 3; ++i) {
             hub->repeat();
             QCOMPARE(toString(hub->repeatButtonNotifier()), toString(shown.at(i)));
@@ -118,19 +118,19 @@ private slots:
     {
         awaitTask(hub->loadPlaylistAndSet(trackMaps(2), 0));
         AudioFixture::settle();
-        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::loading)); // loading, whether or not playing
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::Loading)); // loading, whether or not playing
         f->engine->finishLoading(60000);
         awaitTask(hub->playAS());
         AudioFixture::settle();
-        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::playing));
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::Playing));
         QVERIFY(hub->isPlaying());
-        f->engine->setState(PlaybackEngine::State::Buffering);
+        f->engine->setState(ProcessingState::Buffering);
         AudioFixture::settle();
-        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::loading));
-        f->engine->setState(PlaybackEngine::State::Ready);
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::Loading));
+        f->engine->setState(ProcessingState::Ready);
         hub->pause();
         AudioFixture::settle();
-        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::paused));
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::Paused));
         QVERIFY(!hub->isPlaying());
     }
 
@@ -142,7 +142,7 @@ private slots:
         AudioFixture::settle();
         QCOMPARE(f->engine->seeks.last(), 0);
         QVERIFY(!f->engine->wantsPlaying());
-        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::paused));
+        QCOMPARE(toString(hub->playButtonNotifier()), toString(ButtonState::Paused));
         QVERIFY(!hub->isPlaying());
     }
 
@@ -161,7 +161,7 @@ private slots:
         awaitTask(hub->stop());
         QVERIFY(!hub->currentSongNotifier());
         QVERIFY(f->handler->mediaItem.value()); // the handler keeps its last item
-        QCOMPARE(int(hub->processingStateNotifier()), int(AudioProcessingState::Idle));
+        QCOMPARE(hub->processingStateNotifier(), ProcessingState::Idle);
         playList(3, 2);
         QCOMPARE(currentId(), QStringLiteral("3"));
     }
@@ -176,23 +176,41 @@ private slots:
 
     void tapsWithinTheWaitMakeOneRequestForTheLast()
     {
-        QElapsedTimer clock;
-        clock.start();
+        PlayRequests &requests = getIt().get<PlayRequests>();
         playerPlayProcessDebounce(trackMaps(8), 1);
-        QTest::qWait(100);
         playerPlayProcessDebounce(trackMaps(8), 4);
-        QTest::qWait(100);
-        const qint64 lastTap = clock.elapsed();
         playerPlayProcessDebounce(trackMaps(8), 6);
-        QTRY_COMPARE_WITH_TIMEOUT(f->engine->loads.size(), 1, 2000);
-        QVERIFY(clock.elapsed() - lastTap >= 500);
+        AudioFixture::settle();
+        QVERIFY(requests.isWaiting()); // nothing is carried out during the wait
+        QVERIFY(f->engine->loads.isEmpty());
+        requests.setDebounceInterval(10);
+        playerPlayProcessDebounce(trackMaps(8), 6);
+        QTRY_VERIFY(!requests.isWaiting());
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.size(), 1);
+        QCOMPARE(f->engine->loads.first().url.fileName(), QStringLiteral("7.mp3"));
+    }
+
+    // A tap that comes when the wait of the one before is already over, in the same
+    // pass of the event loop as its timer, still replaces it.
+    void aTapReplacesARequestWhoseWaitIsAlreadyDue()
+    {
+        PlayRequests &requests = getIt().get<PlayRequests>();
+        requests.setDebounceInterval(5);
+        playerPlayProcessDebounce(trackMaps(8), 1);
+        QThread::msleep(20); // the first wait is due, but the loop has not run
+        playerPlayProcessDebounce(trackMaps(8), 6);
+        QTRY_VERIFY(!requests.isWaiting());
+        QTest::qWait(20); // a stale timer would fire by now
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.size(), 1);
         QCOMPARE(f->engine->loads.first().url.fileName(), QStringLiteral("7.mp3"));
     }
 
     void requestSwitchesShuffleOffWhileLoadingAndOnAfterPlay()
     {
         playList(3, 0);
-        awaitTask(hub->setShuffleMode(AudioShuffleMode::All));
+        awaitTask(hub->setShuffleMode(ShuffleMode::All));
         QVERIFY(hub->isShuffleModeEnabled());
         QList<bool> shownDuringRequest;
         connect(hub, &PageManager::isShuffleModeEnabledChanged, this,

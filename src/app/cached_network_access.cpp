@@ -1,0 +1,17 @@
+#include "app/cached_network_access.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QStandardPaths>
+
+QNetworkAccessManager *CachedNetworkAccessFactory::create(QObject *parent)
+{
+    auto *manager = new QNetworkAccessManager(parent);
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    auto *cache = new QNetworkDiskCache(manager);
+    cache->setCacheDirectory(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images")));
+    cache->setMaximumCacheSize(200 * 1024 * 1024);
+    manager->setCache(cache);
+    return manager;
+}

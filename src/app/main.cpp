@@ -1,0 +1,123 @@
+#include "app/cached_network_access.h"
+#include "app/qml_plugins.h"
+#include "app/setup_service_locator.h"
+#include "app/sys_init.h"
+#include "audio_helpers/page_manager.h"
+#include "common/log.h"
+#include "common/service_locator.h"
+#include "common/settings.h"
+#include "common/sql_manager.h"
+#include "net/catalogue_sync.h"
+#include "platform/orientation.h"
+#include "platform/platform_services.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <ctime>
+
+namespace {
+
+// For the start-up benchmark: print the monotonic clock at the first frame and quit.
+void reportFirstFrame(QQmlApplicationEngine &engine)
+{
+    const bool exitAfter = qEnvironmentVariableIsSet("QUILMER_EXIT_AFTER_FIRST_FRAME");
+    for (QObject *root : engine.rootObjects()) {
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!window)
+            continue;
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, exitAfter, connection] {
+            QObject::disconnect(*connection); // the first frame only
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            qCDebug(lcApp) << "first frame";
+            if (exitAfter) {
+                QTextStream(stdout) << "first-frame-monotonic " << now.tv_sec << '.'
+                                    << QString::number(now.tv_nsec).rightJustified(9, u'0') << Qt::endl;
+                QMetaObject::invokeMethod(window, &QCoreApplication::quit, Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+QCoro::Task<> startUp(QQmlApplicationEngine &engine)
+{
+    // Awaitables are kept in locals: GCC 12 can destroy temporaries of a co_await expression twice.
+    auto orienting = getIt().get<Orientation>().setPreferredOrientations(Orientation::all());
+    co_await orienting;
+    auto registering = setupServiceLocator();
+    co_await registering;
+    qCDebug(lcApp) << "services registered";
+    sysInit(); // runs in the background; the first screen does not wait for the catalogues
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        qCCritical(lcApp) << "the main view could not be loaded";
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    qCDebug(lcApp) << "main view loaded";
+    reportFirstFrame(engine);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Videos are drawn through mpv's OpenGL renderer, so the windows must draw with OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Quilmer"));
+    QGuiApplication::setApplicationName(QStringLiteral("quilmer"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUILMER_VERSION));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quilmer直播: live streams, videos and audio recordings."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption catalogueUrl(
+        QStringLiteral("catalogue-url"),
+        QStringLiteral("Address of the catalogue server (else $%1, the config file, or %2).")
+            .arg(QLatin1String(Settings::catalogueUrlEnv), QLatin1String(Settings::defaultCatalogueBaseUrl)),
+        QStringLiteral("URL"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print debug output of every subsystem."));
+    parser.addOption(catalogueUrl);
+    parser.addOption(verbose);
+    parser.process(app);
+
+    Log::configure(parser.isSet(verbose));
+    const QUrl catalogueServer = Settings::resolveCatalogueBaseUrl(parser.value(catalogueUrl));
+    qCInfo(lcApp).noquote() << "catalogue server:" << catalogueServer.toString();
+    // Only English for what the toolkit itself says; the application's texts are Chinese literals.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Platform::quitOnTerminationRequests();
+    Platform::registerServices(getIt());
+    getIt().registerLazySingleton<CatalogueSync>([catalogueServer] { return std::make_shared<CatalogueSync>(catalogueServer); });
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    int exitCode = 0;
+    {
+        CachedNetworkAccessFactory networkAccess; // must outlive the engine
+        QQmlApplicationEngine engine;
+        engine.setNetworkAccessManagerFactory(&networkAccess);
+        startUp(engine);
+        exitCode = app.exec();
+        if (getIt().isCreated<PageManager>())
+            getIt().get<PageManager>().dispose();
+    }
+    // Let queued database work finish before the registry lets go of its services,
+    // the media controls before the audio handler.
+    if (getIt().isCreated<SqlManager>())
+        getIt().get<SqlManager>().drain();
+    getIt().reset();
+    return exitCode;
+}

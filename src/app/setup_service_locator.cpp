@@ -1,0 +1,31 @@
+#include "app/setup_service_locator.h"
+#include "audio_helpers/audio_handler.h"
+#include "audio_helpers/page_manager.h"
+#include "audio_helpers/player_invoke.h"
+#include "common/log.h"
+#include "common/service_locator.h"
+#include "common/sql_manager.h"
+#include "platform/audio_service.h"
+#include "route/app_route.h"
+
+QCoro::Task<> setupServiceLocator()
+{
+    std::shared_ptr<BaseAudioHandler> handler;
+    try {
+        handler = co_await initAudioService();
+    } catch (const std::exception &e) {
+        // The window must still come up: run the service with a handler that plays
+        // nothing, so the hub still finds the service's parts it listens to.
+        qCWarning(lcAudio).noquote() << "the audio service could not start:" << e.what();
+    }
+    if (!handler) {
+        auto fallback = AudioService::init([] { return std::make_shared<BaseAudioHandler>(); },
+                                           AudioService::configuration());
+        handler = co_await fallback;
+    }
+    getIt().registerSingleton<BaseAudioHandler>(std::move(handler));
+    getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
+    getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+    getIt().registerLazySingleton<Router>([] { return std::make_shared<Router>(); });
+    getIt().registerLazySingleton<PlayRequests>([] { return std::make_shared<PlayRequests>(); });
+}

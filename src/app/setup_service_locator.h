@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+// Fills the service registry: the audio handler (eager, once the audio service
+// runs), then PageManager and SqlManager (lazy), then the screens' router and play
+// requests (lazy). The platform's services and the catalogue sync are in place before.
+QCoro::Task<> setupServiceLocator();

@@ -1,0 +1,115 @@
+#include "common/value_column.h"
+
+#include <QSet>
+#include <QStringEncoder>
+#include <numeric>
+
+ValueColumn::ValueColumn(Repeats repeats)
+    : m_repeats(repeats)
+{
+}
+
+void ValueColumn::append(const QString &value)
+{
+    if (value.isNull()) {
+        m_valueOfRow.append(noValue);
+        return;
+    }
+    if (m_repeats == Repeats::Shared) {
+        const auto found = m_lookup.constFind(value);
+        if (found != m_lookup.cend()) {
+            m_valueOfRow.append(*found);
+            return;
+        }
+        m_shared.append(value);
+        const quint32 number = quint32(m_shared.size());
+        m_lookup.insert(value, number);
+        m_valueOfRow.append(number);
+        return;
+    }
+    // Encoded straight into the buffer: room for the longest UTF-8, then cut to size.
+    const qsizetype used = m_bytes.size();
+    m_bytes.resize(used + value.size() * 3);
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    char *const end = toUtf8.appendToBuffer(m_bytes.data() + used, value);
+    m_bytes.resize(end - m_bytes.constData());
+    m_bounds.append(quint32(m_bytes.size()));
+    m_valueOfRow.append(quint32(m_bounds.size() - 1));
+}
+
+void ValueColumn::finish()
+{
+    QHash<QString, quint32>().swap(m_lookup);
+    m_bytes.squeeze();
+    m_bounds.squeeze();
+    m_valueOfRow.squeeze();
+}
+
+quint32 ValueColumn::valueCount() const
+{
+    return m_repeats == Repeats::Shared ? quint32(m_shared.size()) : quint32(m_bounds.size() - 1);
+}
+
+QByteArrayView ValueColumn::valueBytes(quint32 value) const
+{
+    const quint32 start = m_bounds.at(value - 1);
+    return QByteArrayView(m_bytes).sliced(start, m_bounds.at(value) - start);
+}
+
+QString ValueColumn::valueText(quint32 value) const
+{
+    if (value == noValue)
+        return {};
+    if (m_repeats == Repeats::Shared)
+        return m_shared.at(value - 1);
+    const QString text = QString::fromUtf8(valueBytes(value));
+    return text.isNull() ? QStringLiteral("") : text; // a stored empty text is not "no value"
+}
+
+QStringList ValueColumn::distinctValues() const
+{
+    if (m_repeats == Repeats::Shared)
+        return m_shared;
+    QStringList values;
+    QSet<QByteArrayView> seen; // a Unique column may hold repeats
+    for (quint32 v = 1; v <= valueCount(); ++v) {
+        const QByteArrayView bytes = valueBytes(v);
+        if (seen.contains(bytes))
+            continue;
+        seen.insert(bytes);
+        values.append(valueText(v));
+    }
+    return values;
+}
+
+QList<int> ValueColumn::rowsEqualTo(const QString &text) const
+{
+    QList<int> everyRow(m_valueOfRow.size());
+    std::iota(everyRow.begin(), everyRow.end(), 0);
+    return rowsEqualTo(text, everyRow);
+}
+
+QList<int> ValueColumn::rowsEqualTo(const QString &text, const QList<int> &among) const
+{
+    QList<int> rows;
+    if (m_repeats == Repeats::Shared) {
+        // The text is stored once, so comparing value numbers is comparing texts.
+        const qsizetype found = m_shared.indexOf(text);
+        if (found < 0)
+            return rows;
+        const quint32 wanted = quint32(found + 1);
+        for (const int i : among) {
+            if (m_valueOfRow.at(i) == wanted)
+                rows.append(i);
+        }
+        return rows;
+    }
+    // UTF-8 is one to one with the texts the database gives, so equal bytes are equal texts.
+    const QByteArray wanted = text.toUtf8();
+    for (const int i : among) {
+        const quint32 value = m_valueOfRow.at(i);
+        if (value != noValue && valueBytes(value) == QByteArrayView(wanted))
+            rows.append(i);
+    }
+    return rows;
+}

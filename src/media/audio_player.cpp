@@ -1,0 +1,482 @@
+#include "media/audio_player.h"
+#include "common/log.h"
+
+#include <QCoro/QCoroSignal>
+#include <QMetaObject>
+#include <algorithm>
+#include <utility>
+
+// Wakes the operations that wait for the player's state to move on. Waiters hold it
+// too, so one that is woken after the player has gone finds that out here.
+class AudioPlayerWaker : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool playerGone = false;
+    bool wakeScheduled = false;
+
+signals:
+    void stateMoved();
+};
+
+namespace {
+
+QList<AudioSource> inOrder(const QList<AudioSource> &sources, const QList<int> &indices)
+{
+    QList<AudioSource> ordered;
+    ordered.reserve(indices.size());
+    for (int index : indices)
+        ordered.append(sources.at(index));
+    return ordered;
+}
+
+} // namespace
+
+QList<AudioSource> AudioPlayer::SequenceState::effectiveSequence() const
+{
+    return shuffleModeEnabled ? inOrder(sequence, shuffleIndices) : sequence;
+}
+
+AudioPlayer::AudioPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(std::move(engine))
+    , m_waker(new AudioPlayerWaker, [](AudioPlayerWaker *waker) { waker->deleteLater(); })
+{
+    PlaybackEngine *e = m_engine.get();
+    connect(e, &PlaybackEngine::stateChanged, this, &AudioPlayer::onEngineState);
+    connect(e, &PlaybackEngine::durationChanged, this, &AudioPlayer::onEngineDuration);
+    connect(e, &PlaybackEngine::bufferedChanged, this, &AudioPlayer::onEngineBuffered);
+    connect(e, &PlaybackEngine::playingChanged, this, &AudioPlayer::onEnginePlaying);
+    connect(e, &PlaybackEngine::endOfItem, this, &AudioPlayer::onEndOfItem);
+    connect(e, &PlaybackEngine::failed, this, &AudioPlayer::onEngineFailed);
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    // The engine may still report while it shuts down; by then our members are gone.
+    m_engine->disconnect(this);
+    // Operations still waiting end with AudioPlayerInterrupted, without touching us.
+    m_waker->playerGone = true;
+    wakeWaiters();
+}
+
+void AudioPlayer::setRandomSeed(quint32 seed)
+{
+    m_order.setRandomSeed(seed);
+}
+
+QCoro::Task<> AudioPlayer::setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex)
+{
+    if (m_disposed)
+        co_return;
+    const int count = int(sources.size());
+    if (count > 0 && initialIndex && (*initialIndex < 0 || *initialIndex >= count))
+        throw std::out_of_range("initial index outside the source list");
+
+    const quint64 generation = ++m_listGeneration;
+    const quint64 failures = m_failureCount;
+    m_sources = std::move(sources);
+    m_order.reset(count, count > 0 ? std::optional<int>(initialIndex.value_or(0)) : std::nullopt);
+    // A new list is a change of item even at the same index: its length is reported anew.
+    setDuration(std::nullopt);
+    if (count == 0) {
+        m_index.reset();
+        m_resumePositionMs = 0;
+        unload();
+    } else {
+        m_index = initialIndex.value_or(0);
+        loadCurrent(0);
+    }
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+
+    const quint64 unloads = m_unloadCount;
+    for (;;) {
+        if (m_listGeneration != generation || m_unloadCount != unloads || m_disposed)
+            throw AudioPlayerInterrupted();
+        if (m_failureCount != failures)
+            throw AudioPlayerError(m_lastFailure.toStdString());
+        if (!m_index || isLoaded())
+            co_return;
+        co_await stateChange();
+    }
+}
+
+QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
+{
+    if (m_disposed)
+        co_return;
+    if (index < 0 || index >= m_sources.size()) {
+        qCWarning(lcAudio) << "No audio source to remove at" << index;
+        co_return;
+    }
+    const bool removesCurrent = m_index == index;
+    const int position = removesCurrent ? m_order.positionOf(index) : -1;
+    m_sources.removeAt(index);
+    m_order.remove(index);
+
+    if (m_sources.isEmpty()) {
+        m_index.reset();
+        m_resumePositionMs = 0;
+        setDuration(std::nullopt);
+        unload();
+    } else if (removesCurrent) {
+        moveTo(m_order.indexAt(position < m_order.count() ? position : 0), 0);
+    } else if (*m_index > index) {
+        --*m_index;
+    } else {
+        // Only the list changed, not what plays.
+        emitSequenceState();
+        co_return;
+    }
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::play()
+{
+    if (m_disposed)
+        co_return;
+    const quint64 failures = m_failureCount;
+    if (!m_playing) {
+        m_playing = true;
+        if (m_processingState == ProcessingState::Completed)
+            seekCurrent(0);
+        else if (m_index && !m_engineActive)
+            loadCurrent(m_resumePositionMs);
+        applyPlayState();
+        emitPlaybackEvent();
+    }
+    for (;;) {
+        if (m_failureCount != failures)
+            throw AudioPlayerError(m_lastFailure.toStdString());
+        if (m_disposed || !m_playing || !m_index || m_processingState == ProcessingState::Completed)
+            co_return;
+        if (m_engineReportsPlaying && m_processingState == ProcessingState::Ready)
+            co_return;
+        co_await stateChange();
+    }
+}
+
+QCoro::Task<> AudioPlayer::pause()
+{
+    if (m_disposed || !m_playing)
+        co_return;
+    m_playing = false;
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::stop()
+{
+    if (m_disposed || (!m_playing && !m_engineActive))
+        co_return;
+    m_resumePositionMs = position();
+    m_playing = false;
+    applyPlayState();
+    unload();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::dispose()
+{
+    if (m_disposed)
+        co_return;
+    m_playing = false;
+    applyPlayState();
+    unload();
+    m_disposed = true;
+    m_engine->disconnect(this);
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::seek(qint64 positionMs, std::optional<int> index)
+{
+    if (m_disposed || !m_index)
+        co_return;
+    if (index && (*index < 0 || *index >= m_sources.size())) {
+        qCWarning(lcAudio) << "No audio source to seek to at" << *index;
+        co_return;
+    }
+    positionMs = std::max<qint64>(positionMs, 0);
+    if (index && *index != *m_index)
+        moveTo(*index, positionMs);
+    else
+        seekCurrent(positionMs);
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::seekToNext()
+{
+    if (m_disposed || !m_index || !step(+1))
+        co_return;
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::seekToPrevious()
+{
+    if (m_disposed || !m_index || !step(-1))
+        co_return;
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::setLoopMode(RepeatMode mode)
+{
+    if (m_disposed || mode == m_loopMode)
+        co_return;
+    m_loopMode = mode;
+    // A playback event too, so whoever publishes the loop mode from events sees it now.
+    emitPlaybackEvent();
+}
+
+QCoro::Task<> AudioPlayer::shuffle()
+{
+    if (m_disposed || m_order.count() < 2)
+        co_return;
+    m_order.reshuffle(m_index);
+    emitSequenceState();
+}
+
+QCoro::Task<> AudioPlayer::setShuffleModeEnabled(bool enabled)
+{
+    if (m_disposed || enabled == m_order.shuffleEnabled())
+        co_return;
+    m_order.setShuffleEnabled(enabled);
+    emitPlaybackEvent();
+}
+
+qint64 AudioPlayer::position() const
+{
+    return m_engineActive ? m_engine->positionMs() : m_resumePositionMs;
+}
+
+qint64 AudioPlayer::bufferedPosition() const
+{
+    return m_engineActive ? m_engine->bufferedMs() : 0;
+}
+
+double AudioPlayer::speed() const
+{
+    return m_engine->speed();
+}
+
+QList<AudioSource> AudioPlayer::effectiveSequence() const
+{
+    return inOrder(m_sources, m_order.indices());
+}
+
+AudioPlayer::SequenceState AudioPlayer::sequenceState() const
+{
+    return SequenceState{m_sources, m_order.shuffleIndices(), m_order.shuffleEnabled(), m_loopMode, m_index};
+}
+
+QCoro::Task<> AudioPlayer::stateChange()
+{
+    const std::shared_ptr<AudioPlayerWaker> waker = m_waker;
+    auto moved = qCoro(waker.get(), &AudioPlayerWaker::stateMoved);
+    co_await moved;
+    if (waker->playerGone)
+        throw AudioPlayerInterrupted();
+}
+
+void AudioPlayer::wakeWaiters()
+{
+    // Waiters resume from the event loop, never inside the call that woke them, and
+    // each looks again at the state as it is by then. One signal per pass of the loop:
+    // each waiter is woken once, and then waits afresh if it must.
+    if (m_waker->wakeScheduled)
+        return;
+    m_waker->wakeScheduled = true;
+    QMetaObject::invokeMethod(
+        m_waker.get(),
+        [waker = m_waker.get()] {
+            waker->wakeScheduled = false;
+            emit waker->stateMoved();
+        },
+        Qt::QueuedConnection);
+}
+
+void AudioPlayer::onEngineState(ProcessingState state)
+{
+    if (!m_engineActive)
+        return;
+    if (state == ProcessingState::Idle) {
+        onEngineFailed(QStringLiteral("the engine dropped the item"));
+        return;
+    }
+    m_engineState = state;
+    // A completed list stays completed until a seek or another item.
+    if (m_processingState == ProcessingState::Completed || m_processingState == state)
+        return;
+    m_processingState = state;
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+void AudioPlayer::onEngineDuration(std::optional<qint64> durationMs)
+{
+    if (m_engineActive)
+        setDuration(durationMs);
+}
+
+void AudioPlayer::onEngineBuffered()
+{
+    if (m_engineActive)
+        emitPlaybackEvent();
+}
+
+void AudioPlayer::onEnginePlaying(bool playing)
+{
+    m_engineReportsPlaying = playing;
+    wakeWaiters();
+}
+
+void AudioPlayer::onEndOfItem()
+{
+    if (!m_engineActive || m_processingState == ProcessingState::Completed)
+        return;
+    if (m_loopMode != RepeatMode::One && !m_order.next(*m_index, repeatsList())) {
+        // The last item has ended: the player stays on it, still wishing to play.
+        m_processingState = ProcessingState::Completed;
+        applyPlayState();
+    } else {
+        step(+1);
+        applyPlayState();
+    }
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+void AudioPlayer::onEngineFailed(const QString &message)
+{
+    if (!m_engineActive)
+        return;
+    qCWarning(lcAudio) << "Playback of" << m_sources.value(m_index.value_or(-1)).uri << "failed:" << message;
+    m_resumePositionMs = m_engine->positionMs();
+    m_engineActive = false;
+    m_engineState = ProcessingState::Idle;
+    m_processingState = ProcessingState::Idle;
+    m_playing = false;
+    applyPlayState();
+    ++m_failureCount;
+    m_lastFailure = message;
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+// Moves one place along the play order as the loop mode says; false when there is
+// nowhere to go.
+bool AudioPlayer::step(int direction)
+{
+    if (m_loopMode == RepeatMode::One) {
+        seekCurrent(0);
+    } else {
+        const bool wrap = repeatsList();
+        const std::optional<int> target = direction > 0 ? m_order.next(*m_index, wrap) : m_order.previous(*m_index, wrap);
+        if (!target)
+            return false;
+        if (*target == *m_index)
+            seekCurrent(0); // a single item wrapping onto itself
+        else
+            moveTo(*target, 0);
+    }
+    return true;
+}
+
+void AudioPlayer::moveTo(int index, qint64 positionMs)
+{
+    m_index = index;
+    setDuration(std::nullopt);
+    if (m_engineActive || m_playing) {
+        loadCurrent(positionMs);
+    } else {
+        // Stopped: the item is loaded when playback is asked for.
+        m_resumePositionMs = positionMs;
+        m_processingState = ProcessingState::Idle;
+    }
+}
+
+void AudioPlayer::loadCurrent(qint64 positionMs)
+{
+    // The player's state is set first: the engine may report from inside load().
+    m_engineActive = true;
+    m_engineState = ProcessingState::Loading;
+    m_processingState = ProcessingState::Loading;
+    m_resumePositionMs = positionMs;
+    m_engine->load(m_sources.at(*m_index).uri, positionMs);
+}
+
+void AudioPlayer::seekCurrent(qint64 positionMs)
+{
+    if (!m_engineActive) {
+        m_resumePositionMs = positionMs;
+        return;
+    }
+    if (m_processingState == ProcessingState::Completed)
+        m_processingState = m_engineState;
+    m_engine->seek(positionMs);
+}
+
+void AudioPlayer::unload()
+{
+    if (m_engineActive) {
+        m_engineActive = false;
+        ++m_unloadCount;
+        m_engine->stop();
+    }
+    m_engineState = ProcessingState::Idle;
+    m_processingState = ProcessingState::Idle;
+}
+
+void AudioPlayer::applyPlayState()
+{
+    // A completed list keeps its wish to play but the engine rests at the end.
+    const bool wanted = m_playing && m_index && m_processingState != ProcessingState::Completed;
+    if (wanted == m_engineCommandedPlaying)
+        return;
+    m_engineCommandedPlaying = wanted;
+    if (wanted)
+        m_engine->play();
+    else
+        m_engine->pause();
+}
+
+void AudioPlayer::setDuration(std::optional<qint64> durationMs)
+{
+    if (durationMs == m_duration)
+        return;
+    m_duration = durationMs;
+    QMetaObject::invokeMethod(
+        this, [this, durationMs] { emit durationChanged(durationMs); }, Qt::QueuedConnection);
+}
+
+void AudioPlayer::emitPlaybackEvent()
+{
+    emit playbackEvent(PlaybackEvent{m_processingState, m_playing, position(), bufferedPosition(), m_index});
+    emitSequenceState();
+}
+
+void AudioPlayer::emitSequenceState()
+{
+    emit sequenceStateChanged(sequenceState());
+}
+
+bool AudioPlayer::isLoaded() const
+{
+    return m_processingState == ProcessingState::Buffering || m_processingState == ProcessingState::Ready
+        || m_processingState == ProcessingState::Completed;
+}
+
+#include "audio_player.moc"

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "media/play_order.h"
+#include "media/playback_engine.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class AudioPlayerWaker;
+
+// One entry of the player's list: what to play, and what it stands for (the tag).
+struct AudioSource
+{
+    QUrl uri;
+    QVariant tag;
+};
+
+// A load that failed in the engine; what() holds the engine's message.
+class AudioPlayerError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A load that was overtaken by a new list, a stop or dispose before it finished.
+class AudioPlayerInterrupted : public AudioPlayerError
+{
+public:
+    AudioPlayerInterrupted()
+        : AudioPlayerError("loading interrupted")
+    {
+    }
+};
+
+// A list of tagged sources played one after the other on a PlaybackEngine, in
+// load order or shuffled, repeating nothing, the current item or the whole list
+// (Group repeats the whole list too).
+//
+// Everything runs on the thread the player lives on. Listeners of playbackEvent
+// and sequenceStateChanged are called inside the call (or engine report) that
+// caused them; durationChanged is always delivered later, from the event loop.
+// The `playing` reading is the wish to play: it turns on with play() and off with
+// pause(), stop() or a failed load, and stays on while an item loads or buffers
+// and when the list has completed.
+class AudioPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct PlaybackEvent
+    {
+        ProcessingState processingState = ProcessingState::Idle;
+        bool playing = false;
+        qint64 positionMs = 0;
+        qint64 bufferedMs = 0;
+        std::optional<int> currentIndex; // load order
+    };
+
+    struct SequenceState
+    {
+        QList<AudioSource> sequence;
+        QList<int> shuffleIndices;
+        bool shuffleModeEnabled = false;
+        RepeatMode loopMode = RepeatMode::None;
+        std::optional<int> currentIndex; // load order
+
+        // The sources in the order they play.
+        QList<AudioSource> effectiveSequence() const;
+    };
+
+    // The player owns the engine and is the only one to command it.
+    explicit AudioPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent = nullptr);
+    ~AudioPlayer() override;
+
+    // Makes shuffled orders reproducible.
+    void setRandomSeed(quint32 seed);
+
+    // Replaces the list (the player keeps its own copy) and loads the item at
+    // `initialIndex`, or the first; the shuffled order is drawn anew, led by that
+    // item. Completes when the item has loaded; an empty list completes at once and
+    // leaves the player idle. Throws AudioPlayerError when the engine cannot load
+    // the item, AudioPlayerInterrupted when a new list, stop() or dispose() comes
+    // first, and std::out_of_range for an index outside a non-empty list.
+    QCoro::Task<> setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex = std::nullopt);
+    // Removing the current item moves on to the item that now takes its place in
+    // the play order (the first, if it was last). An index outside the list is ignored.
+    QCoro::Task<> removeAudioSourceAt(int index);
+
+    // Completes once the engine plays the current item, at once when it already
+    // does or there is nothing to play, and early when pause(), stop() or dispose()
+    // withdraw the wish to play. Throws AudioPlayerError when the item fails to load.
+    // After stop() the current item is loaded again where it was stopped; after a
+    // completion that was paused, the last item starts again from its beginning.
+    QCoro::Task<> play();
+    QCoro::Task<> pause();
+    // Unloads the item but keeps the list, the current index and the position.
+    QCoro::Task<> stop();
+    // Stops for good: afterwards every operation does nothing and completes at once.
+    QCoro::Task<> dispose();
+
+    // Seeks within the current item, or to a position in another item given by its
+    // load-order index (an index outside the list is ignored).
+    QCoro::Task<> seek(qint64 positionMs, std::optional<int> index = std::nullopt);
+    // One step in play order; past an end they wrap with loop all and do nothing
+    // otherwise. With loop one they restart the current item.
+    QCoro::Task<> seekToNext();
+    QCoro::Task<> seekToPrevious();
+
+    QCoro::Task<> setLoopMode(RepeatMode mode);
+    // A new random order of all items, led by the current one.
+    QCoro::Task<> shuffle();
+    QCoro::Task<> setShuffleModeEnabled(bool enabled);
+
+    bool playing() const { return m_playing; }
+    ProcessingState processingState() const { return m_processingState; }
+    RepeatMode loopMode() const { return m_loopMode; }
+    bool shuffleModeEnabled() const { return m_order.shuffleEnabled(); }
+    QList<int> shuffleIndices() const { return m_order.shuffleIndices(); }
+    qint64 position() const;
+    qint64 bufferedPosition() const;
+    double speed() const;
+    std::optional<qint64> duration() const { return m_duration; }
+    std::optional<int> currentIndex() const { return m_index; }
+    QList<AudioSource> sequence() const { return m_sources; }
+    QList<AudioSource> effectiveSequence() const;
+    SequenceState sequenceState() const;
+    bool isDisposed() const { return m_disposed; }
+
+signals:
+    void playbackEvent(const AudioPlayer::PlaybackEvent &event);
+    void sequenceStateChanged(const AudioPlayer::SequenceState &state);
+    // The current item's length, nullopt while it is unknown. Queued, and only sent
+    // when it differs from the last value: a change of item reports nullopt first.
+    void durationChanged(std::optional<qint64> durationMs);
+
+private:
+    // Completes once the player's state has moved on (see wakeWaiters()); throws
+    // AudioPlayerInterrupted when the player has been destroyed meanwhile.
+    QCoro::Task<> stateChange();
+    void wakeWaiters();
+
+    void onEngineState(ProcessingState state);
+    void onEngineDuration(std::optional<qint64> durationMs);
+    void onEngineBuffered();
+    void onEnginePlaying(bool playing);
+    void onEndOfItem();
+    void onEngineFailed(const QString &message);
+
+    bool step(int direction);
+    void moveTo(int index, qint64 positionMs);
+    void loadCurrent(qint64 positionMs);
+    void seekCurrent(qint64 positionMs);
+    void unload();
+    void applyPlayState();
+    void setDuration(std::optional<qint64> durationMs);
+    void setProcessingState(ProcessingState state);
+    void emitPlaybackEvent();
+    void emitSequenceState();
+    bool isLoaded() const;
+    bool repeatsList() const { return m_loopMode == RepeatMode::All || m_loopMode == RepeatMode::Group; }
+
+    std::unique_ptr<PlaybackEngine> m_engine;
+    QList<AudioSource> m_sources;
+    PlayOrder m_order;
+    RepeatMode m_loopMode = RepeatMode::None;
+    std::optional<int> m_index;
+
+    bool m_playing = false;
+    ProcessingState m_processingState = ProcessingState::Idle;
+    std::optional<qint64> m_duration;
+    bool m_disposed = false;
+
+    // Whether the engine holds the current item; when it does not, the player
+    // remembers where to start once it loads the item again.
+    bool m_engineActive = false;
+    ProcessingState m_engineState = ProcessingState::Idle;
+    qint64 m_resumePositionMs = 0;
+    bool m_engineCommandedPlaying = false;
+    bool m_engineReportsPlaying = false;
+
+    // Waiting operations compare these with what they saw when they started.
+    quint64 m_listGeneration = 0;
+    quint64 m_unloadCount = 0;
+    quint64 m_failureCount = 0;
+    QString m_lastFailure;
+
+    // Shared with every waiting operation, so that a waiter woken after the player
+    // is gone learns it from the waker and never touches the player.
+    std::shared_ptr<AudioPlayerWaker> m_waker;
+};

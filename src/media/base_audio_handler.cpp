@@ -1,0 +1,60 @@
+#include "media/base_audio_handler.h"
+#include "common/event_loop.h"
+
+BaseAudioHandler::BaseAudioHandler(QObject *parent)
+    : QObject(parent)
+{
+}
+
+BaseAudioHandler::~BaseAudioHandler() = default;
+
+QCoro::Task<> BaseAudioHandler::play() { co_return; }
+QCoro::Task<> BaseAudioHandler::pause() { co_return; }
+QCoro::Task<> BaseAudioHandler::seek(qint64) { co_return; }
+QCoro::Task<> BaseAudioHandler::skipToNext() { co_return; }
+QCoro::Task<> BaseAudioHandler::skipToPrevious() { co_return; }
+QCoro::Task<> BaseAudioHandler::skipToQueueItem(int) { co_return; }
+QCoro::Task<> BaseAudioHandler::addQueueItem(MediaItem) { co_return; }
+QCoro::Task<> BaseAudioHandler::removeQueueItemAt(int) { co_return; }
+QCoro::Task<> BaseAudioHandler::setRepeatMode(RepeatMode) { co_return; }
+QCoro::Task<> BaseAudioHandler::setShuffleMode(ShuffleMode) { co_return; }
+QCoro::Task<> BaseAudioHandler::customAction(QString) { co_return; }
+QCoro::Task<> BaseAudioHandler::fastForward() { co_return; }
+QCoro::Task<> BaseAudioHandler::rewind() { co_return; }
+QCoro::Task<> BaseAudioHandler::setSpeed(double) { co_return; }
+QCoro::Task<> BaseAudioHandler::setNewPlaylist(QList<MediaItem>, int) { co_return; }
+
+QCoro::Task<> BaseAudioHandler::stop()
+{
+    PlaybackState idle = playbackState.value();
+    idle.processingState = ProcessingState::Idle;
+    idle.updateTimeMs = QDateTime::currentMSecsSinceEpoch();
+    playbackState.publish(idle);
+    auto delivered = afterPostedEvents();
+    co_await delivered;
+}
+
+QCoro::Task<> BaseAudioHandler::click(MediaButton button)
+{
+    switch (button) {
+    case MediaButton::Media:
+        if (playbackState.value().playing) {
+            auto pausing = pause();
+            co_await pausing;
+        } else {
+            auto playing = play();
+            co_await playing;
+        }
+        break;
+    case MediaButton::Next: {
+        auto skipping = skipToNext();
+        co_await skipping;
+        break;
+    }
+    case MediaButton::Previous: {
+        auto skipping = skipToPrevious();
+        co_await skipping;
+        break;
+    }
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "media/media_item.h"
+#include "media/playback_state.h"
+#include "media/published_value.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// The buttons of a headset or a keyboard's media keys.
+enum class MediaButton { Media, Next, Previous };
+
+// The background audio service's handler role: the one object that owns audio
+// playback and receives every command, from the app and from the system's media
+// controls alike. It publishes the playback state, the queue and the current item.
+// Requests a handler does not take up are ignored here; stop publishes idle.
+class BaseAudioHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BaseAudioHandler(QObject *parent = nullptr);
+    ~BaseAudioHandler() override;
+
+    PublishedValue<PlaybackState> playbackState;
+    PublishedValue<QList<MediaItem>> queue;
+    PublishedValue<std::optional<MediaItem>> mediaItem;
+
+    virtual QCoro::Task<> play();
+    virtual QCoro::Task<> pause();
+    virtual QCoro::Task<> seek(qint64 positionMs);
+    virtual QCoro::Task<> skipToNext();
+    virtual QCoro::Task<> skipToPrevious();
+    virtual QCoro::Task<> skipToQueueItem(int index);
+    virtual QCoro::Task<> addQueueItem(MediaItem item);
+    virtual QCoro::Task<> removeQueueItemAt(int index);
+    virtual QCoro::Task<> setRepeatMode(RepeatMode mode);
+    virtual QCoro::Task<> setShuffleMode(ShuffleMode mode);
+    virtual QCoro::Task<> customAction(QString name);
+    // Publishes an idle state; completes once it has reached the listeners.
+    virtual QCoro::Task<> stop();
+    // Replaces the whole queue with items and starts loading it at startIndex.
+    virtual QCoro::Task<> setNewPlaylist(QList<MediaItem> items, int startIndex);
+
+    // Requests the system may send that this application leaves to the base.
+    virtual QCoro::Task<> fastForward();
+    virtual QCoro::Task<> rewind();
+    virtual QCoro::Task<> setSpeed(double speed);
+
+    // A media button: play/pause follows the published state.
+    QCoro::Task<> click(MediaButton button);
+
+signals:
+    // A seek was carried out (the system's media controls announce it).
+    void seeked(qint64 positionMs);
+};

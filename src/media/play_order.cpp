@@ -1,0 +1,86 @@
+#include "media/play_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+PlayOrder::PlayOrder()
+    : m_random(std::random_device{}())
+{
+}
+
+void PlayOrder::setRandomSeed(quint32 seed)
+{
+    m_random.seed(seed);
+}
+
+void PlayOrder::reset(int count, std::optional<int> first)
+{
+    m_shuffled.resize(count);
+    std::iota(m_shuffled.begin(), m_shuffled.end(), 0);
+    reshuffle(first);
+}
+
+void PlayOrder::reshuffle(std::optional<int> first)
+{
+    if (m_shuffled.size() < 2)
+        return;
+    std::shuffle(m_shuffled.begin(), m_shuffled.end(), m_random);
+    if (first) {
+        // Moving the item to the front keeps the rest in their drawn order.
+        auto it = std::find(m_shuffled.begin(), m_shuffled.end(), *first);
+        if (it != m_shuffled.end())
+            std::rotate(m_shuffled.begin(), it, it + 1);
+    }
+}
+
+void PlayOrder::remove(int index)
+{
+    m_shuffled.removeOne(index);
+    for (int &i : m_shuffled) {
+        if (i > index)
+            --i;
+    }
+}
+
+QList<int> PlayOrder::indices() const
+{
+    if (m_shuffleEnabled)
+        return m_shuffled;
+    QList<int> inLoadOrder(m_shuffled.size());
+    std::iota(inLoadOrder.begin(), inLoadOrder.end(), 0);
+    return inLoadOrder;
+}
+
+int PlayOrder::positionOf(int index) const
+{
+    return m_shuffleEnabled ? int(m_shuffled.indexOf(index)) : index;
+}
+
+int PlayOrder::indexAt(int position) const
+{
+    return m_shuffleEnabled ? m_shuffled.at(position) : position;
+}
+
+std::optional<int> PlayOrder::next(int index, bool wrap) const
+{
+    return step(index, +1, wrap);
+}
+
+std::optional<int> PlayOrder::previous(int index, bool wrap) const
+{
+    return step(index, -1, wrap);
+}
+
+std::optional<int> PlayOrder::step(int index, int direction, bool wrap) const
+{
+    const int n = count();
+    if (index < 0 || index >= n)
+        return std::nullopt;
+    int position = positionOf(index) + direction;
+    if (position < 0 || position >= n) {
+        if (!wrap)
+            return std::nullopt;
+        position = (position + n) % n;
+    }
+    return indexAt(position);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The states and modes of playback, defined once for every layer: the engine, the
+// audio player, the handler's published state, the hub, the system's media controls
+// and the screens (QML reads them as Playback.ProcessingState.Ready and so on).
+namespace Playback {
+Q_NAMESPACE
+QML_ELEMENT
+
+// An engine is never Completed: only the audio player's list completes.
+enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
+Q_ENUM_NS(ProcessingState)
+
+// The repeat button steps through None, One and All in that order. Group is a mode of
+// the system's media controls; the player treats it as All.
+enum class RepeatMode { None, One, All, Group };
+Q_ENUM_NS(RepeatMode)
+
+// Group, again from the system's media controls, is treated as All.
+enum class ShuffleMode { None, All, Group };
+Q_ENUM_NS(ShuffleMode)
+
+} // namespace Playback
+
+using Playback::ProcessingState;
+using Playback::RepeatMode;
+using Playback::ShuffleMode;
+
+// What a media control or a system request asks for.
+enum class MediaAction { SkipToPrevious, Play, Pause, Stop, SkipToNext, Seek, SeekForward, SeekBackward };
+
+struct MediaControl
+{
+    QString icon; // the service's standard icon for the action
+    QString label;
+    MediaAction action;
+
+    friend bool operator==(const MediaControl &, const MediaControl &) = default;
+};
+
+// The audio service's record of where playback stands, published by the handler.
+struct PlaybackState
+{
+    ProcessingState processingState = ProcessingState::Idle;
+    bool playing = false;
+    QList<MediaControl> controls;
+    QList<int> compactActionIndices;
+    QSet<MediaAction> systemActions;
+    RepeatMode repeatMode = RepeatMode::None;
+    ShuffleMode shuffleMode = ShuffleMode::None;
+    qint64 updatePositionMs = 0;
+    qint64 bufferedPositionMs = 0;
+    double speed = 1.0;
+    std::optional<int> queueIndex;
+    qint64 updateTimeMs = QDateTime::currentMSecsSinceEpoch(); // wall clock when the record was made
+
+    // Where playback is now, advanced from the update position while it runs.
+    qint64 currentPositionMs(qint64 nowMs = QDateTime::currentMSecsSinceEpoch()) const
+    {
+        if (!playing || processingState != ProcessingState::Ready)
+            return updatePositionMs;
+        return updatePositionMs + qint64(double(nowMs - updateTimeMs) * speed);
+    }
+};
+
+inline size_t qHash(MediaAction action, size_t seed = 0)
+{
+    return ::qHash(int(action), seed);
+}

@@ -1,0 +1,52 @@
+#include "platform/linux/mpv_engine_factory.h"
+#include "common/log.h"
+#include "platform/linux/mpv_engine.h"
+#include "platform/linux/mpv_library.h"
+
+namespace {
+
+QStringList decoderOptions(const QStringList &decoders)
+{
+    for (const QString &decoder : decoders) {
+        if (decoder.compare(QLatin1String("FFmpeg"), Qt::CaseInsensitive) != 0)
+            qCWarning(lcPlatform).noquote() << "Unknown video decoder, ignored:" << decoder;
+    }
+    // mpv decodes with libavcodec alone; "FFmpeg" rules out its hardware decoders,
+    // and with them the interop layers mpv would otherwise probe for (CUDA, VA-API).
+    return {QStringLiteral("hwdec=no"), QStringLiteral("gpu-hwdec-interop=no")};
+}
+
+} // namespace
+
+std::unique_ptr<PlaybackEngine> MpvEngineFactory::createAudioEngine()
+{
+    return std::make_unique<MpvEngine>(); // it takes its output from QUILMER_AUDIO_OUTPUT itself
+}
+
+std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoOptions &options)
+{
+    MpvEngine::Options mpv;
+    mpv.audioOnly = false;
+    mpv.allowedSchemes = options.allowedSchemes;
+    mpv.extraOptions = m_videoBackendOptions;
+    // Drawn through the render API by a VideoSurface, or decoded and dropped.
+    mpv.extraOptions.append(options.drawsPictures ? QStringLiteral("vo=libmpv") : QStringLiteral("vo=null"));
+    return std::make_unique<MpvEngine>(mpv);
+}
+
+void MpvEngineFactory::registerVideoBackend(const QVariantMap &options)
+{
+    QStringList translated;
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        if (it.key() == QLatin1String("video.decoders"))
+            translated += decoderOptions(it.value().toStringList());
+        else
+            qCWarning(lcPlatform).noquote() << "Unknown video backend option, ignored:" << it.key();
+    }
+    m_videoBackendOptions = translated;
+}
+
+void MpvEngineFactory::preload()
+{
+    MpvLibrary::preload();
+}
