@@ -12,28 +12,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from test_browse import nav  # noqa: E402
-
-FIRST_ROW = "清晨的盼望"
-
-
-def playerctl(*args):
-    done = subprocess.run(["playerctl", "-p", "quilmer", *args], capture_output=True, text=True, timeout=10)
-    return done.stdout.strip()
-
-
-def open_audio_tab(s):
-    nav(s, "视频")
-    tabs = s.find("媒体", role="page tab list")
-    s.click(s.find("音频", scope=tabs))
-    s.find("音频列表", role="list")
-    # On a first run the list may have loaded before the download filled its
-    # table; the tab screen is made anew, and reloads, each time it is shown.
-    if not s.find_all(FIRST_ROW):
-        s.click(s.find("视频", scope=tabs))
-        s.click(s.find("音频", scope=tabs))
-    return s.find(FIRST_ROW, timeout=15)
-
+from steps import FIRST_ROW, playerctl, open_audio_tab  # noqa: E402
 
 def play_from_the_list_then_mini_player(s):
     row = open_audio_tab(s)

@@ -11,13 +11,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import run_scenarios  # noqa: E402
-
-LIVE_ROW = "现场直播（测试信号）"
-
-
-def nav(s, label):
-    s.click(s.find(label, role="push button", scope=s.find("导航", role="page tab list")))
-
+from steps import LIVE_ROW, nav  # noqa: E402
 
 def title(s, text):
     s.find(text, role="label", scope=s.find(role="tool bar"))
@@ -36,7 +30,7 @@ def sections_tabs_and_a_stream(s):
     s.screenshot("e2e-media-audio-tab")
 
     nav(s, "直播")
-    row = s.find(LIVE_ROW, timeout=15)
+    s.find(LIVE_ROW, timeout=15)
     s.screenshot("e2e-live-list")
 
     # The media section kept its tab while the live section was shown.

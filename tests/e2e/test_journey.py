@@ -15,9 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from test_audio import FIRST_ROW, playerctl  # noqa: E402
-from test_browse import LIVE_ROW, nav  # noqa: E402
-from test_players import leave_player_page, wait_position_past  # noqa: E402
+from steps import LIVE_ROW, FIRST_ROW, nav, playerctl, wait_position_past, leave_player_page  # noqa: E402
 
 # A port of its own: this scenario stops its catalogue server halfway.
 PORT = 18693

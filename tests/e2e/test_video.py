@@ -11,18 +11,9 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from test_browse import nav  # noqa: E402
+from steps import TILE, open_video_tab  # noqa: E402
 
-TILE = "晨光聚会精选"
 WIDTHS = {"list_at_480": 480, "grid_at_800": 800, "grid_at_1280": 1280}
-
-
-def open_video_tab(s):
-    nav(s, "视频")
-    tabs = s.find("媒体", role="page tab list")
-    # A first run may have listed the table before the download filled it.
-    s.click(s.find("音频", scope=tabs))
-    s.click(s.find("视频", scope=tabs))
 
 
 def check_layout(s, layout):

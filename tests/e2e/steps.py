@@ -1,0 +1,71 @@
+"""Steps the scenario files share: finding the sections, tabs and rows of the demo
+catalogue, reading a player's position, the media controls from outside."""
+
+import re
+import subprocess
+
+LIVE_ROW = "现场直播（测试信号）"
+FIRST_ROW = "清晨的盼望"  # the first recording of the audio list
+TILE = "晨光聚会精选"  # a video of the demo catalogue
+TIME = re.compile(r"^(\d+):(\d\d) / ")
+
+
+def nav(s, label):
+    s.click(s.find(label, role="push button", scope=s.find("导航", role="page tab list")))
+
+
+def playerctl(*args):
+    done = subprocess.run(["playerctl", "-p", "quilmer", *args], capture_output=True, text=True, timeout=10)
+    return done.stdout.strip()
+
+
+def open_audio_tab(s):
+    nav(s, "视频")
+    tabs = s.find("媒体", role="page tab list")
+    s.click(s.find("音频", scope=tabs))
+    s.find("音频列表", role="list")
+    # On a first run the list may have loaded before the download filled its
+    # table; the tab screen is made anew, and reloads, each time it is shown.
+    if not s.find_all(FIRST_ROW):
+        s.click(s.find("视频", scope=tabs))
+        s.click(s.find("音频", scope=tabs))
+    return s.find(FIRST_ROW, timeout=15)
+
+
+def open_video_tab(s):
+    nav(s, "视频")
+    tabs = s.find("媒体", role="page tab list")
+    # A first run may have listed the table before the download filled it.
+    s.click(s.find("音频", scope=tabs))
+    s.click(s.find("视频", scope=tabs))
+
+
+def position_seconds(s):
+    for text in s.texts():
+        m = TIME.match(text)
+        if m:
+            return int(m.group(1)) * 60 + int(m.group(2))
+    return None
+
+
+def show_controls(s):
+    """The controls hide while playing; moving the pointer over the picture shows them."""
+    x, y = s.centre(s.find("视频播放器"))
+    s.point(x + 5, y + 20)
+    s.point(x, y + 30)
+
+
+def shown_position(s):
+    """The position in whole seconds with the controls shown; -1 while not readable."""
+    show_controls(s)
+    position = position_seconds(s)
+    return -1 if position is None else position
+
+
+def wait_position_past(s, seconds, timeout=15):
+    s.wait_until(lambda: shown_position(s) >= seconds, timeout, f"the position to pass {seconds} s")
+
+
+def leave_player_page(s):
+    s.click(s.find("返回", role="push button"))
+    s.gone("视频播放器", timeout=5)
