@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
+import Quilmer.Route
 
 // The root view: title, light theme, and the page stack the routes drive.
 ApplicationWindow {
@@ -21,5 +22,16 @@ ApplicationWindow {
 
     PageStack {
         anchors.fill: parent
+    }
+
+    // Above the mini player and the navigation bar on the home page; made once the
+    // first frame is out, so a start that has nothing to say pays nothing for it.
+    Loader {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Router.paths.length === 1 ? 72 + 77 + 12 : 24
+        z: 2000
+        asynchronous: true
+        sourceComponent: Toast {}
     }
 }

@@ -51,7 +51,7 @@ Page {
                 Rectangle {
                     id: loadingView
                     anchors.fill: parent
-                    visible: !pageState.ready
+                    visible: !pageState.ready && pageState.problem === PlayerPageState.None
                     color: Theme.surface
                     Accessible.role: Accessible.StaticText
                     Accessible.name: "Loading"
@@ -69,6 +69,20 @@ Page {
                             Accessible.name: text
                         }
                     }
+                }
+
+                // What keeps the entry from playing, and the way to try again.
+                ProblemView {
+                    objectName: "playerProblem"
+                    anchors.fill: parent
+                    visible: pageState.problem !== PlayerPageState.None
+                    headline: "无法播放"
+                    cause: pageState.problem === PlayerPageState.EntryMissing ? "找不到这个条目"
+                         : pageState.problem === PlayerPageState.NoAddress ? "这个条目没有可播放的地址"
+                         : pageState.retrying ? Texts.failure(pageState.failure) + "，正在重新连接…"
+                         : Texts.failure(pageState.failure)
+                    busy: pageState.retrying
+                    onRetryRequested: pageState.retry()
                 }
             }
 

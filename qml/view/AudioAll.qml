@@ -5,6 +5,7 @@ import Qt5Compat.GraphicalEffects
 import Quilmer
 import Quilmer.Audio
 import Quilmer.Catalogue
+import Quilmer.Common
 import Quilmer.Route
 
 // The audio tab: the audio catalogue with speaker and year filters. A tap opens the
@@ -19,13 +20,13 @@ Item {
     }
 
     // The listed selection as a queue (entries that cannot be played left out),
-    // started at the tapped row.
+    // started at the tapped row. A row without an address says so instead.
     function play(row) {
-        Router.push("/mainPlayerPlaying")
         if (!audioCatalogue.isPlayable(row)) {
-            console.warn("this entry cannot be played: it has no http(s) address")
+            Notices.post("这条录音没有可播放的地址")
             return
         }
+        Router.push("/mainPlayerPlaying")
         const queue = audioCatalogue.playQueue(row)
         PlayRequests.playerPlayProcessDebounce(queue.trackMaps, queue.start)
     }
@@ -42,6 +43,7 @@ Item {
         }
 
         PullToRefresh {
+            id: pull
             Layout.fillWidth: true
             Layout.fillHeight: true
             refresh: () => audioCatalogue._livestreamDown()
@@ -62,6 +64,8 @@ Item {
                                                     && PageManager.currentSong.id === String(model.id)
                     width: ListView.view.width
                     height: 68
+                    // A row without an address to play is dimmed; a tap says why.
+                    opacity: model.playable ? 1 : 0.45
                     Accessible.name: model.title
                     onClicked: screen.play(index)
 
@@ -115,5 +119,13 @@ Item {
                 }
             }
         }
+    }
+
+    EmptyListView {
+        parent: pull
+        anchors.fill: parent
+        visible: list.count === 0 && audioCatalogue.selectedSpeaker === "" && audioCatalogue.selectedYear === ""
+        availability: audioCatalogue.availability
+        pull: pull
     }
 }

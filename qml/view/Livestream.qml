@@ -18,6 +18,7 @@ Page {
     }
 
     PullToRefresh {
+        id: pull
         anchors.fill: parent
         refresh: () => liveStreams._livestreamDown()
 
@@ -27,6 +28,7 @@ Page {
             model: liveStreams
             Accessible.role: Accessible.List
             Accessible.name: "直播列表"
+            bottomMargin: 77 // room for the mini player
 
             delegate: ItemDelegate {
                 required property int index
@@ -52,5 +54,12 @@ Page {
                 }
             }
         }
+    }
+
+    EmptyListView {
+        anchors.fill: parent
+        visible: list.count === 0
+        availability: liveStreams.availability
+        pull: pull
     }
 }

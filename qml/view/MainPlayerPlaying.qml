@@ -132,6 +132,31 @@ Page {
         }
     }
 
+    // Never an empty page: while the first entry loads a spinner; when nothing of the
+    // queue can be played, why, and the way to try again.
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: !page.song && !PageManager.queueUnplayable
+                 && (PageManager.processingState === Playback.ProcessingState.Loading
+                     || PageManager.processingState === Playback.ProcessingState.Buffering)
+        visible: running
+    }
+    Label {
+        anchors.centerIn: parent
+        visible: !page.song && !PageManager.queueUnplayable && PageManager.processingState === Playback.ProcessingState.Idle
+        text: "没有正在播放的录音"
+        color: Theme.colorOnSurfaceVariant
+        Accessible.name: text
+    }
+    ProblemView {
+        objectName: "queueProblem"
+        anchors.fill: parent
+        visible: PageManager.queueUnplayable
+        headline: "无法播放"
+        cause: Texts.failure(PageManager.queueFailure)
+        onRetryRequested: PageManager.retry()
+    }
+
     // Space plays and pauses, as in every desktop player, while this page is shown.
     Shortcut {
         sequence: "Space"

@@ -28,6 +28,7 @@ Item {
         }
 
         Loader {
+            id: layoutLoader
             objectName: "videoLayout"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -87,5 +88,15 @@ Item {
                 }
             }
         }
+    }
+
+    EmptyListView {
+        parent: layoutLoader.item
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        visible: parent !== null && videoCatalogue.count === 0 && videoCatalogue.selectedSpeaker === ""
+                 && videoCatalogue.selectedYear === ""
+        availability: videoCatalogue.availability
+        pull: layoutLoader.item
     }
 }

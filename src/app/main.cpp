@@ -4,6 +4,7 @@
 #include "app/sys_init.h"
 #include "audio_helpers/page_manager.h"
 #include "common/log.h"
+#include "common/notices.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "common/sql_manager.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Platform::quitOnTerminationRequests();
     Platform::registerServices(getIt());
+    getIt().registerSingleton<Notices>(Notices::make());
     getIt().registerLazySingleton<CatalogueSync>([catalogueServer] { return std::make_shared<CatalogueSync>(catalogueServer); });
     QQuickStyle::setStyle(QStringLiteral("Material"));
 

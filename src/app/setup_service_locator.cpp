@@ -24,8 +24,8 @@ QCoro::Task<> setupServiceLocator()
         handler = co_await fallback;
     }
     getIt().registerSingleton<BaseAudioHandler>(std::move(handler));
-    getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
+    getIt().registerLazySingleton<PageManager>([] { return PageManager::make(); });
     getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
-    getIt().registerLazySingleton<Router>([] { return std::make_shared<Router>(); });
-    getIt().registerLazySingleton<PlayRequests>([] { return std::make_shared<PlayRequests>(); });
+    getIt().registerLazySingleton<Router>([] { return Router::make(); });
+    getIt().registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
 }

@@ -6,13 +6,20 @@
 QCoro::Task<> sysInit()
 {
     CatalogueSync &sync = getIt().get<CatalogueSync>();
-    try {
-        for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()}) {
-            auto downloading = sync.download(*catalogue);
+    const QList<const Catalogue *> order{&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        try {
+            auto downloading = sync.download(*order.at(i));
             co_await downloading;
-            sync.announceStartUpReplacement(catalogue->table);
+            sync.announceStartUpReplacement(order.at(i)->table);
+        } catch (const std::exception &e) {
+            qCWarning(lcSync).noquote() << e.what();
+            // The lists of the catalogues skipped say why they did not come.
+            if (const auto *failed = dynamic_cast<const CatalogueError *>(&e)) {
+                for (qsizetype later = i + 1; later < order.size(); ++later)
+                    sync.markSkipped(*order.at(later), failed->cause());
+            }
+            co_return;
         }
-    } catch (const std::exception &e) {
-        qCWarning(lcSync).noquote() << e.what();
     }
 }

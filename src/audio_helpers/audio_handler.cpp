@@ -36,6 +36,7 @@ MyAudioHandler::MyAudioHandler(std::unique_ptr<PlaybackEngine> engine)
     _notifyAudioHandlerAboutPlaybackEvents();
     _listenForDurationChanges();
     _listenForSequenceStateChanges();
+    _listenForFailures();
 }
 
 QCoro::Task<> MyAudioHandler::_loadEmptyPlaylist()
@@ -55,6 +56,8 @@ void MyAudioHandler::_notifyAudioHandlerAboutPlaybackEvents()
 
 void MyAudioHandler::publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event)
 {
+    if (_player->processingState() == ProcessingState::Ready)
+        forgetFailures(); // an entry plays: the queue is playable again
     const bool playing = _player->playing();
     PlaybackState state = playbackState.value();
     state.controls = controlsFor(playing);
@@ -108,6 +111,68 @@ void MyAudioHandler::_listenForSequenceStateChanges()
         Qt::DirectConnection);
 }
 
+void MyAudioHandler::_listenForFailures()
+{
+    connect(_player.get(), &AudioPlayer::itemFailed, this,
+            [this](int index, const QString &, PlaybackFailure cause, bool wasPlaying) {
+                skipFailedItem(index, cause, wasPlaying);
+            });
+    connect(_player.get(), &AudioPlayer::outputUnavailable, this, [this](const QString &message) {
+        qCWarning(lcAudio).noquote() << "no sound output:" << message;
+        m_outputUnavailable = true;
+        // Without sound an item would only run through to its end: stop on it.
+        startDetached(_player->pause(), QStringLiteral("pausing without a sound output"));
+        setQueueUnplayable(true, PlaybackFailure::NoOutput);
+    });
+}
+
+void MyAudioHandler::skipFailedItem(int index, PlaybackFailure cause, bool wasPlaying)
+{
+    if (index < 0 || index >= _audioSources.size() || _player->currentIndex() != index)
+        return; // the queue has moved on since
+    emit itemFailed(_audioSources.at(index).tag.value<MediaItem>(), cause);
+    m_failed.insert(index);
+    const std::optional<int> next = m_outputUnavailable ? std::nullopt : nextPlayable(index);
+    if (!next) {
+        setQueueUnplayable(true, m_outputUnavailable ? PlaybackFailure::NoOutput : cause);
+        return;
+    }
+    startDetached(_player->seek(0, *next), QStringLiteral("skipping an entry that cannot be played"));
+    if (wasPlaying)
+        startDetached(play(), QStringLiteral("playing on after an entry that cannot be played"));
+}
+
+std::optional<int> MyAudioHandler::nextPlayable(int index) const
+{
+    // Repeating one entry would only fail again: move along the play order instead.
+    const RepeatMode repeat = _player->loopMode();
+    const bool wrap = repeat == RepeatMode::All || repeat == RepeatMode::Group;
+    for (std::optional<int> candidate = _player->nextInOrder(index, wrap); candidate && *candidate != index;
+         candidate = _player->nextInOrder(*candidate, wrap)) {
+        if (!m_failed.contains(*candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+void MyAudioHandler::forgetFailures()
+{
+    m_failed.clear();
+    setQueueUnplayable(false);
+}
+
+QCoro::Task<> MyAudioHandler::retryQueue()
+{
+    forgetFailures();
+    m_outputUnavailable = false;
+    const std::optional<int> current = _player->currentIndex();
+    if (!current)
+        co_return;
+    auto seeking = _player->seek(0, *current);
+    co_await seeking;
+    startDetached(play(), QStringLiteral("playing the queue again"));
+}
+
 AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
 {
     const QVariant url = item.extras.value(QStringLiteral("url"));
@@ -118,6 +183,7 @@ AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int startIndex)
 {
+    forgetFailures();
     _audioSources.clear();
     queue.publish({});
     startDetached(setQueueItems(std::move(items), startIndex), QStringLiteral("loading the new queue"));
@@ -134,6 +200,8 @@ QCoro::Task<> MyAudioHandler::setQueueItems(QList<MediaItem> items, int startInd
     } catch (const AudioPlayerInterrupted &) {
         // A newer queue took over while this one loaded; it decides what is queued.
         co_return;
+    } catch (const AudioPlayerError &) {
+        // The start entry failed; the handler moves on to the next one (skipFailedItem).
     }
     // Publish each loaded item once, in play order (the sequence listener has
     // already done so while the player took the list).
@@ -143,7 +211,14 @@ QCoro::Task<> MyAudioHandler::setQueueItems(QList<MediaItem> items, int startInd
 QCoro::Task<> MyAudioHandler::play()
 {
     auto playing = _player->play();
-    co_await playing;
+    try {
+        co_await playing;
+    } catch (const AudioPlayerInterrupted &) {
+        throw;
+    } catch (const AudioPlayerError &) {
+        // An entry that cannot be played is skipped (skipFailedItem); the command
+        // itself has done what it could.
+    }
 }
 
 QCoro::Task<> MyAudioHandler::pause()
@@ -194,6 +269,7 @@ QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
 {
     if (index < 0 || index >= _audioSources.size())
         co_return;
+    forgetFailures(); // the indices move
     _audioSources.removeAt(index);
     auto removing = _player->removeAudioSourceAt(index);
     co_await removing;

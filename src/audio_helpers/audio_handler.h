@@ -4,6 +4,7 @@
 #include "media/base_audio_handler.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <memory>
 
 class PlaybackEngine;
@@ -33,6 +34,7 @@ public:
     QCoro::Task<> setShuffleMode(ShuffleMode mode) override;
     QCoro::Task<> customAction(QString name) override;
     QCoro::Task<> stop() override;
+    QCoro::Task<> retryQueue() override;
 
     // Replaces the whole queue and starts loading it at startIndex; returns
     // before the load has finished.
@@ -44,6 +46,11 @@ private:
     void _notifyAudioHandlerAboutPlaybackEvents();
     void _listenForDurationChanges();
     void _listenForSequenceStateChanges();
+    void _listenForFailures();
+    void skipFailedItem(int index, PlaybackFailure cause, bool wasPlaying);
+    // The next entry after index in play order that has not failed yet, or none.
+    std::optional<int> nextPlayable(int index) const;
+    void forgetFailures();
     static AudioSource _createAudioSource(const MediaItem &item);
 
     void publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event);
@@ -51,6 +58,9 @@ private:
 
     std::unique_ptr<AudioPlayer> _player;
     QList<AudioSource> _audioSources;
+    // Entries (load order) that failed since one last played; reset by a new queue.
+    QSet<int> m_failed;
+    bool m_outputUnavailable = false;
 };
 
 // Starts the background audio service with a new MyAudioHandler and yields it.

@@ -1,5 +1,6 @@
 #include "audio_helpers/page_manager.h"
 #include "common/async.h"
+#include "common/notices.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
 #include "platform/audio_service.h"
@@ -10,6 +11,11 @@
 PageManager::PageManager()
     : _audioHandler(&getIt().get<BaseAudioHandler>())
 {
+}
+
+std::shared_ptr<PageManager> PageManager::make()
+{
+    return std::shared_ptr<PageManager>(new PageManager);
 }
 
 PageManager *PageManager::create(QQmlEngine *, QJSEngine *)
@@ -30,6 +36,7 @@ void PageManager::init()
     _listenToBufferedPosition();
     _listenToTotalDuration();
     _listenToChangesInSong();
+    _listenForFailures();
 }
 
 void PageManager::dispose()
@@ -106,6 +113,22 @@ void PageManager::_listenToChangesInSong()
     });
 }
 
+void PageManager::_listenForFailures()
+{
+    connect(_audioHandler, &BaseAudioHandler::itemFailed, this, [](const MediaItem &item, PlaybackFailure cause) {
+        if (cause != PlaybackFailure::NoOutput)
+            Notices::tell(QStringLiteral("无法播放：%1").arg(item.title.isEmpty() ? QStringLiteral("error") : item.title));
+    });
+    connect(_audioHandler, &BaseAudioHandler::queueUnplayableChanged, this, [this](bool unplayable, PlaybackFailure cause) {
+        // Said once a run: without a device nothing will sound until the desktop has one.
+        if (unplayable && cause == PlaybackFailure::NoOutput && !std::exchange(m_toldNoOutput, true))
+            Notices::tell(QStringLiteral("没有可用的声音输出设备，无法播放声音"));
+        m_queueUnplayable = unplayable;
+        m_queueFailure = unplayable ? cause : PlaybackFailure::None;
+        emit queueUnplayableChanged();
+    });
+}
+
 void PageManager::_updateSkipButtons()
 {
     // The handler's present values, not our copies.
@@ -160,6 +183,11 @@ void PageManager::repeat()
 {
     setRepeat(nextState(m_repeat));
     startDetached(_audioHandler->setRepeatMode(m_repeat), QStringLiteral("setting the repeat mode"));
+}
+
+void PageManager::retry()
+{
+    startDetached(_audioHandler->retryQueue(), QStringLiteral("trying the queue again"));
 }
 
 void PageManager::shuffle()

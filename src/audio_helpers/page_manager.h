@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
 class BaseAudioHandler;
@@ -38,9 +39,14 @@ class PageManager : public QObject
     Q_PROPERTY(bool isLastSong READ isLastSong NOTIFY isLastSongChanged)
     Q_PROPERTY(bool isShuffleModeEnabled READ isShuffleModeEnabled NOTIFY isShuffleModeEnabledChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    // None of the queue's entries can be played; the cause of the last failure.
+    Q_PROPERTY(bool queueUnplayable READ queueUnplayable NOTIFY queueUnplayableChanged)
+    Q_PROPERTY(Playback::Failure queueFailure READ queueFailure NOTIFY queueUnplayableChanged)
 
 public:
-    PageManager();
+    // The registry's one instance. Made only here: a type QML could construct itself
+    // would get a second instance from QML instead of this one.
+    static std::shared_ptr<PageManager> make();
     static PageManager *create(QQmlEngine *, QJSEngine *);
 
     // Attaches the six listeners; completes at once.
@@ -56,6 +62,8 @@ public:
     Q_INVOKABLE void next();
     Q_INVOKABLE void repeat();
     Q_INVOKABLE void shuffle();
+    // Tries the queue again after none of its entries could be played.
+    Q_INVOKABLE void retry();
 
     // The awaitable forms the play request waits on.
     QCoro::Task<> playAS();
@@ -78,6 +86,8 @@ public:
     bool isShuffleModeEnabled() const { return m_isShuffleModeEnabled; }
     bool isPlaying() const { return m_isPlaying; }
     bool isDisposed() const { return m_disposed; }
+    bool queueUnplayable() const { return m_queueUnplayable; }
+    PlaybackFailure queueFailure() const { return m_queueFailure; }
 
 signals:
     void currentSongChanged();
@@ -90,8 +100,10 @@ signals:
     void isLastSongChanged();
     void isShuffleModeEnabledChanged();
     void isPlayingChanged();
+    void queueUnplayableChanged();
 
 private:
+    PageManager();
     void _listenToChangesInPlaylist();
     void _listenToPlaybackState();
     void _listenToCurrentPosition();
@@ -99,6 +111,7 @@ private:
     void _listenToTotalDuration();
     void _listenToChangesInSong();
     void _updateSkipButtons();
+    void _listenForFailures();
 
     void setCurrentSong(std::optional<MediaItem> item);
     void setProcessingState(ProcessingState state);
@@ -127,6 +140,9 @@ private:
     bool m_isLastSong = true;
     bool m_isShuffleModeEnabled = false;
     bool m_isPlaying = false;
+    bool m_queueUnplayable = false;
+    bool m_toldNoOutput = false;
+    PlaybackFailure m_queueFailure = PlaybackFailure::None;
     BaseAudioHandler *_audioHandler;
     bool m_initialised = false;
     bool m_disposed = false;

@@ -43,6 +43,11 @@ PlayRequests::PlayRequests()
     connect(&m_timer, &QTimer::timeout, this, &PlayRequests::carryOut);
 }
 
+std::shared_ptr<PlayRequests> PlayRequests::make()
+{
+    return std::shared_ptr<PlayRequests>(new PlayRequests);
+}
+
 PlayRequests *PlayRequests::create(QQmlEngine *, QJSEngine *)
 {
     auto *requests = &getIt().get<PlayRequests>();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 class PageManager;
 class QJSEngine;
@@ -38,7 +39,9 @@ class PlayRequests : public QObject
     QML_SINGLETON
 
 public:
-    PlayRequests();
+    // The registry's one instance. Made only here: a type QML could construct itself
+    // would get a second instance from QML instead of this one.
+    static std::shared_ptr<PlayRequests> make();
     static PlayRequests *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void playerPlayProcessDebounce(const QVariantList &trackMaps, int index);
@@ -48,6 +51,7 @@ public:
     bool isWaiting() const { return m_timer.isActive(); }
 
 private:
+    PlayRequests();
     void carryOut();
 
     // One timer, restarted by every request: a request it replaces can never fire,

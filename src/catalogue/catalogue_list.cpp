@@ -73,6 +73,7 @@ bool isWebAddress(QStringView url)
 
 CatalogueList::CatalogueList(QObject *parent)
     : QAbstractListModel(parent)
+    , m_availability(new CatalogueAvailability(this))
 {
     ListReloading::followStartUpDownload(this, [this] { return m_table; });
 }
@@ -86,6 +87,7 @@ void CatalogueList::setTable(const QString &table)
         return;
     }
     m_table = table;
+    m_availability->follow(table);
     emit tableChanged();
 }
 
@@ -105,7 +107,7 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
     // A missing value reads as the empty text wherever a row is shown.
     auto text = [&](C c) { return m_rows.column(c).text(i); };
     switch (role) {
-    case IdRole: return m_rows.ids.at(i);
+    case IdRole: return QString::number(m_rows.ids.at(i)); // as text: QML's numbers would round ids past 2^53
     case NumberRole: return text(C::Number);
     case YearRole: return text(C::Year);
     case TitleRole: return text(C::Title);
@@ -119,6 +121,7 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
         const QString rest = text(C::Speaker) + u' ' + text(C::Attribution);
         return number.isEmpty() ? rest : number + u' ' + rest;
     }
+    case PlayableRole: return isWebAddress(text(C::Url));
     default: return {};
     }
 }
@@ -129,6 +132,7 @@ QHash<int, QByteArray> CatalogueList::roleNames() const
         {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
         {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
         {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
+        {PlayableRole, "playable"},
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue_availability.h"
 #include "catalogue/value_filter.h"
 #include "common/catalogue_rows.h"
 #include "common/row.h"
@@ -25,6 +26,8 @@ class CatalogueList : public QAbstractListModel
     Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY selectedYearChanged)
     // The number of shown rows.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Why the table has no rows, for the empty view.
+    Q_PROPERTY(CatalogueAvailability *availability READ availability CONSTANT)
 
 public:
     enum Role {
@@ -39,6 +42,8 @@ public:
         ThumbnailRole,
         // The audio row's second line: [number " "] speaker " " attribution.
         SubtitleRole,
+        // Whether the row has an http or https address to play.
+        PlayableRole,
     };
 
     explicit CatalogueList(QObject *parent = nullptr);
@@ -54,6 +59,7 @@ public:
     QString selectedSpeaker() const { return m_choices.speaker; }
     QString selectedYear() const { return m_choices.year; }
     int count() const { return rowCount(); }
+    CatalogueAvailability *availability() const { return m_availability; }
 
     // Reads the table and lists every row; the choices are kept. When loads overlap,
     // the one started last decides what is shown.
@@ -84,8 +90,6 @@ public:
     QList<Row> trackMapRows() const;
     // The copy of a shown row (nine keys, in column order).
     Row shownRow(int row) const;
-    // Every row of the last load, shown or not.
-    const CatalogueRows &allRows() const { return m_rows; }
     // True when the full list itself is shown (nothing restricted).
     bool showsFullList() const { return !m_shown.has_value(); }
 
@@ -105,6 +109,7 @@ private:
     void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years);
 
     QString m_table;
+    CatalogueAvailability *m_availability; // a child
     CatalogueRows m_rows;
     std::optional<QList<int>> m_shown; // indices into m_rows; none = every row
     QStringList m_speakers;

@@ -14,7 +14,9 @@ const QString errorTitle = QStringLiteral("error");
 
 LivestreamList::LivestreamList(QObject *parent)
     : QAbstractListModel(parent)
+    , m_availability(new CatalogueAvailability(this))
 {
+    m_availability->follow(Catalogue::live().table);
     ListReloading::followStartUpDownload(this, [] { return Catalogue::live().table; });
 }
 
@@ -29,7 +31,7 @@ QVariant LivestreamList::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows.at(index.row());
     switch (role) {
-    case IdRole: return row.value(u"id");
+    case IdRole: return row.text(u"id"); // as text: QML's numbers would round ids past 2^53
     case TitleRole: return row.value(u"title");
     case UrlRole: return row.value(u"url");
     default: return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue_availability.h"
 #include "common/row.h"
 
 #include <QAbstractListModel>
@@ -13,6 +14,8 @@ class LivestreamList : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    // Why the table has no rows, for the empty view.
+    Q_PROPERTY(CatalogueAvailability *availability READ availability CONSTANT)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, UrlRole };
@@ -22,6 +25,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    CatalogueAvailability *availability() const { return m_availability; }
 
     // Reads the table and replaces the list; the last read to complete decides.
     Q_INVOKABLE QCoro::QmlTask _fetchLivestream();
@@ -29,11 +33,10 @@ public:
     // whether the download succeeded.
     Q_INVOKABLE QCoro::QmlTask _livestreamDown();
 
-    const QList<Row> &_livestreamList() const { return m_rows; }
-
     QCoro::Task<> fetch();
     QCoro::Task<bool> refresh();
 
 private:
+    CatalogueAvailability *m_availability; // a child
     QList<Row> m_rows;
 };

@@ -3,9 +3,12 @@
 #include "common/database_error.h"
 #include "common/database_thread.h"
 #include "common/log.h"
+#include "common/catalogue_database.h"
+#include "common/notices.h"
 #include "common/sqlite_connection.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QStandardPaths>
@@ -71,8 +74,15 @@ struct SqlManager::Connections
     SqliteConnection &at(const QString &path)
     {
         auto it = open.find(path);
-        if (it == open.end())
-            it = open.insert(path, std::make_shared<SqliteConnection>(path));
+        if (it == open.end()) {
+            CatalogueDatabase::Opened opened = CatalogueDatabase::open(path);
+            if (!opened.notice.isEmpty()) {
+                // Said in the window, from the interface thread.
+                if (QCoreApplication *app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(app, [notice = opened.notice] { Notices::tell(notice); }, Qt::QueuedConnection);
+            }
+            it = open.insert(path, std::shared_ptr<SqliteConnection>(std::move(opened.connection)));
+        }
         return **it;
     }
 };
@@ -175,8 +185,8 @@ QCoro::Task<int> SqlManager::replaceAll(QString table, QList<Row> rows) const
                     insert->step();
                     ++stored;
                 } catch (const DatabaseError &e) {
-                    qCWarning(lcDb).noquote() << target.name << ": row" << row.value(u"id").toString()
-                                              << "not stored:" << e.message();
+                    qCWarning(lcDb).noquote() << QStringLiteral("%1: row %2 not stored: %3")
+                                                     .arg(target.name, row.value(u"id").toString(), e.message());
                 }
                 insert->reset();
             }

@@ -1,17 +1,13 @@
 #include "common/sqlite_connection.h"
-#include "common/catalogue_schema.h"
 #include "common/database_error.h"
 #include "common/log.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cmath>
 #include <memory>
 
 SqliteConnection::SqliteConnection(const QString &path)
     : m_path(path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -22,10 +18,6 @@ SqliteConnection::SqliteConnection(const QString &path)
         throw DatabaseError(message);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    // WAL lets a reader see the last committed table while a sync writes the next one.
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    createSchemaIfNew();
-    qCDebug(lcDb) << "opened" << path;
 }
 
 SqliteConnection::~SqliteConnection()
@@ -33,30 +25,9 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(m_db);
 }
 
-void SqliteConnection::createSchemaIfNew()
+bool SqliteConnection::isReadOnly() const
 {
-    int version = 0;
-    {
-        Statement query(*this, QStringLiteral("PRAGMA user_version"));
-        if (query.step())
-            version = query.column(0).toInt();
-    }
-    if (version == CatalogueSchema::version)
-        return;
-    if (version != 0) {
-        qCWarning(lcDb) << m_path << "has schema version" << version << "; using it as it is";
-        return;
-    }
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        for (const CatalogueTable &table : CatalogueSchema::tables())
-            exec(table.createStatement);
-        exec(QStringLiteral("PRAGMA user_version=%1").arg(CatalogueSchema::version));
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 void SqliteConnection::exec(const QString &sql)

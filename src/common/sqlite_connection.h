@@ -5,12 +5,13 @@
 #include <QString>
 #include <sqlite3.h>
 
-// One open SQLite file, with the catalogue schema created when the file is new.
-// Used only on the database thread; SqlManager keeps one per path.
+// One open SQLite file (or, for ":memory:", a database in memory). Used only on
+// the database thread.
 class SqliteConnection
 {
 public:
-    // Opens path (and creates the schema in a new file). Throws DatabaseError.
+    // Opens path for reading and writing, creating it if it is missing; a file the
+    // process may only read is opened read-only. Throws DatabaseError.
     explicit SqliteConnection(const QString &path);
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
@@ -41,12 +42,11 @@ public:
     int changes() const;
     QString errorText() const;
     const QString &path() const { return m_path; }
+    bool isReadOnly() const;
 
     ~SqliteConnection();
 
 private:
-    void createSchemaIfNew();
-
     QString m_path;
     sqlite3 *m_db = nullptr;
 };

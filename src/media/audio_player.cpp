@@ -50,6 +50,7 @@ AudioPlayer::AudioPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent
     connect(e, &PlaybackEngine::playingChanged, this, &AudioPlayer::onEnginePlaying);
     connect(e, &PlaybackEngine::endOfItem, this, &AudioPlayer::onEndOfItem);
     connect(e, &PlaybackEngine::failed, this, &AudioPlayer::onEngineFailed);
+    connect(e, &PlaybackEngine::outputUnavailable, this, &AudioPlayer::outputUnavailable);
 }
 
 AudioPlayer::~AudioPlayer()
@@ -313,7 +314,7 @@ void AudioPlayer::onEngineState(ProcessingState state)
     if (!m_engineActive)
         return;
     if (state == ProcessingState::Idle) {
-        onEngineFailed(QStringLiteral("the engine dropped the item"));
+        onEngineFailed(QStringLiteral("the engine dropped the item"), PlaybackFailure::Other);
         return;
     }
     m_engineState = state;
@@ -359,11 +360,17 @@ void AudioPlayer::onEndOfItem()
     wakeWaiters();
 }
 
-void AudioPlayer::onEngineFailed(const QString &message)
+void AudioPlayer::onEngineFailed(const QString &message, PlaybackFailure kind)
 {
     if (!m_engineActive)
         return;
-    qCWarning(lcAudio) << "Playback of" << m_sources.value(m_index.value_or(-1)).uri << "failed:" << message;
+    qCWarning(lcAudio).noquote() << "Playback of" << m_sources.value(m_index.value_or(-1)).uri.toDisplayString()
+                                 << "failed:" << message;
+    const bool wasPlaying = m_playing;
+    const int index = m_index.value_or(-1);
+    QMetaObject::invokeMethod(
+        this, [this, index, message, kind, wasPlaying] { emit itemFailed(index, message, kind, wasPlaying); },
+        Qt::QueuedConnection);
     m_resumePositionMs = m_engine->positionMs();
     m_engineActive = false;
     m_engineState = ProcessingState::Idle;

@@ -108,6 +108,9 @@ public:
     // Seeks within the current item, or to a position in another item given by its
     // load-order index (an index outside the list is ignored).
     QCoro::Task<> seek(qint64 positionMs, std::optional<int> index = std::nullopt);
+    // The item after index in play order (wrapping round when asked), or none.
+    std::optional<int> nextInOrder(int index, bool wrap) const { return m_order.next(index, wrap); }
+
     // One step in play order; past an end they wrap with loop all and do nothing
     // otherwise. With loop one they restart the current item.
     QCoro::Task<> seekToNext();
@@ -139,6 +142,11 @@ signals:
     // The current item's length, nullopt while it is unknown. Queued, and only sent
     // when it differs from the last value: a change of item reports nullopt first.
     void durationChanged(std::optional<qint64> durationMs);
+    // The item at index (load order) could not be played; the player is idle on it.
+    // wasPlaying: playback was wished for when it failed. Queued.
+    void itemFailed(int index, const QString &message, PlaybackFailure kind, bool wasPlaying);
+    // The engine has no sound output (see PlaybackEngine::outputUnavailable).
+    void outputUnavailable(const QString &message);
 
 private:
     // Completes once the player's state has moved on (see wakeWaiters()); throws
@@ -151,7 +159,7 @@ private:
     void onEngineBuffered();
     void onEnginePlaying(bool playing);
     void onEndOfItem();
-    void onEngineFailed(const QString &message);
+    void onEngineFailed(const QString &message, PlaybackFailure kind);
 
     bool step(int direction);
     void moveTo(int index, qint64 positionMs);

@@ -23,6 +23,15 @@ QCoro::Task<> BaseAudioHandler::fastForward() { co_return; }
 QCoro::Task<> BaseAudioHandler::rewind() { co_return; }
 QCoro::Task<> BaseAudioHandler::setSpeed(double) { co_return; }
 QCoro::Task<> BaseAudioHandler::setNewPlaylist(QList<MediaItem>, int) { co_return; }
+QCoro::Task<> BaseAudioHandler::retryQueue() { co_return; }
+
+void BaseAudioHandler::setQueueUnplayable(bool unplayable, PlaybackFailure cause)
+{
+    if (unplayable == m_queueUnplayable)
+        return;
+    m_queueUnplayable = unplayable;
+    emit queueUnplayableChanged(unplayable, cause);
+}
 
 QCoro::Task<> BaseAudioHandler::stop()
 {

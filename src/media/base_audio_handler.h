@@ -49,10 +49,28 @@ public:
     virtual QCoro::Task<> rewind();
     virtual QCoro::Task<> setSpeed(double speed);
 
+    // Tries the queue again after none of its entries could be played.
+    virtual QCoro::Task<> retryQueue();
+
     // A media button: play/pause follows the published state.
     QCoro::Task<> click(MediaButton button);
+
+    // True while none of the queue's entries can be played (see queueUnplayableChanged).
+    bool isQueueUnplayable() const { return m_queueUnplayable; }
 
 signals:
     // A seek was carried out (the system's media controls announce it).
     void seeked(qint64 positionMs);
+    // An entry could not be played; the handler has moved on to the next playable
+    // one, if there is one.
+    void itemFailed(const MediaItem &item, PlaybackFailure cause);
+    // None of the queue's entries can be played (the last failure's cause), or, with
+    // false, one could again (it played, or the queue changed).
+    void queueUnplayableChanged(bool unplayable, PlaybackFailure cause);
+
+protected:
+    void setQueueUnplayable(bool unplayable, PlaybackFailure cause = PlaybackFailure::None);
+
+private:
+    bool m_queueUnplayable = false;
 };

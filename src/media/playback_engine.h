@@ -62,5 +62,8 @@ signals:
     void bufferedChanged(qint64 bufferedMs);
     void playingChanged(bool playing);
     void endOfItem();
-    void failed(const QString &message);
+    // message: the engine's own words, for the log; kind: what the user is told.
+    void failed(const QString &message, PlaybackFailure kind);
+    // No sound can be played (no output device); items may go on without sound.
+    void outputUnavailable(const QString &message);
 };

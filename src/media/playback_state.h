@@ -14,6 +14,8 @@
 namespace Playback {
 Q_NAMESPACE
 QML_ELEMENT
+// Values are read with their enum's name (Playback.RepeatMode.All): several share a name.
+Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
 // An engine is never Completed: only the audio player's list completes.
 enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
@@ -28,11 +30,18 @@ Q_ENUM_NS(RepeatMode)
 enum class ShuffleMode { None, All, Group };
 Q_ENUM_NS(ShuffleMode)
 
+// Why an item could not be played, as far as the user can tell: the server did not
+// answer, it has no such file, the address is not one we play, the file cannot be
+// decoded, the connection broke off during playback, there is no sound output.
+enum class Failure { None, Unreachable, NotFound, Unsupported, Undecodable, ConnectionLost, NoOutput, Other };
+Q_ENUM_NS(Failure)
+
 } // namespace Playback
 
 using Playback::ProcessingState;
 using Playback::RepeatMode;
 using Playback::ShuffleMode;
+using PlaybackFailure = Playback::Failure;
 
 // What a media control or a system request asks for.
 enum class MediaAction { SkipToPrevious, Play, Pause, Stop, SkipToNext, Seek, SeekForward, SeekBackward };

@@ -42,6 +42,11 @@ VideoPlayer::VideoPlayer(QUrl uri, std::unique_ptr<PlaybackEngine> engine, Outpu
         emit bufferedChanged();
     });
     connect(e, &PlaybackEngine::endOfItem, this, [this] {
+        if (m_stream) {
+            m_engine->stop();
+            onFailed(QStringLiteral("the stream ended"), PlaybackFailure::ConnectionLost);
+            return;
+        }
         // The engine holds an ended item at its end with the play switch on; a
         // looping player starts it again from the beginning.
         if (m_looping)
@@ -95,11 +100,13 @@ void VideoPlayer::finishInitialization(bool ok)
     emit initializationFinished(ok);
 }
 
-void VideoPlayer::onFailed(const QString &message)
+void VideoPlayer::onFailed(const QString &message, PlaybackFailure kind)
 {
     qCWarning(lcVideo).noquote() << "Video" << m_uri.toDisplayString() << "cannot be played:" << message;
     m_errorText = message;
+    m_failure = kind;
     emit errorTextChanged();
+    emit failed();
     finishInitialization(false);
     m_positionPoll.stop();
     if (m_playing) {

@@ -37,6 +37,8 @@ class VideoPlayer : public QObject
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // Why the item cannot be played (None while it can), for the user.
+    Q_PROPERTY(Playback::Failure failure READ failure NOTIFY errorTextChanged)
 
 public:
     enum class Output { Surface, None };
@@ -60,6 +62,10 @@ public:
     bool muted() const { return m_muted; }
     double speed() const { return m_speed; }
     QString errorText() const { return m_errorText; }
+    PlaybackFailure failure() const { return m_failure; }
+
+    // A stream has no end of its own: when it ends, its connection was lost.
+    void setStream(bool stream) { m_stream = stream; }
 
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -72,7 +78,6 @@ public:
     // Stops playback for good and deletes the player soon after; a surface still
     // drawing keeps what it needs of the engine by itself.
     void release();
-    bool isReleased() const { return m_released; }
 
     // For the surface, which draws what this engine decodes; null once released.
     PlaybackEngine *engine() const { return m_released ? nullptr : m_engine.get(); }
@@ -93,11 +98,13 @@ signals:
     void mutedChanged();
     void speedChanged();
     void errorTextChanged();
+    // The item could not be played, or stopped playing (errorText and failure say why).
+    void failed();
 
 private:
     void open();
     void finishInitialization(bool ok);
-    void onFailed(const QString &message);
+    void onFailed(const QString &message, PlaybackFailure kind);
     void pollPosition();
 
     QUrl m_uri;
@@ -119,4 +126,6 @@ private:
     bool m_muted = false;
     double m_speed = 1.0;
     QString m_errorText;
+    PlaybackFailure m_failure = PlaybackFailure::None;
+    bool m_stream = false;
 };

@@ -36,7 +36,8 @@ QString kindOf(const QJsonValue &value)
 
 [[noreturn]] void fail(const Catalogue &catalogue, const QString &fault)
 {
-    throw CatalogueError(QStringLiteral("%1: bad answer: %2").arg(catalogue.label, fault).toStdString());
+    throw CatalogueError(CatalogueError::Cause::ServerError,
+                         QStringLiteral("%1: bad answer: %2").arg(catalogue.label, fault).toStdString());
 }
 
 } // namespace
@@ -115,7 +116,9 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
         body = co_await fetching;
         qCDebug(lcSync).noquote() << catalogue.label << "received" << body.size() << "bytes";
     } catch (const HttpError &e) {
-        throw CatalogueError(QStringLiteral("%1: %2").arg(catalogue.label, QString::fromUtf8(e.what())).toStdString());
+        const auto cause = e.kind() == HttpError::Kind::Unreachable ? CatalogueError::Cause::Unreachable
+                                                                     : CatalogueError::Cause::ServerError;
+        throw CatalogueError(cause, QStringLiteral("%1: %2").arg(catalogue.label, QString::fromUtf8(e.what())).toStdString());
     }
     // A large answer takes a while to parse: do it off the interface thread.
     auto parsing = QtConcurrent::run([catalogue, body]() -> std::pair<QList<Row>, QString> {
@@ -131,7 +134,7 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     parsing = {};
     qCDebug(lcSync).noquote() << catalogue.label << "parsed" << rows.size() << "items";
     if (!fault.isEmpty())
-        throw CatalogueError(fault.toStdString());
+        throw CatalogueError(CatalogueError::Cause::ServerError, fault.toStdString());
     const int received = int(rows.size());
     auto storing = sql.replaceAll(catalogue.table, std::move(rows));
     const int stored = co_await storing;

@@ -26,11 +26,22 @@ struct Catalogue
     static const Catalogue &audio();
 };
 
-// An answer that is not a JSON object whose "data" is a list of objects.
+// A download that failed: the server could not be reached, it answered with a
+// failure, or its answer is not a JSON object whose "data" is a list of objects.
 class CatalogueError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Cause { Unreachable, ServerError };
+
+    CatalogueError(Cause cause, const std::string &message)
+        : std::runtime_error(message)
+        , m_cause(cause)
+    {
+    }
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
 };
 
 namespace CatalogueDownload {

@@ -4,10 +4,12 @@
 #include "net/http_client.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class SqlManager;
 
@@ -18,13 +20,25 @@ class CatalogueSync : public QObject
     Q_OBJECT
 
 public:
-    explicit CatalogueSync(QUrl baseUrl, QObject *parent = nullptr);
+    // Where a table's downloads stand: running now or not, and how the last one ended
+    // (none has ended yet, it succeeded, or it failed for a cause).
+    struct Status
+    {
+        bool running = false;
+        bool ended = false;
+        std::optional<CatalogueError::Cause> failure;
+    };
+
+    explicit CatalogueSync(QUrl baseUrl, HttpLimits limits = {}, QObject *parent = nullptr);
 
     QUrl baseUrl() const { return m_baseUrl; }
+    Status status(const QString &table) const { return m_status.value(table); }
 
     // Fetches and checks the catalogue, then replaces its table (see
     // CatalogueDownload::download). Throws CatalogueError naming the catalogue and the cause.
     QCoro::Task<int> download(const Catalogue &catalogue);
+    // A download that was not tried because an earlier one failed for this cause.
+    void markSkipped(const Catalogue &catalogue, CatalogueError::Cause cause);
 
     // A list screen's pull-to-refresh: downloads its one catalogue again and, when the
     // table has been replaced, runs the screen's reload. Yields whether the download
@@ -38,8 +52,12 @@ signals:
     // A list shown before the start-up download finished (as on a first run) reloads
     // on this. A pull-to-refresh reloads its own screen and says nothing here.
     void startUpTableReplaced(const QString &table);
+    void statusChanged(const QString &table);
 
 private:
+    void setStatus(const QString &table, Status status);
+
     QUrl m_baseUrl;
+    QHash<QString, Status> m_status;
     HttpClient m_http; // one client, and one transfer thread, for every download
 };

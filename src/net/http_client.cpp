@@ -1,38 +1,138 @@
 #include "net/http_client.h"
 
 #include <QCoro/QCoroFuture>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QTimer>
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// Reads the outcome of a finished reply: its body, or the reason it failed.
-void settle(QNetworkReply *reply, QPromise<QByteArray> &promise, int timeoutMs)
+using Promise = std::shared_ptr<QPromise<QByteArray>>;
+
+QString megabytes(qint64 bytes)
 {
-    const QString address = reply->request().url().toDisplayString();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const auto error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        promise.setException(HttpError(QStringLiteral("%1: no answer within %2 s").arg(address).arg(timeoutMs / 1000.0)));
-    } else if (status != 0 && (status < 200 || status > 299)) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        promise.setException(HttpError(QStringLiteral("%1: HTTP %2 %3").arg(address).arg(status).arg(reason).trimmed()));
-    } else if (error != QNetworkReply::NoError) {
-        promise.setException(HttpError(QStringLiteral("%1: %2").arg(address, reply->errorString())));
-    } else {
-        promise.addResult(reply->readAll());
-    }
-    promise.finish();
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
 }
+
+// One transfer on the client's thread: it keeps the body as it arrives, watches
+// the rate and the size, and settles the promise once the reply has finished.
+class Transfer : public QObject
+{
+public:
+    // The rate is sampled this many times per window.
+    static constexpr int samplesPerWindow = 20;
+
+    Transfer(QNetworkReply *reply, Promise promise, HttpLimits limits)
+        : QObject(reply)
+        , m_reply(reply)
+        , m_promise(std::move(promise))
+        , m_limits(limits)
+    {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &Transfer::checkAnnouncedSize);
+        connect(reply, &QNetworkReply::readyRead, this, &Transfer::take);
+        connect(reply, &QNetworkReply::finished, this, &Transfer::settle);
+        m_sampler.setInterval(std::max(1, limits.windowMs / samplesPerWindow));
+        connect(&m_sampler, &QTimer::timeout, this, &Transfer::checkRate);
+        m_sampler.start();
+    }
+
+private:
+    QString address() const { return m_reply->request().url().toDisplayString(); }
+
+    void giveUp(HttpError::Kind kind, const QString &why)
+    {
+        if (m_givenUp)
+            return;
+        m_givenUp = HttpError(kind, QStringLiteral("%1: %2").arg(address(), why));
+        m_reply->abort(); // finished() follows, and settles with this reason
+    }
+
+    void checkAnnouncedSize()
+    {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid())
+            return;
+        const qint64 announced = length.toLongLong();
+        if (announced > m_limits.maxBodyBytes)
+            giveUp(HttpError::Kind::Rejected, QStringLiteral("the answer is %1, more than the %2 allowed")
+                                                  .arg(megabytes(announced), megabytes(m_limits.maxBodyBytes)));
+        else if (announced > 0 && m_body.isEmpty())
+            m_body.reserve(announced);
+    }
+
+    void take()
+    {
+        const qint64 available = m_reply->bytesAvailable();
+        if (m_body.size() + available > m_limits.maxBodyBytes) {
+            giveUp(HttpError::Kind::Rejected,
+                   QStringLiteral("the answer grew past the %1 allowed").arg(megabytes(m_limits.maxBodyBytes)));
+            return;
+        }
+        m_body += m_reply->readAll();
+        m_received = m_body.size();
+    }
+
+    void checkRate()
+    {
+        m_samples.push_back(m_received);
+        if (m_samples.size() <= samplesPerWindow)
+            return; // not a whole window yet
+        m_samples.pop_front();
+        const qint64 inWindow = m_received - m_samples.front();
+        const qint64 needed = m_limits.minimumBytesPerSecond * m_limits.windowMs / 1000;
+        if (inWindow < needed)
+            giveUp(HttpError::Kind::Unreachable, QStringLiteral("too slow: %1 bytes in the last %2 s")
+                                                     .arg(inWindow)
+                                                     .arg(m_limits.windowMs / 1000.0));
+    }
+
+    void settle()
+    {
+        m_sampler.stop();
+        if (!m_givenUp)
+            take();
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const auto error = m_reply->error();
+        if (m_givenUp) {
+            m_promise->setException(*m_givenUp);
+        } else if (status != 0 && (status < 200 || status > 299)) {
+            const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            m_promise->setException(HttpError(HttpError::Kind::Rejected,
+                                              QStringLiteral("%1: HTTP %2 %3").arg(address()).arg(status).arg(reason).trimmed()));
+        } else if (error != QNetworkReply::NoError) {
+            // Qt leaves some messages without their cause; the error's name then says it.
+            QString why = m_reply->errorString();
+            if (why.isEmpty() || why.endsWith(u':') || why.endsWith(QLatin1String(": ")))
+                why += QStringLiteral(" %1").arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
+            m_promise->setException(HttpError(HttpError::Kind::Unreachable, QStringLiteral("%1: %2").arg(address(), why.trimmed())));
+        } else {
+            m_promise->addResult(std::exchange(m_body, {}));
+        }
+        m_promise->finish();
+        m_reply->deleteLater();
+    }
+
+    QNetworkReply *m_reply;
+    Promise m_promise;
+    HttpLimits m_limits;
+    QByteArray m_body;
+    qint64 m_received = 0;
+    QTimer m_sampler;
+    std::deque<qint64> m_samples;
+    std::optional<HttpError> m_givenUp;
+};
 
 } // namespace
 
-HttpClient::HttpClient(int timeoutMs)
+HttpClient::HttpClient(HttpLimits limits)
     : m_manager(new QNetworkAccessManager)
-    , m_timeoutMs(timeoutMs)
+    , m_limits(limits)
 {
     m_thread.setObjectName(QStringLiteral("http"));
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -52,16 +152,13 @@ QCoro::Task<QByteArray> HttpClient::get(QUrl url)
     auto promise = std::make_shared<QPromise<QByteArray>>();
     QFuture<QByteArray> answer = promise->future();
     promise->start();
-    const int timeoutMs = m_timeoutMs;
     QNetworkAccessManager *manager = m_manager;
-    QMetaObject::invokeMethod(manager, [manager, url, promise, timeoutMs] {
+    QMetaObject::invokeMethod(manager, [manager, url, promise, limits = m_limits] {
         QNetworkRequest request(url);
-        request.setTransferTimeout(timeoutMs);
-        QNetworkReply *reply = manager->get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timeoutMs] {
-            settle(reply, *promise, timeoutMs);
-            reply->deleteLater();
-        });
+        // The size limit guards against what a compressed answer unpacks to; Qt's
+        // own ratio check would also refuse a large, well-compressed catalogue.
+        request.setDecompressedSafetyCheckThreshold(-1);
+        new Transfer(manager->get(request), promise, limits);
     });
     QByteArray body = co_await answer;
     co_return body;

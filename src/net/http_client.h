@@ -8,36 +8,54 @@
 
 class QNetworkAccessManager;
 
-// A failed request: unreachable server, refused connection, a status outside
-// 200–299, or no progress within the time-out. The text names the address and cause.
+// A failed request. The text names the address and the cause.
 class HttpError : public QException
 {
 public:
-    explicit HttpError(const QString &message)
-        : m_message(message.toUtf8())
+    // Unreachable: no answer (refused, unknown host, too slow, cut off); the user can
+    // check the connection or the server's address. Rejected: the server answered,
+    // but not with a body to use (a status outside 200–299, or too large).
+    enum class Kind { Unreachable, Rejected };
+
+    HttpError(Kind kind, const QString &message)
+        : m_kind(kind)
+        , m_message(message.toUtf8())
     {
     }
+    Kind kind() const { return m_kind; }
     const char *what() const noexcept override { return m_message.constData(); }
     void raise() const override { throw *this; }
     HttpError *clone() const override { return new HttpError(*this); }
 
 private:
+    Kind m_kind;
     QByteArray m_message;
 };
 
+// When a transfer is given up.
+struct HttpLimits
+{
+    // Less than minimumBytesPerSecond on average over the last windowMs, before the
+    // first byte as after it: a server that drips never holds its caller for long.
+    int windowMs = 20000;
+    qint64 minimumBytesPerSecond = 1024;
+    // A body larger than this is given up as soon as it is known to be (its announced
+    // length, or what has arrived), so memory stays bounded by it.
+    qint64 maxBodyBytes = qint64(256) * 1024 * 1024;
+};
+
 // GET requests with no headers or credentials of our own. Redirects are followed
-// only to the same or a safer scheme; a request that makes no progress for the
-// time-out fails instead of keeping its caller waiting for ever. The transfer runs
-// on the client's own thread, so a large answer never stalls the interface.
+// only to the same or a safer scheme. The transfer runs on the client's own thread,
+// so a large answer never stalls the interface.
 class HttpClient
 {
 public:
-    static constexpr int defaultTimeoutMs = 20000;
-
-    explicit HttpClient(int timeoutMs = defaultTimeoutMs);
+    explicit HttpClient(HttpLimits limits = {});
     ~HttpClient();
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
+
+    const HttpLimits &limits() const { return m_limits; }
 
     // The response body of a successful GET; throws HttpError otherwise.
     QCoro::Task<QByteArray> get(QUrl url);
@@ -45,5 +63,5 @@ public:
 private:
     QThread m_thread;
     QNetworkAccessManager *m_manager; // lives on m_thread
-    int m_timeoutMs;
+    HttpLimits m_limits;
 };

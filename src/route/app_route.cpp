@@ -48,6 +48,11 @@ Router::Router()
 {
 }
 
+std::shared_ptr<Router> Router::make()
+{
+    return std::shared_ptr<Router>(new Router);
+}
+
 Router *Router::create(QQmlEngine *, QJSEngine *)
 {
     auto *router = &getIt().get<Router>();

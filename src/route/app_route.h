@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -46,7 +47,9 @@ class Router : public QObject
 public:
     static constexpr auto startLocation = "/";
 
-    Router();
+    // The registry's one instance. Made only here: a type QML could construct itself
+    // would get a second instance from QML instead of this one.
+    static std::shared_ptr<Router> make();
     static Router *create(QQmlEngine *, QJSEngine *);
 
     QStringList paths() const { return m_paths; }
@@ -66,5 +69,6 @@ signals:
     void pagePopped();
 
 private:
+    Router();
     QStringList m_paths;
 };

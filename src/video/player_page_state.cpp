@@ -14,6 +14,9 @@
 namespace {
 
 const QString kVideoTable = QStringLiteral("video");
+// A dropped live stream is tried again after 2, 4 and 8 s.
+constexpr int kAutomaticRetries = 3;
+constexpr int kFirstRetryDelayMs = 2000;
 
 // The addresses a page hands to its player; anything else is refused before mpv sees it.
 QStringList allowedSchemes(bool videoPage)
@@ -39,6 +42,8 @@ QStringList copiedKeys(bool videoPage)
 PlayerPageState::PlayerPageState(QObject *parent)
     : QObject(parent)
 {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &PlayerPageState::retry);
 }
 
 PlayerPageState::~PlayerPageState()
@@ -111,6 +116,7 @@ QCoro::Task<> PlayerPageState::_fetchUrl()
     }
     if (copies.isEmpty()) {
         qCInfo(lcVideo).noquote() << "No" << table << "entry with id" << id << "; nothing to play";
+        setProblem(Problem::EntryMissing);
         co_return;
     }
 
@@ -128,9 +134,70 @@ QCoro::Task<> PlayerPageState::_fetchUrl()
     emit entryChanged();
     if (m_url.isEmpty()) {
         qCInfo(lcVideo).noquote() << table << id << "has no address; nothing to play";
+        setProblem(Problem::NoAddress);
         co_return;
     }
     startDetached(initializePlayer(), QStringLiteral("Preparing %1 %2").arg(table, id));
+}
+
+void PlayerPageState::setProblem(Problem problem, PlaybackFailure failure)
+{
+    if (problem == m_problem && failure == m_failure)
+        return;
+    m_problem = problem;
+    m_failure = failure;
+    emit problemChanged();
+}
+
+void PlayerPageState::retry()
+{
+    if (m_disposed || m_problem == Problem::None)
+        return;
+    m_retryTimer.stop();
+    const Problem problem = m_problem;
+    setProblem(Problem::None);
+    if (problem != Problem::CannotPlay) {
+        startDetached(_fetchUrl(), QStringLiteral("Looking up %1 %2 again").arg(m_table, m_entryId));
+        return;
+    }
+    releasePlayer();
+    startDetached(initializePlayer(), QStringLiteral("Preparing %1 %2 again").arg(m_table, m_entryId));
+}
+
+void PlayerPageState::onPlayerFailed()
+{
+    VideoPlayer *player = m_videoPlayerController1;
+    if (m_disposed || !player)
+        return;
+    const bool wasPlaying = ready();
+    setProblem(Problem::CannotPlay, player->failure());
+    if (m_chromeController) {
+        delete m_chromeController;
+        m_chromeController = nullptr;
+        emit chromeControllerChanged();
+    }
+    // A live stream that dropped tries again by itself, waiting longer each time,
+    // before it leaves the choice to the user.
+    if (!isVideoPage() && wasPlaying && m_automaticRetries < kAutomaticRetries) {
+        m_retryTimer.start(kFirstRetryDelayMs << m_automaticRetries);
+        ++m_automaticRetries;
+        emit problemChanged();
+    }
+}
+
+void PlayerPageState::releasePlayer()
+{
+    if (m_chromeController) {
+        delete m_chromeController;
+        m_chromeController = nullptr;
+        emit chromeControllerChanged();
+    }
+    if (m_videoPlayerController1) {
+        m_videoPlayerController1->disconnect(this);
+        m_videoPlayerController1->release(); // not waited for; it goes by itself
+        m_videoPlayerController1 = nullptr;
+        emit playerChanged();
+    }
 }
 
 QCoro::Task<> PlayerPageState::initializePlayer()
@@ -142,20 +209,29 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     options.allowedSchemes = allowedSchemes(isVideoPage());
     auto *player = new VideoPlayer(uri, getIt().get<PlaybackEngineFactory>().createVideoEngine(options),
                                    VideoPlayer::Output::Surface, this);
+    player->setStream(!isVideoPage());
+    connect(player, &VideoPlayer::failed, this, &PlayerPageState::onPlayerFailed);
     m_videoPlayerController1 = player;
     emit playerChanged();
 
     const QPointer<VideoPlayer> guard(player);
     auto preparing = player->initialize();
     const bool prepared = co_await preparing;
-    if (!self || m_disposed || !guard)
+    if (!self || m_disposed || !guard || guard != m_videoPlayerController1)
         co_return;
     if (!prepared) {
-        qCInfo(lcVideo).noquote() << m_table << m_entryId << "cannot be played; the page keeps its loading view";
+        qCInfo(lcVideo).noquote() << m_table << m_entryId << "cannot be played";
+        if (m_problem == Problem::None)
+            setProblem(Problem::CannotPlay, PlaybackFailure::Other);
         co_return;
     }
     _createChromeController();
     emit chromeControllerChanged();
+    // Playing again: a later drop starts its automatic retries afresh.
+    connect(player, &VideoPlayer::playingChanged, this, [this, player] {
+        if (player->playing())
+            m_automaticRetries = 0;
+    });
 }
 
 void PlayerPageState::_createChromeController()
@@ -168,13 +244,8 @@ void PlayerPageState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    if (m_videoPlayerController1)
-        m_videoPlayerController1->release(); // not waited for; it goes by itself
-    if (m_chromeController) {
-        delete m_chromeController;
-        m_chromeController = nullptr;
-        emit chromeControllerChanged();
-    }
+    m_retryTimer.stop();
+    releasePlayer();
     if (m_setUp)
         getIt().get<ScreenWakeLock>().disable();
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class ChromeController;
@@ -36,8 +37,16 @@ class PlayerPageState : public QObject
     Q_PROPERTY(ChromeController *chromeController READ chromeController NOTIFY chromeControllerChanged)
     // The chrome can be shown: its controller exists and its player is prepared.
     Q_PROPERTY(bool ready READ ready NOTIFY chromeControllerChanged)
+    // What keeps the page from playing (None while nothing does), and for CannotPlay
+    // why; retrying: the page tries again by itself shortly (a dropped live stream).
+    Q_PROPERTY(Problem problem READ problem NOTIFY problemChanged)
+    Q_PROPERTY(Playback::Failure failure READ failure NOTIFY problemChanged)
+    Q_PROPERTY(bool retrying READ retrying NOTIFY problemChanged)
 
 public:
+    enum class Problem { None, EntryMissing, NoAddress, CannotPlay };
+    Q_ENUM(Problem)
+
     explicit PlayerPageState(QObject *parent = nullptr);
     ~PlayerPageState() override;
 
@@ -59,9 +68,14 @@ public:
     VideoPlayer *player() const { return m_videoPlayerController1; }
     ChromeController *chromeController() const { return m_chromeController; }
     bool ready() const;
+    Problem problem() const { return m_problem; }
+    PlaybackFailure failure() const { return m_failure; }
+    bool retrying() const { return m_retryTimer.isActive(); }
 
     Q_INVOKABLE void setUp();
     Q_INVOKABLE void dispose();
+    // Looks the entry up again, or opens the address again, after a problem.
+    Q_INVOKABLE void retry();
 
 signals:
     void tableChanged();
@@ -70,12 +84,16 @@ signals:
     void entryChanged();
     void playerChanged();
     void chromeControllerChanged();
+    void problemChanged();
 
 private:
     QCoro::Task<> _fetchUrl();
     QCoro::Task<> initializePlayer();
     void _createChromeController();
     bool isVideoPage() const;
+    void setProblem(Problem problem, PlaybackFailure failure = PlaybackFailure::None);
+    void onPlayerFailed();
+    void releasePlayer();
 
     QString m_table;
     QString m_entryId;
@@ -93,4 +111,8 @@ private:
     ChromeController *m_chromeController = nullptr;
     bool m_setUp = false;
     bool m_disposed = false;
+    Problem m_problem = Problem::None;
+    PlaybackFailure m_failure = PlaybackFailure::None;
+    QTimer m_retryTimer;
+    int m_automaticRetries = 0;
 };

@@ -9,6 +9,7 @@
 #include "temp_home.h"
 #include "wait_for.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -27,6 +28,8 @@ QByteArray answerWith(const QByteArray &data)
     return QByteArray("{\"ret\":200,\"msg\":\"\",\"data\":") + data + "}";
 }
 } // namespace
+
+Q_DECLARE_METATYPE(FixtureHttpServer::Answer)
 
 // The catalogue download against a real HTTP server on loopback and a real SQLite file.
 class TestCatalogueSync : public QObject
@@ -120,6 +123,75 @@ private slots:
         QCOMPARE(server.requested(), (QStringList{liveList, videoList}));
     }
 
+    // Answers a hostile or broken server may give. Each is either given up (the
+    // table keeps its rows, the cause is named) or stored as it is, literally.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<FixtureHttpServer::Answer>("answer");
+        QTest::addColumn<QString>("givenUp"); // a piece of the failure's text; empty: stored
+        QTest::addColumn<int>("cause");       // CatalogueError::Cause when given up
+        QTest::addColumn<QString>("stored");  // id|bytes of the title|title, ordered by id, when stored
+        QTest::addColumn<int>("rowsLeftOut"); // each one logged
+
+        const int unreachable = int(CatalogueError::Cause::Unreachable);
+        const int serverError = int(CatalogueError::Cause::ServerError);
+        const QByteArray hundredItems = answerWith(QByteArray("[") + QByteArray(R"({"id":1,"title":"t"},)").repeated(99) + R"({"id":2}])");
+        FixtureHttpServer::Answer drip{200, hundredItems};
+        drip.dripBytesPerSecond = 40;
+        FixtureHttpServer::Answer endless{200, QByteArray(64 * 1024, ' ')};
+        endless.endless = true;
+        FixtureHttpServer::Answer oversized{200, answerWith("[]")};
+        oversized.announcedLength = 8 * 1024 * 1024;
+        QTest::newRow("drip, a byte at a time") << drip << "too slow" << unreachable << "" << 0;
+        QTest::newRow("silent") << FixtureHttpServer::Answer{200, {}, true} << "too slow" << unreachable << "" << 0;
+        QTest::newRow("endless") << endless << "grew past" << serverError << "" << 0;
+        QTest::newRow("announced as too large") << oversized << "more than" << serverError << "" << 0;
+        QTest::newRow("deep nesting")
+            << FixtureHttpServer::Answer{200, answerWith(QByteArray(100000, '[') + QByteArray(100000, ']'))}
+            << "bad answer" << serverError << "" << 0;
+        QTest::newRow("invalid UTF-8 in a title")
+            << FixtureHttpServer::Answer{200, answerWith("[{\"id\":5,\"title\":\"\xff\xfe\"}]")} << "bad answer" << serverError << "" << 0;
+
+        QTest::newRow("NUL in a title")
+            << FixtureHttpServer::Answer{200, answerWith(R"([{"id":5,"title":"a\u0000b"}])")} << "" << 0 << "5|3|a" << 0;
+        QTest::newRow("a 1 MB title")
+            << FixtureHttpServer::Answer{200, answerWith("[{\"id\":6,\"title\":\"" + QByteArray(1000000, 'x') + "\"}]")}
+            << "" << 0 << "6|1000000|" + QString(1000000, u'x') << 0;
+        QTest::newRow("float, negative and huge ids; exact past 2^53")
+            << FixtureHttpServer::Answer{200, answerWith(R"([{"id":1.5,"title":"f"},{"id":-3,"title":"neg"},{"id":1e30,"title":"huge"},)"
+                                                          R"({"id":9007199254740993,"title":"odd"},{"id":9007199254740992,"title":"even"}])")}
+            << "" << 0 << "-3|3|neg\n9007199254740992|4|even\n9007199254740993|3|odd" << 2;
+        QTest::newRow("markup in titles is kept as text")
+            << FixtureHttpServer::Answer{200, answerWith("[{\"id\":7,\"title\":\"<img src=\\\"http://127.0.0.1:9/x.png\\\"><a href=\\\"x\\\">a</a><b>b</b>\"}]")}
+            << "" << 0 << R"(7|61|<img src="http://127.0.0.1:9/x.png"><a href="x">a</a><b>b</b>)" << 0;
+    }
+
+    void hostileAnswers()
+    {
+        QFETCH(FixtureHttpServer::Answer, answer);
+        QFETCH(QString, givenUp);
+        QFETCH(int, cause);
+        QFETCH(QString, stored);
+        QFETCH(int, rowsLeftOut);
+        server.answer(videoList, answer);
+        HttpClient http(HttpLimits{.windowMs = 400, .minimumBytesPerSecond = 1024, .maxBodyBytes = 1024 * 1024 + 512});
+        for (int i = 0; i < rowsLeftOut; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("video: row .* not stored: .*")));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl())));
+            QVERIFY2(givenUp.isEmpty(), "the answer should have been given up");
+            QCOMPARE(table(QStringLiteral("SELECT id,length(CAST(title AS BLOB)),title FROM video ORDER BY id")), stored);
+        } catch (const CatalogueError &e) {
+            QVERIFY2(!givenUp.isEmpty(), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(givenUp), e.what());
+            QCOMPARE(int(e.cause()), cause);
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(table(QStringLiteral("SELECT title FROM video")), QStringLiteral("old video"));
+        }
+    }
+
     void unreachableServerKeepsEveryTable()
     {
         useCatalogueServer(QUrl(QStringLiteral("http://127.0.0.1:9")));
@@ -132,12 +204,12 @@ private slots:
     void silentServerFailsByTimeOut()
     {
         server.answer(videoList, {200, {}, true});
-        HttpClient http(300);
+        HttpClient http(HttpLimits{.windowMs = 300});
         try {
             awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl())));
             QFAIL("a silent server must fail the download");
         } catch (const CatalogueError &e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("no answer")), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("too slow")), e.what());
         }
         QCOMPARE(table(QStringLiteral("SELECT title FROM video")), QStringLiteral("old video"));
     }

@@ -1,4 +1,6 @@
+#include "common/catalogue_schema.h"
 #include "common/database_error.h"
+#include "common/notices.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
 #include "sqlite_cli.h"
@@ -6,7 +8,10 @@
 #include "temp_home.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -53,6 +58,96 @@ private slots:
 
         // One connection per path, shared by every later operation.
         QCOMPARE(awaitTask(sql.createDatabase()), awaitTask(sql.createDatabase()));
+    }
+
+    // A database the app cannot use never stops it: the file is set aside, never
+    // deleted, and a fresh one takes its place; where nothing can be written the
+    // catalogue lives in memory. Either way the rows go in and come out, and the
+    // window is told once.
+    void unusableDatabaseNeverStopsTheApp_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("setAside"); // else kept in memory
+        QTest::newRow("random bytes") << "random" << true;
+        QTest::newRow("cut in half") << "cut" << true;
+        QTest::newRow("a future schema") << "future" << true;
+        QTest::newRow("other columns") << "columns" << true;
+        QTest::newRow("a folder in its place") << "folder" << true;
+        QTest::newRow("the documents folder is a file") << "documents file" << false;
+    }
+
+    void unusableDatabaseNeverStopsTheApp()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, setAside);
+        const QString path = home->databasePath();
+        const QString documents = home->documents();
+        QString damaged = path; // what must be kept as it was
+        if (damage == u"random") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray noise(64 * 1024, 0);
+            for (qsizetype i = 0; i < noise.size(); ++i)
+                noise[i] = char((i * 7919 + 13) % 251);
+            file.write(noise);
+        } else if (damage == u"cut") {
+            QString schema;
+            for (const CatalogueTable &table : CatalogueSchema::tables())
+                schema += table.createStatement + u';';
+            sqliteCli(path, schema + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000)"
+                                           " INSERT INTO livestream SELECT i, printf('%0200d', i), 'u' FROM n;"
+                                           "PRAGMA user_version=1;"));
+            QFile file(path);
+            QVERIFY(file.resize(file.size() / 2));
+        } else if (damage == u"future") {
+            sqliteCli(path, QStringLiteral("CREATE TABLE other(x); PRAGMA user_version=99;"));
+        } else if (damage == u"columns") {
+            sqliteCli(path, QStringLiteral("CREATE TABLE livestream(id INTEGER PRIMARY KEY,name TEXT);"
+                                           "CREATE TABLE video(id INTEGER PRIMARY KEY); CREATE TABLE video_audio(id INTEGER PRIMARY KEY);"
+                                           "PRAGMA user_version=1;"));
+        } else if (damage == u"folder") {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else if (damage == u"documents file") {
+            QVERIFY(QDir(documents).removeRecursively());
+            QFile file(documents);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a folder");
+            damaged = documents;
+        }
+        const QByteArray before = QFileInfo(damaged).isFile() ? [&] { QFile f(damaged); f.open(QIODevice::ReadOnly); return f.readAll(); }()
+                                                               : QByteArray();
+
+        getIt().reset();
+        getIt().registerSingleton<Notices>(Notices::make());
+        {
+            SqlManager manager;
+            if (setAside || damage == u"documents file")
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+            QCOMPARE(awaitTask(manager.replaceAll(QStringLiteral("livestream"), {Row{{QStringLiteral("id"), 1}, {QStringLiteral("title"), QStringLiteral("新")}}})), 1);
+            QCOMPARE(ids(awaitTask(manager.queryList(QStringLiteral("livestream")))), QList<qlonglong>{1});
+            QStringList told;
+            QTRY_COMPARE((told += getIt().get<Notices>().take()).size(), 1);
+        }
+        getIt().reset();
+
+        if (setAside) {
+            const QStringList aside = QDir(documents).entryList({QStringLiteral("live_db.db.bad-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+            QCOMPARE(aside.size(), 1);
+            const QString keptAs = QDir(documents).filePath(aside.first());
+            if (!before.isEmpty()) {
+                QFile kept(keptAs);
+                QVERIFY(kept.open(QIODevice::ReadOnly));
+                QCOMPARE(kept.readAll(), before); // set aside untouched
+            } else {
+                QVERIFY(QFileInfo(keptAs + QStringLiteral("/inside")).isDir());
+            }
+            QCOMPARE(sqliteCli(path, QStringLiteral("SELECT title FROM livestream")), QStringLiteral("新"));
+        } else {
+            QFile kept(damaged);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), before); // nothing written over it
+            QVERIFY(!QFileInfo::exists(path));
+        }
     }
 
     void insertReplaceLookupAndDelete()

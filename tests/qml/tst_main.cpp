@@ -108,7 +108,7 @@ public slots:
         getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
         getIt().registerLazySingleton<CatalogueSync>(
             [] { return std::make_shared<CatalogueSync>(QUrl(QStringLiteral("http://127.0.0.1:9"))); });
-        getIt().registerLazySingleton<Router>([] { return std::make_shared<Router>(); });
+        getIt().registerLazySingleton<Router>([] { return Router::make(); });
         engineControl = std::make_unique<FakeEngineControl>(audio->engine);
 
         engine->addImportPath(QStringLiteral("qrc:/"));

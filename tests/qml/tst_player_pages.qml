@@ -58,20 +58,23 @@ Item {
             compare(title.font.pixelSize, 20)
             compare(title.font.bold, true)
             compare(title.maximumLineCount, 2)
-            // The texts sit under the 16:9 box, which keeps its loading view.
-            verify(Helpers.byName(page, "Loading") !== null)
+            // The texts sit under the 16:9 box, which shows its loading view, or here,
+            // where nothing draws with OpenGL, says the video cannot be played.
+            verify(Helpers.byName(page, "Loading") !== null || Helpers.byName(page, "无法播放") !== null)
             compare(page.pageState.url, "http://127.0.0.1:9/v" + data.id + ".mp4")
         }
 
-        function test_unknownIdKeepsLoadingAndBackWorks() {
+        function test_unknownIdSaysSoAndBackWorks() {
             const stack = createTemporaryObject(stackComponent, root)
             Router.push("/playVideo/404")
             tryCompare(stack, "busy", false, 1000)
             const page = stack.currentItem
-            wait(200)
+            tryCompare(page.pageState, "problem", PlayerPageState.EntryMissing, 2000)
             verify(!page.pageState.entryFound)
             verify(page.pageState.player === null)
-            verify(Helpers.byName(page, "Loading") !== null)
+            verify(Helpers.byName(page, "Loading") === null)
+            verify(Helpers.byName(page, "找不到这个条目") !== null)
+            verify(Helpers.byName(page, "重试") !== null)
             compare(shownTexts(page), [""])
             mouseClick(Helpers.byName(page, "返回"))
             tryCompare(stack, "depth", 1, 1000)

@@ -3,6 +3,7 @@
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
+#include "common/notices.h"
 #include "common/service_locator.h"
 #include "fake_playback_engine.h"
 #include "platform/audio_service.h"
@@ -25,6 +26,7 @@ struct AudioFixture
     {
         getIt().reset();
         Platform::registerServices(getIt());
+        getIt().registerSingleton<Notices>(Notices::make());
         auto *fake = new FakePlaybackEngine;
         engine = fake;
         auto starting = AudioService::init(
@@ -34,8 +36,8 @@ struct AudioFixture
         handler = static_cast<MyAudioHandler *>(made.get());
         handler->player().setRandomSeed(7);
         getIt().registerSingleton<BaseAudioHandler>(made);
-        getIt().registerLazySingleton<PageManager>([] { return std::make_shared<PageManager>(); });
-        getIt().registerLazySingleton<PlayRequests>([] { return std::make_shared<PlayRequests>(); });
+        getIt().registerLazySingleton<PageManager>([] { return PageManager::make(); });
+        getIt().registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
         settle();
     }
 

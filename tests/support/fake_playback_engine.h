@@ -120,10 +120,10 @@ public:
         emit endOfItem();
     }
 
-    void fail(const QString &message)
+    void fail(const QString &message, PlaybackFailure kind = PlaybackFailure::Other)
     {
         m_state = ProcessingState::Idle;
-        emit failed(message);
+        emit failed(message, kind);
     }
 
 private:

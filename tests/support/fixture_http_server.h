@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <functional>
 
 // A small real HTTP/1.1 server on 127.0.0.1 for tests: answers each request by
-// the value of its s parameter, records what was asked, and can stay silent.
+// the value of its s parameter, records what was asked, and can misbehave: stay
+// silent, drip its body, announce a length it never sends, or never end.
 class FixtureHttpServer : public QObject
 {
 public:
@@ -18,6 +20,12 @@ public:
         int status = 200;
         QByteArray body;
         bool silent = false; // accept the request and never answer
+        // Above zero: the body goes out this many bytes a second, a byte at a time.
+        int dripBytesPerSecond = 0;
+        // The body is sent over and over, without end (no length announced).
+        bool endless = false;
+        // Above zero: announced as the body's length instead of its real one.
+        qint64 announcedLength = 0;
     };
 
     FixtureHttpServer()
@@ -53,14 +61,40 @@ private:
         const QString s = QUrlQuery(QUrl(target).query()).queryItemValue(QStringLiteral("s"));
         m_requested.append(s);
 
-        const Answer a = m_answers.value(s, Answer{404, "not found", false});
+        const Answer a = m_answers.value(s, Answer{404, "not found"});
         if (a.silent)
             return;
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(a.status) + " Fixture\r\n"
-                              "Content-Type: application/json\r\nConnection: close\r\n"
-                              "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
-        socket->write(response);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " Fixture\r\n"
+                          "Content-Type: application/json\r\nConnection: close\r\n";
+        if (!a.endless)
+            head += "Content-Length: " + QByteArray::number(a.announcedLength > 0 ? a.announcedLength : a.body.size()) + "\r\n";
+        socket->write(head + "\r\n");
+        if (a.dripBytesPerSecond > 0 || a.endless) {
+            pour(socket, a);
+            return;
+        }
+        socket->write(a.body);
         socket->disconnectFromHost();
+    }
+
+    // Sends the body slowly, or again and again, until it is done or the client goes.
+    void pour(QTcpSocket *socket, const Answer &a)
+    {
+        auto *timer = new QTimer(socket);
+        const QPointer<QTcpSocket> alive(socket);
+        timer->setInterval(a.endless ? 5 : std::max(1, 1000 / a.dripBytesPerSecond));
+        connect(timer, &QTimer::timeout, socket, [socket, a, sent = qsizetype(0)]() mutable {
+            if (a.endless) {
+                if (socket->bytesToWrite() < 4 * a.body.size())
+                    socket->write(a.body);
+                return;
+            }
+            if (sent < a.body.size())
+                socket->write(a.body.mid(sent++, 1));
+            else
+                socket->disconnectFromHost();
+        });
+        timer->start();
     }
 
     QTcpServer m_server;

@@ -36,7 +36,8 @@ private slots:
 
     void pushAndPopKeepThePathStack()
     {
-        Router router;
+        const std::shared_ptr<Router> made = Router::make();
+        Router &router = *made;
         QSignalSpy pushed(&router, &Router::pagePushed);
         QSignalSpy popped(&router, &Router::pagePopped);
         router.push(QStringLiteral("/playStream/3"));

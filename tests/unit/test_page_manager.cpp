@@ -1,5 +1,6 @@
 #include "audio_fixture.h"
 #include "audio_helpers/player_invoke.h"
+#include "common/notices.h"
 
 #include <QThread>
 #include <QSignalSpy>
@@ -172,6 +173,37 @@ private slots:
         f->handler->queue.publish({});
         AudioFixture::settle();
         QVERIFY(!hub->currentSongNotifier());
+    }
+
+    // A recording that cannot be played is skipped: the queue moves on to the next
+    // playable one and the window says which was skipped; when none is left the hub
+    // says so, and a retry starts over.
+    void failedRecordingsAreSkippedAndSaid()
+    {
+        playList(4, 0);
+        f->engine->fail(QStringLiteral("HTTP error 404"), PlaybackFailure::NotFound);
+        AudioFixture::settle();
+        QCOMPARE(getIt().get<Notices>().take(), QStringList{QStringLiteral("无法播放：第1讲")});
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
+        QVERIFY(f->engine->wantsPlaying());
+        QVERIFY(!hub->queueUnplayable());
+
+        for (int i = 2; i <= 4; ++i) {
+            f->engine->fail(QStringLiteral("gone"), PlaybackFailure::NotFound);
+            AudioFixture::settle();
+        }
+        QVERIFY(hub->queueUnplayable());
+        QCOMPARE(hub->queueFailure(), PlaybackFailure::NotFound);
+        QCOMPARE(getIt().get<Notices>().take().size(), 3);
+
+        const qsizetype loads = f->engine->loads.size();
+        hub->retry();
+        AudioFixture::settle();
+        QVERIFY(!hub->queueUnplayable());
+        QCOMPARE(f->engine->loads.size(), loads + 1);
+        f->engine->finishLoading(60000);
+        AudioFixture::settle();
+        QVERIFY(!hub->queueUnplayable());
     }
 
     void tapsWithinTheWaitMakeOneRequestForTheLast()

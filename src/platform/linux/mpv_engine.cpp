@@ -78,6 +78,26 @@ bool flagOf(const mpv_event_property &prop)
     return prop.format == MPV_FORMAT_FLAG && prop.data && *static_cast<const int *>(prop.data) != 0;
 }
 
+// What mpv's words about a failed item tell the user. Items that had opened and
+// then failed lost their connection on the way.
+PlaybackFailure classify(const QString &message, bool wasOpen)
+{
+    const auto says = [&message](const char *words) { return message.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("refused:"))
+        return PlaybackFailure::Unsupported;
+    if (says("HTTP error 404") || says("HTTP error 410") || says("404 Not Found"))
+        return PlaybackFailure::NotFound;
+    if (says("unrecognized file format") || says("Failed to recognize file format") || says("Invalid data"))
+        return PlaybackFailure::Undecodable;
+    if (wasOpen)
+        return PlaybackFailure::ConnectionLost;
+    if (says("Connection refused") || says("timed out") || says("Failed to resolve") || says("unreachable")
+        || says("No route to host") || says("Connection reset") || says("could not be opened")
+        || says("loading failed"))
+        return PlaybackFailure::Unreachable;
+    return PlaybackFailure::Other;
+}
+
 // Sends a command with named arguments, which keeps working when mpv adds
 // positional ones (as loadfile did after 0.35).
 int commandAsync(mpv_handle *mpv, std::uint64_t tag, std::initializer_list<std::pair<const char *, QByteArray>> args)
@@ -264,7 +284,9 @@ void MpvEngine::load(const QUrl &url, qint64 startPositionMs)
     if (!ensureStarted())
         refusal = QStringLiteral("mpv is not available");
     else if (!url.isValid() || !m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive))
-        refusal = QStringLiteral("refused: %1 (only %2 are played)").arg(url.toDisplayString(), m_allowedSchemes.join(u", "));
+        refusal = QStringLiteral("refused: %1 (only %2 are played)")
+                      .arg(url.isValid() ? url.toDisplayString() : QStringLiteral("an invalid address (%1)").arg(url.errorString()),
+                           m_allowedSchemes.join(u", "));
     if (!refusal.isEmpty()) {
         // Whatever played before must not play on under the failed item.
         if (m_mpv) {
@@ -400,6 +422,9 @@ void MpvEngine::handleEvent(const mpv_event &event)
         qCDebug(lcPlatform).noquote() << "mpv" << message->prefix << message->level << text;
         if (message->log_level <= MPV_LOG_LEVEL_WARN && m_state != ProcessingState::Idle && m_item.complaint.isEmpty())
             m_item.complaint = QString::fromUtf8(message->prefix) + QStringLiteral(": ") + text;
+        // mpv plays on without sound; whoever drives it decides what that means.
+        if (text.startsWith(QLatin1String("Could not open/initialize audio device")))
+            emit outputUnavailable(text);
         break;
     }
     default:
@@ -537,11 +562,12 @@ void MpvEngine::fail(QString message)
     if (!m_item.complaint.isEmpty())
         message += QStringLiteral(" (%1)").arg(m_item.complaint);
     qCDebug(lcPlatform).noquote() << "Item failed:" << message;
+    const PlaybackFailure kind = classify(message, m_item.open);
     ++m_generation;
     resetItem();
     m_state = ProcessingState::Idle;
     const std::uint32_t generation = m_generation;
-    emit failed(message);
+    emit failed(message, kind);
     if (generation == m_generation)
         emit stateChanged(ProcessingState::Idle);
 }

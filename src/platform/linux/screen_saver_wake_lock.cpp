@@ -53,7 +53,6 @@ void ScreenSaverWakeLock::inhibit()
             else if (m_cookie == 0)
                 qCWarning(lcPlatform) << "The screen saver answered with an empty cookie";
         }
-        emit settled();
     });
 }
 
@@ -69,7 +68,6 @@ void ScreenSaverWakeLock::uninhibit()
             qCWarning(lcPlatform).noquote() << "The screen saver did not let go:" << w->error().message();
         else
             qCDebug(lcPlatform) << "Screen may sleep again";
-        emit settled();
     });
 }
 

@@ -18,15 +18,6 @@ public:
     void enable() override;
     void disable() override;
 
-    // For tests: whether the screen saver is being held off right now (an
-    // answer may still be on its way).
-    bool isInhibited() const { return m_cookie != 0; }
-    int holders() const { return m_holders; }
-
-signals:
-    // A request has been answered; the state above is current.
-    void settled();
-
 private:
     void inhibit();
     void uninhibit();

@@ -1,0 +1,29 @@
+pragma Singleton
+import QtQuick
+import Quilmer.Catalogue
+import Quilmer.Media
+
+// The texts that say why something cannot be shown or played, one place for all.
+QtObject {
+    function failure(kind) {
+        switch (kind) {
+        case Playback.Failure.Unreachable: return "服务器无响应"
+        case Playback.Failure.NotFound: return "找不到文件 (404)"
+        case Playback.Failure.Unsupported: return "不支持的地址"
+        case Playback.Failure.Undecodable: return "无法解码这个文件"
+        case Playback.Failure.ConnectionLost: return "连接中断"
+        case Playback.Failure.NoOutput: return "没有可用的声音输出设备"
+        }
+        return "播放出错"
+    }
+
+    // Why a list shows no rows; empty while its download has not ended.
+    function emptyList(reason) {
+        switch (reason) {
+        case CatalogueAvailability.NoneSent: return "暂无内容"
+        case CatalogueAvailability.Unreachable: return "无法连接服务器"
+        case CatalogueAvailability.ServerError: return "服务器返回错误"
+        }
+        return ""
+    }
+}

@@ -1,0 +1,188 @@
+#include "common/catalogue_database.h"
+#include "common/catalogue_schema.h"
+#include "common/database_error.h"
+#include "common/log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A file that is there but not a usable catalogue database of ours.
+class NotOurs : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The file or its folder can be read but not written.
+class CannotWrite : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+QStringList columnsOf(SqliteConnection &db, const QString &schemaName, const QString &table)
+{
+    SqliteConnection::Statement info(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schemaName, table));
+    QStringList columns;
+    while (info.step())
+        columns.append(info.column(1).toString());
+    return columns;
+}
+
+int userVersion(SqliteConnection &db)
+{
+    SqliteConnection::Statement query(db, QStringLiteral("PRAGMA user_version"));
+    return query.step() ? query.column(0).toInt() : 0;
+}
+
+int tableCount(SqliteConnection &db)
+{
+    SqliteConnection::Statement query(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'"));
+    return query.step() ? query.column(0).toInt() : 0;
+}
+
+void createSchema(SqliteConnection &db)
+{
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const CatalogueTable &table : CatalogueSchema::tables())
+            db.exec(table.createStatement);
+        db.exec(QStringLiteral("PRAGMA user_version=%1").arg(CatalogueSchema::version));
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+// Whether the open file holds our schema: our version and our tables with their
+// columns, every page readable. A new, empty file gets the schema.
+void checkOrCreateSchema(SqliteConnection &db)
+{
+    const int version = userVersion(db); // a file that is not a database fails here
+    if (version == 0 && tableCount(db) == 0) {
+        createSchema(db);
+        return;
+    }
+    if (version != CatalogueSchema::version)
+        throw NotOurs(QStringLiteral("schema version %1, not %2").arg(version).arg(CatalogueSchema::version));
+    for (const CatalogueTable &table : CatalogueSchema::tables()) {
+        if (columnsOf(db, QStringLiteral("main"), table.name) != table.columns)
+            throw NotOurs(QStringLiteral("table %1 is not the catalogue's").arg(table.name));
+    }
+    // A file cut short (the cheap check; reading every page would hold up each start).
+    // With a -wal file beside it, the pages may still be there.
+    if (!QFileInfo::exists(db.path() + QLatin1String("-wal"))) {
+        SqliteConnection::Statement pages(db, QStringLiteral("PRAGMA page_count"));
+        SqliteConnection::Statement pageSize(db, QStringLiteral("PRAGMA page_size"));
+        const qint64 expected = (pages.step() ? pages.column(0).toLongLong() : 0)
+                                * (pageSize.step() ? pageSize.column(0).toLongLong() : 0);
+        if (QFileInfo(db.path()).size() < expected)
+            throw NotOurs(QStringLiteral("cut short: %1 of %2 bytes").arg(QFileInfo(db.path()).size()).arg(expected));
+    }
+}
+
+// The file at path, ready for the app: writable, in WAL mode, with our schema.
+std::unique_ptr<SqliteConnection> openFile(const QString &path)
+{
+    auto db = std::make_unique<SqliteConnection>(path);
+    if (db->isReadOnly())
+        throw CannotWrite(QStringLiteral("%1 can only be read").arg(path));
+    checkOrCreateSchema(*db);
+    // WAL lets a reader see the last committed table while a sync writes the next one.
+    db->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    return db;
+}
+
+// A database in memory with our schema and, when the file at path is ours and
+// readable, its rows.
+std::unique_ptr<SqliteConnection> openInMemory(const QString &path)
+{
+    auto db = std::make_unique<SqliteConnection>(QStringLiteral(":memory:"));
+    createSchema(*db);
+    if (!QFileInfo(path).isFile())
+        return db;
+    try {
+        SqliteConnection::Statement attach(*db, QStringLiteral("ATTACH DATABASE ? AS earlier"));
+        attach.bind(1, path);
+        attach.step();
+    } catch (const DatabaseError &e) {
+        qCWarning(lcDb).noquote() << "the rows of" << path << "cannot be read:" << e.message();
+        return db;
+    }
+    for (const CatalogueTable &table : CatalogueSchema::tables()) {
+        try {
+            if (columnsOf(*db, QStringLiteral("earlier"), table.name) == table.columns)
+                db->exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM earlier.%1").arg(table.name));
+        } catch (const DatabaseError &e) {
+            qCWarning(lcDb).noquote() << "the rows of" << table.name << "in" << path << "cannot be read:" << e.message();
+        }
+    }
+    db->exec(QStringLiteral("DETACH DATABASE earlier"));
+    return db;
+}
+
+bool writableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+// Moves the file (with SQLite's files beside it) out of the way; the new name.
+QString setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = QStringLiteral("%1.bad-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = QStringLiteral("%1.bad-%2-%3").arg(path, stamp).arg(n);
+    if (!QFile::rename(path, aside) && !QDir().rename(path, aside))
+        return {};
+    for (const char *suffix : {"-wal", "-shm"}) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    }
+    return aside;
+}
+
+} // namespace
+
+namespace CatalogueDatabase {
+
+Opened open(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    const auto inMemory = [&path](const QString &why) {
+        qCWarning(lcDb).noquote() << why << "; the catalogue is kept in memory for this run";
+        return Opened{openInMemory(path),
+                      QStringLiteral("无法写入本地目录（%1），本次的目录只保存在内存中").arg(path)};
+    };
+    if (!writableFolder(folder))
+        return inMemory(QStringLiteral("%1 is not a folder the app can write to").arg(folder));
+    try {
+        auto db = openFile(path);
+        qCDebug(lcDb) << "opened" << path;
+        return Opened{std::move(db), {}};
+    } catch (const CannotWrite &e) {
+        return inMemory(e.message());
+    } catch (const DatabaseError &e) {
+        qCWarning(lcDb).noquote() << path << "cannot be used:" << e.message();
+    }
+    // Not ours, damaged or in the way: keep it, and start afresh beside it.
+    const QString aside = setAside(path);
+    if (aside.isEmpty())
+        return inMemory(QStringLiteral("%1 cannot be set aside").arg(path));
+    qCWarning(lcDb).noquote() << path << "was set aside as" << aside << "; a new catalogue database takes its place";
+    try {
+        auto db = openFile(path);
+        return Opened{std::move(db), QStringLiteral("本地目录副本无法使用，已另存为 %1，并重新下载目录").arg(QFileInfo(aside).fileName())};
+    } catch (const DatabaseError &e) {
+        return inMemory(e.message());
+    }
+}
+
+} // namespace CatalogueDatabase
