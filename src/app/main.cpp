@@ -103,7 +103,10 @@ int main(int argc, char *argv[])
     Platform::quitOnTerminationRequests();
     Platform::registerServices(getIt());
     getIt().registerSingleton<Notices>(Notices::make());
-    getIt().registerLazySingleton<CatalogueSync>([catalogueServer] { return std::make_shared<CatalogueSync>(catalogueServer); });
+    HttpLimits downloadLimits;
+    downloadLimits.maxBodyBytes = Settings::maxCatalogueBytes();
+    getIt().registerLazySingleton<CatalogueSync>(
+        [catalogueServer, downloadLimits] { return std::make_shared<CatalogueSync>(catalogueServer, downloadLimits); });
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     int exitCode = 0;

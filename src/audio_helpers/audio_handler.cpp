@@ -130,6 +130,8 @@ void MyAudioHandler::skipFailedItem(int index, PlaybackFailure cause, bool wasPl
 {
     if (index < 0 || index >= _audioSources.size() || _player->currentIndex() != index)
         return; // the queue has moved on since
+    if (m_outputUnavailable)
+        cause = PlaybackFailure::NoOutput; // the entry itself may be fine
     emit itemFailed(_audioSources.at(index).tag.value<MediaItem>(), cause);
     m_failed.insert(index);
     const std::optional<int> next = m_outputUnavailable ? std::nullopt : nextPlayable(index);

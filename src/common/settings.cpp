@@ -37,4 +37,18 @@ QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine)
     return QUrl(QString::fromLatin1(defaultCatalogueBaseUrl));
 }
 
+qint64 maxCatalogueBytes()
+{
+    const QVariant value = QSettings().value(QLatin1String(maxCatalogueBytesKey));
+    if (!value.isValid())
+        return defaultMaxCatalogueBytes;
+    bool ok = false;
+    const qint64 bytes = value.toLongLong(&ok);
+    if (ok && bytes > 0)
+        return bytes;
+    qCWarning(lcApp).noquote() << "ignoring" << maxCatalogueBytesKey << "from the config file: not a positive number:"
+                               << value.toString();
+    return defaultMaxCatalogueBytes;
+}
+
 } // namespace Settings

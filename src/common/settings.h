@@ -10,6 +10,8 @@ namespace Settings {
 inline constexpr auto defaultCatalogueBaseUrl = "http://127.0.0.1:8686";
 inline constexpr auto catalogueUrlEnv = "QUILMER_CATALOGUE_URL";
 inline constexpr auto catalogueUrlKey = "catalogueBaseUrl";
+inline constexpr auto maxCatalogueBytesKey = "maxCatalogueBytes";
+inline constexpr qint64 defaultMaxCatalogueBytes = qint64(256) * 1024 * 1024;
 
 // The catalogue server's address, from the first that is given: the command line,
 // the environment, the config file, else the demo server. An address that is not
@@ -17,5 +19,10 @@ inline constexpr auto catalogueUrlKey = "catalogueBaseUrl";
 QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
 
 bool isWebUrl(const QUrl &url);
+
+// The largest catalogue answer the app takes, in bytes: maxCatalogueBytes in the
+// config file, else 256 MiB. A value that is not a positive number is refused with
+// a message.
+qint64 maxCatalogueBytes();
 
 } // namespace Settings

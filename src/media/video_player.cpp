@@ -6,7 +6,13 @@
 
 namespace {
 constexpr int kPositionPollMs = 250;
+
+// For the log: the address, or why it is not one.
+QString described(const QUrl &url)
+{
+    return url.isValid() ? url.toDisplayString() : QStringLiteral("(an invalid address: %1)").arg(url.errorString());
 }
+} // namespace
 
 VideoPlayer::VideoPlayer(QUrl uri, std::unique_ptr<PlaybackEngine> engine, Output output, QObject *parent)
     : QObject(parent)
@@ -83,7 +89,7 @@ void VideoPlayer::open()
 {
     if (m_released)
         return;
-    qCDebug(lcVideo) << "Opening video" << m_uri.toDisplayString();
+    qCDebug(lcVideo) << "Opening video" << described(m_uri);
     m_engine->load(m_uri, 0);
 }
 
@@ -102,7 +108,7 @@ void VideoPlayer::finishInitialization(bool ok)
 
 void VideoPlayer::onFailed(const QString &message, PlaybackFailure kind)
 {
-    qCWarning(lcVideo).noquote() << "Video" << m_uri.toDisplayString() << "cannot be played:" << message;
+    qCWarning(lcVideo).noquote() << "Video" << described(m_uri) << "cannot be played:" << message;
     m_errorText = message;
     m_failure = kind;
     emit errorTextChanged();
@@ -190,7 +196,7 @@ void VideoPlayer::release()
     if (m_released)
         return;
     m_released = true;
-    qCDebug(lcVideo) << "Releasing video" << m_uri.toDisplayString();
+    qCDebug(lcVideo) << "Releasing video" << described(m_uri);
     m_positionPoll.stop();
     m_engine->stop();
     finishInitialization(false);
@@ -208,6 +214,6 @@ void VideoPlayer::surfaceAttached()
 
 void VideoPlayer::surfaceFailed(const QString &why)
 {
-    qCWarning(lcVideo).noquote() << "Video" << m_uri.toDisplayString() << "has nowhere to draw:" << why;
+    qCWarning(lcVideo).noquote() << "Video" << described(m_uri) << "has nowhere to draw:" << why;
     finishInitialization(false);
 }

@@ -74,6 +74,11 @@ private:
                    QStringLiteral("the answer grew past the %1 allowed").arg(megabytes(m_limits.maxBodyBytes)));
             return;
         }
+        // Grown in steps that never pass the limit, so an answer that reaches it has
+        // never held more than the limit's worth of memory.
+        const qint64 needed = m_body.size() + available;
+        if (needed > m_body.capacity())
+            m_body.reserve(std::min(m_limits.maxBodyBytes, std::max(needed, qint64(m_body.size()) * 2)));
         m_body += m_reply->readAll();
         m_received = m_body.size();
     }
@@ -158,7 +163,10 @@ QCoro::Task<QByteArray> HttpClient::get(QUrl url)
         // The size limit guards against what a compressed answer unpacks to; Qt's
         // own ratio check would also refuse a large, well-compressed catalogue.
         request.setDecompressedSafetyCheckThreshold(-1);
-        new Transfer(manager->get(request), promise, limits);
+        QNetworkReply *reply = manager->get(request);
+        // Qt reads the socket only as fast as the body is taken: its own buffer stays small.
+        reply->setReadBufferSize(4 * 1024 * 1024);
+        new Transfer(reply, promise, limits);
     });
     QByteArray body = co_await answer;
     co_return body;

@@ -1,5 +1,6 @@
 #include "net/catalogue_download.h"
 #include "common/service_locator.h"
+#include "common/settings.h"
 #include "net/catalogue_sync.h"
 #include "common/sql_manager.h"
 #include "app/sys_init.h"
@@ -9,7 +10,11 @@
 #include "temp_home.h"
 #include "wait_for.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -234,6 +239,37 @@ private slots:
         QVERIFY(!awaitTask(getIt().get<CatalogueSync>().refresh(Catalogue::live(), reload)));
         QCOMPARE(reloads, 1);
         QCOMPARE(table(QStringLiteral("SELECT title FROM livestream")), QStringLiteral("刷新"));
+    }
+
+    void maxCatalogueBytesComesFromTheConfigFile_data()
+    {
+        QTest::addColumn<QString>("line"); // in the config file's [General] section
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("not set") << "" << Settings::defaultMaxCatalogueBytes << false;
+        QTest::newRow("set") << "maxCatalogueBytes=1000" << qint64(1000) << false;
+        QTest::newRow("not a number") << "maxCatalogueBytes=lots" << Settings::defaultMaxCatalogueBytes << true;
+        QTest::newRow("not positive") << "maxCatalogueBytes=-5" << Settings::defaultMaxCatalogueBytes << true;
+    }
+
+    void maxCatalogueBytesComesFromTheConfigFile()
+    {
+        QFETCH(QString, line);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, refused);
+        QCoreApplication::setOrganizationName(QStringLiteral("Quilmer"));
+        QCoreApplication::setApplicationName(QStringLiteral("quilmer"));
+        // Qt keeps the settings folder it found first; this test's home is a new one.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home->path() + QStringLiteral("/.config"));
+        const QString folder = home->path() + QStringLiteral("/.config/Quilmer");
+        QVERIFY(QDir().mkpath(folder));
+        QFile config(folder + QStringLiteral("/quilmer.conf"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(("[General]\n" + line + "\n").toUtf8());
+        config.close();
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ignoring maxCatalogueBytes .*")));
+        QCOMPARE(Settings::maxCatalogueBytes(), bytes);
     }
 
     void requestUrlTakesOnlyTheServersRoot_data()

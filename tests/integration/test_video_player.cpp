@@ -134,26 +134,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > from + 1000, kTimeoutMs);
     }
 
+    // A stream has no end of its own: when it ends, its connection was lost.
+    void aStreamThatEndsHasLostItsConnection()
+    {
+        auto player = headless(m_video);
+        player->setStream(true);
+        QSignalSpy failed(player.get(), &VideoPlayer::failed);
+        QCOMPARE(initialize(*player), true);
+        player->seekTo(player->duration() - 500);
+        player->play();
+        QVERIFY(failed.wait(kTimeoutMs));
+        QCOMPARE(player->failure(), PlaybackFailure::ConnectionLost);
+        QVERIFY(!player->playing());
+    }
+
     void unplayableAddressesFail_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("schemes");
-        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:9/none.mp4") << kWebSchemes;
-        QTest::newRow("missing") << m_demo.baseUrl() + QStringLiteral("/media/video/none.mp4") << kWebSchemes;
-        QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << kWebSchemes;
-        QTest::newRow("file, live page") << QStringLiteral("file:///etc/hostname")
-                                         << QStringList{QStringLiteral("http"), QStringLiteral("rtmp"), QStringLiteral("rtsp")};
-        QTest::newRow("not a URL") << QStringLiteral("http://[::1") << kWebSchemes;
+        QTest::addColumn<PlaybackFailure>("failure"); // what the user is told
+        const QStringList liveSchemes{QStringLiteral("http"), QStringLiteral("rtmp"), QStringLiteral("rtsp")};
+        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:9/none.mp4") << kWebSchemes << PlaybackFailure::Unreachable;
+        QTest::newRow("missing") << m_demo.baseUrl() + QStringLiteral("/media/video/none.mp4") << kWebSchemes
+                                 << PlaybackFailure::NotFound;
+        QTest::newRow("not a video") << m_demo.baseUrl() + QStringLiteral("/api/video.json") << kWebSchemes
+                                     << PlaybackFailure::Undecodable;
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << kWebSchemes << PlaybackFailure::Unsupported;
+        QTest::newRow("file, live page") << QStringLiteral("file:///etc/hostname") << liveSchemes << PlaybackFailure::Unsupported;
+        QTest::newRow("not a URL") << QStringLiteral("http://[::1") << kWebSchemes << PlaybackFailure::Unsupported;
     }
 
     void unplayableAddressesFail()
     {
         QFETCH(QString, url);
         QFETCH(QStringList, schemes);
+        QFETCH(PlaybackFailure, failure);
         auto player = headless(url, schemes);
         QCOMPARE(initialize(*player), false);
         QVERIFY(!player->isInitialized());
         QVERIFY(!player->errorText().isEmpty());
+        QCOMPARE(player->failure(), failure);
         player->play(); // nothing to play; nothing breaks
         QVERIFY(!player->playing());
     }

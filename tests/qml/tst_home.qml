@@ -72,27 +72,34 @@ Item {
         function test_liveListInIdOrderWithErrorTitle() {
             const home = createTemporaryObject(homeComponent, root)
             const list = liveList(home)
-            tryCompare(list, "count", 3)
-            tryVerify(() => list.itemAtIndex(2) !== null)
+            tryCompare(list, "count", 5)
+            tryVerify(() => list.itemAtIndex(4) !== null)
             const titles = []
             for (let i = 0; i < list.count; ++i)
                 titles.push(list.itemAtIndex(i).text)
-            compare(titles, ["三台", "error", "十二台"])
+            compare(titles, ["三台", "error", "十二台", "大偶", "大奇"])
         }
 
         function test_tapOpensTheStreamsPage() {
             const home = createTemporaryObject(homeComponent, root)
             const list = liveList(home)
-            tryCompare(list, "count", 3)
-            tryVerify(() => list.itemAtIndex(2) !== null)
+            tryCompare(list, "count", 5)
+            tryVerify(() => list.itemAtIndex(4) !== null)
             mouseClick(list.itemAtIndex(2))
             compare(Router.currentPath, "/playStream/12")
+            Router.pop()
+            // Ids past 2^53 open their own entries, not a neighbour's.
+            mouseClick(list.itemAtIndex(4))
+            compare(Router.currentPath, "/playStream/9007199254740993")
+            Router.pop()
+            mouseClick(list.itemAtIndex(3))
+            compare(Router.currentPath, "/playStream/9007199254740992")
         }
 
         function test_failedRefreshSaysSoAndKeepsRows() {
             const home = createTemporaryObject(homeComponent, root)
             const list = liveList(home)
-            tryCompare(list, "count", 3)
+            tryCompare(list, "count", 5)
             const refresher = list.parent.parent
             // Pull down with the mouse and let go.
             mousePress(list, 200, 20)
@@ -107,14 +114,14 @@ Item {
             refresher.statusChanged.disconnect(record)
             compare(texts.slice(0, 2), ["Refreshing...", "Failed"])
             compare(refresher.statusText, "Failed")
-            compare(list.count, 3)
+            compare(list.count, 5)
             tryCompare(refresher, "status", "idle", 3000)
         }
 
         function test_wheelAtTheTopRefreshesToo() {
             const home = createTemporaryObject(homeComponent, root)
             const list = liveList(home)
-            tryCompare(list, "count", 3)
+            tryCompare(list, "count", 5)
             const refresher = list.parent.parent
             for (let i = 0; i < 4; ++i)
                 mouseWheel(list, 200, 100, 0, 60)

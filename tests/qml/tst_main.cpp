@@ -64,6 +64,12 @@ public slots:
                     {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/%1.m3u8").arg(id)}};
             awaitTask(sql.insertMap(live, row));
         }
+        // Ids past 2^53, where a floating-point number can no longer tell them apart.
+        for (const auto &[id, title] : {std::pair{Q_INT64_C(9007199254740992), "大偶"}, {Q_INT64_C(9007199254740993), "大奇"}}) {
+            Row row{{QStringLiteral("id"), id}, {QStringLiteral("title"), QString::fromUtf8(title)},
+                    {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/%1.m3u8").arg(id)}};
+            awaitTask(sql.insertMap(live, row));
+        }
         const QString video = QStringLiteral("video");
         for (int id = 1; id <= 5; ++id) {
             Row row{{QStringLiteral("id"), id}, {QStringLiteral("number"), id == 2 ? QString() : QString::number(10 + id)},

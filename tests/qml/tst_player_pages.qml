@@ -64,6 +64,12 @@ Item {
             compare(page.pageState.url, "http://127.0.0.1:9/v" + data.id + ".mp4")
         }
 
+        function test_idsPastTwoToTheFiftyThirdFindTheirOwnEntry() {
+            const page = createTemporaryObject(streamPage, root, { id: "9007199254740993" })
+            tryCompare(page.pageState, "entryFound", true)
+            compare(page.pageState.url, "http://127.0.0.1:9/9007199254740993.m3u8")
+        }
+
         function test_unknownIdSaysSoAndBackWorks() {
             const stack = createTemporaryObject(stackComponent, root)
             Router.push("/playVideo/404")

@@ -206,6 +206,24 @@ private slots:
         QVERIFY(!hub->queueUnplayable());
     }
 
+    // Without a sound output nothing is skipped: playback stops on the entry, the
+    // page says why, and the window says so once a run.
+    void noSoundOutputIsSaidOnce()
+    {
+        playList(3, 0);
+        for (int i = 0; i < 2; ++i) {
+            emit f->engine->outputUnavailable(QStringLiteral("Could not open/initialize audio device -> no sound."));
+            f->engine->fail(QStringLiteral("no sound"), PlaybackFailure::Other);
+            AudioFixture::settle();
+            QVERIFY(hub->queueUnplayable());
+            QCOMPARE(hub->queueFailure(), PlaybackFailure::NoOutput);
+            QCOMPARE(f->engine->loads.size(), 1 + i); // nothing skipped to
+            hub->retry();
+            AudioFixture::settle();
+        }
+        QCOMPARE(getIt().get<Notices>().take(), QStringList{QStringLiteral("没有可用的声音输出设备，无法播放声音")});
+    }
+
     void tapsWithinTheWaitMakeOneRequestForTheLast()
     {
         PlayRequests &requests = getIt().get<PlayRequests>();
