@@ -17,6 +17,7 @@ RowLayout {
         hint: "传道人"
         model: row.catalogue.speakers
         chosen: row.catalogue.selectedSpeaker
+        hasChoice: row.catalogue.speakerChosen
         onPicked: (value) => row.catalogue._loadSpeaker(value)
     }
     FilterDropdown {
@@ -26,6 +27,7 @@ RowLayout {
         hint: "年份"
         model: row.catalogue.years
         chosen: row.catalogue.selectedYear
+        hasChoice: row.catalogue.yearChosen
         onPicked: (value) => row.catalogue._loadYear(value)
     }
 }

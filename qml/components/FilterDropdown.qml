@@ -4,15 +4,19 @@ import QtQuick.Controls.Material
 import Quilmer
 
 // A dropdown of a catalogue's values: its hint while nothing is chosen, the choice
-// afterwards; the menu lists the values centred on one line each.
+// afterwards; the menu lists the values centred on one line each. The empty text is
+// a value too (the rows without one), shown as "（空）".
 ComboBox {
     id: box
     property string hint
     property string chosen
+    property bool hasChoice: false
     signal picked(string value)
 
+    function shown(value) { return value === "" ? "（空）" : value }
+
     flat: true
-    displayText: chosen !== "" ? chosen : hint
+    displayText: hasChoice ? shown(chosen) : hint
     Accessible.name: displayText
     onActivated: (index) => box.picked(model[index])
 
@@ -22,17 +26,18 @@ ComboBox {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        font.pixelSize: box.chosen !== "" ? Qt.application.font.pixelSize : Qt.application.font.pixelSize * 0.8
-        color: box.chosen !== "" ? Theme.colorOnSurface : Theme.colorOnSurfaceVariant
+        // The dropdown's own text size; its hint at 0.8 of it.
+        font.pixelSize: box.hasChoice ? box.font.pixelSize : box.font.pixelSize * 0.8
+        color: box.hasChoice ? Theme.colorOnSurface : Theme.colorOnSurfaceVariant
     }
     delegate: ItemDelegate {
         required property string modelData
         required property int index
         width: ListView.view ? ListView.view.width : box.width
         highlighted: box.highlightedIndex === index
-        Accessible.name: modelData
+        Accessible.name: box.shown(modelData)
         contentItem: Label {
-            text: modelData
+            text: box.shown(modelData)
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText

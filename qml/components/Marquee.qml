@@ -10,6 +10,8 @@ Item {
     property alias font: label.font
     property alias color: label.color
     readonly property bool scrolling: label.implicitWidth > width
+    // The text is on its way across (or waiting between passes).
+    readonly property bool moving: passes.running
 
     implicitHeight: label.implicitHeight
     clip: true
@@ -24,6 +26,7 @@ Item {
     }
 
     SequentialAnimation {
+        id: passes
         running: root.scrolling && root.visible
         loops: Animation.Infinite
         onStopped: label.x = root.scrolling ? 0 : Math.max(0, (root.width - label.implicitWidth) / 2)

@@ -32,9 +32,9 @@ Item {
         Rectangle { width: parent.width * root.fraction(root.buffered); height: parent.height; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
         Rectangle { width: parent.width * root.fraction(root.shownPosition); height: parent.height; radius: 1.5; color: Theme.redAccent }
         Rectangle {
-            // the glow around the thumb while it is held
+            // the glow around the thumb while it is held, radius 30
             visible: area.pressed
-            width: 30; height: 30; radius: 15
+            width: 60; height: 60; radius: 30
             x: parent.width * root.fraction(root.shownPosition) - width / 2
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.alpha(Theme.primary, 0.16)

@@ -26,7 +26,7 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: textOf(videoRecord.title)
+    Accessible.name: textOf(videoRecord.title) !== "" ? textOf(videoRecord.title) : "无标题"
     onClicked: Router.push("/playVideo/" + videoRecord.id)
 
     background: Item {
@@ -53,8 +53,12 @@ ItemDelegate {
         width: tile.availableWidth
         spacing: 0
         Rectangle {
+            objectName: "pictureBox"
             width: parent.width
-            height: width * 9 / 16
+            // The picture's own shape once it is known; 16:9 until then.
+            readonly property real aspect: picture.status === Image.Ready && picture.implicitHeight > 0
+                                           ? picture.implicitWidth / picture.implicitHeight : 16 / 9
+            height: width / aspect
             radius: 8
             color: "#E0E0E0"
             clip: true

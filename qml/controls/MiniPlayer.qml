@@ -53,7 +53,6 @@ Item {
             }
         }
     }
-    Rectangle { anchors.fill: parent; color: Qt.alpha(Theme.surface, 0.78) }
 
     // The swipes: sideways skips and springs back; downward slides the bar away.
     Item {
@@ -169,7 +168,7 @@ Item {
                     text: root.song ? root.song.artist : ""
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: Qt.application.font.pixelSize * 0.9
+                    font.pixelSize: Theme.textSize * 0.9
                     color: Theme.colorOnSurfaceVariant
                 }
             }

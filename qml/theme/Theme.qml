@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Controls
 
 // The application's light colour scheme, every role of it; Qt's Material style
 // takes only primary, accent, background and foreground, so the rest are read from here.
@@ -61,4 +62,9 @@ QtObject {
     readonly property color toggleOff: "#9E9E9E"
 
     readonly property int themeAnimationDuration: 200
+
+    // The normal size of body text: what a Label of the style is drawn at. Texts
+    // said to be drawn at some factor of the normal size multiply this.
+    readonly property real textSize: textProbe.font.pixelSize
+    property Label textProbe: Label {}
 }

@@ -66,7 +66,7 @@ Item {
                     height: 68
                     // A row without an address to play is dimmed; a tap says why.
                     opacity: model.playable ? 1 : 0.45
-                    Accessible.name: model.title
+                    Accessible.name: model.title !== "" ? model.title : "无标题"
                     onClicked: screen.play(index)
 
                     contentItem: RowLayout {
@@ -124,7 +124,7 @@ Item {
     EmptyListView {
         parent: pull
         anchors.fill: parent
-        visible: list.count === 0 && audioCatalogue.selectedSpeaker === "" && audioCatalogue.selectedYear === ""
+        visible: list.count === 0 && !audioCatalogue.speakerChosen && !audioCatalogue.yearChosen
         availability: audioCatalogue.availability
         pull: pull
     }

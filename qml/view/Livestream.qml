@@ -35,7 +35,7 @@ Page {
                 required property var model
                 width: ListView.view.width
                 text: model.title
-                Accessible.name: model.title
+                Accessible.name: model.title !== "" ? model.title : "无标题"
                 // The catalogue's title is shown as the text it is, never as markup.
                 contentItem: Label {
                     text: parent.text

@@ -62,12 +62,14 @@ Page {
                 objectName: "currentSongTitle"
                 width: parent.width
                 text: page.song ? page.song.title : ""
-                font.pixelSize: Qt.application.font.pixelSize * 1.5
+                font.pixelSize: Theme.textSize * 1.5
             }
             Item { width: 1; height: 8 }
             Label {
                 objectName: "currentSongNumber"
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 text: page.song && page.song.extras && page.song.extras.number !== undefined && page.song.extras.number !== null
                       ? String(page.song.extras.number) : ""
@@ -75,14 +77,18 @@ Page {
             Item { width: 1; height: 8 }
             Label {
                 objectName: "currentSongArtist"
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 text: page.song ? page.song.artist : ""
             }
             Item { width: 1; height: 8 }
             Label {
                 objectName: "currentSongLicense"
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 function part(key) {
                     const extras = page.song ? page.song.extras : null

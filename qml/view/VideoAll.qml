@@ -56,34 +56,47 @@ Item {
         }
     }
 
+    // The grid: rows of tiles, each row as tall as its tallest tile (pictures keep
+    // their own shape), 16 between rows and columns and around the edge. It can
+    // always be dragged, so a short grid still pulls to refresh.
     Component {
         id: gridLayout
         PullToRefresh {
             refresh: () => videoCatalogue._videoDown()
-            GridView {
+            ListView {
                 id: grid
                 objectName: "videoGrid"
                 readonly property int columns: screen.columns
-                readonly property real cellSize: (width - 16) / columns
-                model: videoCatalogue
+                readonly property real tileWidth: (width - 32 - 16 * (columns - 1)) / columns
+                // Tiles read their records again after every load or filter.
+                property int revision: 0
+                Connections {
+                    target: videoCatalogue
+                    function onModelReset() { grid.revision++ }
+                }
+                model: Math.ceil(videoCatalogue.count / columns)
                 leftMargin: 16
+                rightMargin: 16
                 topMargin: 16
                 bottomMargin: 16 + 77
-                cellWidth: cellSize
-                // One row's cells take the height of the tallest tile: the widest
-                // picture plus two title lines and both text lines.
-                cellHeight: (cellSize - 16) * 9 / 16 + 12 + 2 * 22 + 4 + 20 + 18 + 16
+                spacing: 16
                 boundsBehavior: Flickable.DragOverBounds
                 Accessible.role: Accessible.List
                 Accessible.name: "视频网格"
-                delegate: Item {
-                    required property var model
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-                    VideoListItem {
-                        width: parent.width - 16
-                        isGrid: true
-                        videoRecord: parent.model
+                delegate: Row {
+                    id: gridRow
+                    required property int index
+                    spacing: 16
+                    Repeater {
+                        model: grid.columns
+                        VideoListItem {
+                            required property int index
+                            readonly property int item: gridRow.index * grid.columns + index
+                            visible: item < videoCatalogue.count
+                            width: grid.tileWidth
+                            isGrid: true
+                            videoRecord: grid.revision, visible ? videoCatalogue.videoAt(item) : ({})
+                        }
                     }
                 }
             }
@@ -94,8 +107,8 @@ Item {
         parent: layoutLoader.item
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
-        visible: parent !== null && videoCatalogue.count === 0 && videoCatalogue.selectedSpeaker === ""
-                 && videoCatalogue.selectedYear === ""
+        visible: parent !== null && videoCatalogue.count === 0 && !videoCatalogue.speakerChosen
+                 && !videoCatalogue.yearChosen
         availability: videoCatalogue.availability
         pull: layoutLoader.item
     }

@@ -22,10 +22,35 @@ Page {
         }
     }
 
-    Loader {
+    // The tab screen shown, made anew each time its tab is chosen; a change of tab
+    // slides the new screen in from the side of its tab as the old one leaves.
+    StackView {
+        id: tabView
         objectName: "tabView"
         anchors.fill: parent
-        sourceComponent: tabs.currentIndex === 0 ? videoTab : audioTab
+        clip: true
+        readonly property int duration: 300
+        property int shownIndex: 0 // the tab whose screen is shown (or coming)
+        // +1 when the new tab lies to the right of the old one
+        property int direction: 1
+
+        initialItem: videoTab
+
+        replaceEnter: Transition {
+            XAnimator { from: tabView.direction * tabView.width; to: 0; duration: tabView.duration; easing.type: Easing.OutCubic }
+        }
+        replaceExit: Transition {
+            XAnimator { from: 0; to: -tabView.direction * tabView.width; duration: tabView.duration; easing.type: Easing.OutCubic }
+        }
+
+        Connections {
+            target: tabs
+            function onCurrentIndexChanged() {
+                tabView.direction = tabs.currentIndex > tabView.shownIndex ? 1 : -1
+                tabView.shownIndex = tabs.currentIndex
+                tabView.replace(tabs.currentIndex === 0 ? videoTab : audioTab)
+            }
+        }
     }
 
     Component { id: videoTab; VideoAll {} }

@@ -1,4 +1,5 @@
 #include "app/cached_network_access.h"
+#include "app/command_line.h"
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
 #include "app/sys_init.h"
@@ -12,7 +13,6 @@
 #include "platform/orientation.h"
 #include "platform/platform_services.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -71,32 +71,20 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
 
 int main(int argc, char *argv[])
 {
+    CommandLine commandLine;
+    commandLine.answerInformationRequests(argc, argv);
+
     // Videos are drawn through mpv's OpenGL renderer, so the windows must draw with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Quilmer"));
-    QGuiApplication::setApplicationName(QStringLiteral("quilmer"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(QUILMER_VERSION));
+    setApplicationIdentity();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
+    commandLine.parse(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Quilmer直播: live streams, videos and audio recordings."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption catalogueUrl(
-        QStringLiteral("catalogue-url"),
-        QStringLiteral("Address of the catalogue server (else $%1, the config file, or %2).")
-            .arg(QLatin1String(Settings::catalogueUrlEnv), QLatin1String(Settings::defaultCatalogueBaseUrl)),
-        QStringLiteral("URL"));
-    const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print debug output of every subsystem."));
-    parser.addOption(catalogueUrl);
-    parser.addOption(verbose);
-    parser.process(app);
-
-    Log::configure(parser.isSet(verbose));
-    const QUrl catalogueServer = Settings::resolveCatalogueBaseUrl(parser.value(catalogueUrl));
+    Log::configure(commandLine.verbose());
+    const QUrl catalogueServer = Settings::resolveCatalogueBaseUrl(commandLine.catalogueUrl());
     qCInfo(lcApp).noquote() << "catalogue server:" << catalogueServer.toString();
     // Only English for what the toolkit itself says; the application's texts are Chinese literals.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

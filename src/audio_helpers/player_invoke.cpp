@@ -65,6 +65,14 @@ void PlayRequests::playerPlayProcessDebounce(const QVariantList &trackMaps, int 
     m_timer.start();
 }
 
+void PlayRequests::setDebounceInterval(int ms)
+{
+    if (ms == m_timer.interval())
+        return;
+    m_timer.setInterval(ms);
+    emit debounceIntervalChanged();
+}
+
 void PlayRequests::carryOut()
 {
     startDetached(PlayerInvoke::init(m_index, std::exchange(m_trackMaps, {})), QStringLiteral("the play request"));

@@ -37,6 +37,8 @@ class PlayRequests : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The wait in milliseconds; tests shorten it.
+    Q_PROPERTY(int debounceInterval READ debounceInterval WRITE setDebounceInterval NOTIFY debounceIntervalChanged)
 
 public:
     // The registry's one instance. Made only here: a type QML could construct itself
@@ -46,9 +48,12 @@ public:
 
     Q_INVOKABLE void playerPlayProcessDebounce(const QVariantList &trackMaps, int index);
 
-    // Tests shorten the wait.
-    void setDebounceInterval(int ms) { m_timer.setInterval(ms); }
+    int debounceInterval() const { return m_timer.interval(); }
+    void setDebounceInterval(int ms);
     bool isWaiting() const { return m_timer.isActive(); }
+
+signals:
+    void debounceIntervalChanged();
 
 private:
     PlayRequests();

@@ -146,12 +146,15 @@ void CatalogueList::show(std::optional<QList<int>> shown)
         emit countChanged();
 }
 
-void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years)
+void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices)
 {
     const int before = rowCount();
     beginResetModel();
     m_rows = std::move(rows);
-    m_shown.reset(); // a load lists every row, whatever the choices
+    // A load lists every row, whatever the choices; the start-up reload keeps them applied.
+    using C = CatalogueRows::Column;
+    m_shown = keepChoices ? ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), m_choices)
+                          : std::nullopt;
     endResetModel();
     m_speakers = std::move(speakers);
     m_years = std::move(years);
@@ -161,6 +164,16 @@ void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringL
 }
 
 QCoro::Task<> CatalogueList::fetch()
+{
+    return load(false);
+}
+
+QCoro::Task<> CatalogueList::reloadAfterStartUpDownload()
+{
+    return load(true);
+}
+
+QCoro::Task<> CatalogueList::load(bool keepChoices)
 {
     QPointer<CatalogueList> self(this);
     // Loads are not serialised; a load that finds a later one started leaves the
@@ -175,7 +188,7 @@ QCoro::Task<> CatalogueList::fetch()
         // As if the lists had been emptied when the load started.
         if (self && load == self->m_loadsStarted) {
             qCWarning(lcDb).noquote() << "reading" << table << "failed:" << e.what();
-            self->setLoaded(CatalogueRows(), {}, {});
+            self->setLoaded(CatalogueRows(), {}, {}, false);
         }
         co_return;
     }
@@ -184,7 +197,7 @@ QCoro::Task<> CatalogueList::fetch()
     using C = CatalogueRows::Column;
     QStringList speakers = ValueFilter::valueList(loaded.column(C::Speaker).distinctValues(), ValueFilter::Order::Ascending);
     QStringList years = ValueFilter::valueList(loaded.column(C::Year).distinctValues(), ValueFilter::Order::Descending);
-    setLoaded(std::move(loaded), std::move(speakers), std::move(years));
+    setLoaded(std::move(loaded), std::move(speakers), std::move(years), keepChoices);
 }
 
 QCoro::Task<bool> CatalogueList::refresh()
@@ -278,6 +291,22 @@ QVariantList CatalogueList::trackMaps() const
     for (int r = 0; r < shown; ++r)
         maps.append(trackMap(fullIndex(r)));
     return maps;
+}
+
+QVariantMap CatalogueList::videoAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const QModelIndex at = index(row);
+    return {
+        {QStringLiteral("id"), data(at, IdRole)},
+        {QStringLiteral("number"), data(at, NumberRole)},
+        {QStringLiteral("year"), data(at, YearRole)},
+        {QStringLiteral("title"), data(at, TitleRole)},
+        {QStringLiteral("speaker"), data(at, SpeakerRole)},
+        {QStringLiteral("attribution"), data(at, AttributionRole)},
+        {QStringLiteral("thumbnail"), data(at, ThumbnailRole)},
+    };
 }
 
 bool CatalogueList::isPlayable(int row) const

@@ -21,9 +21,12 @@ class CatalogueList : public QAbstractListModel
     Q_PROPERTY(QString table READ table WRITE setTable NOTIFY tableChanged)
     Q_PROPERTY(QStringList speakers READ speakers NOTIFY valueListsChanged)
     Q_PROPERTY(QStringList years READ years NOTIFY valueListsChanged)
-    // The empty text while nothing has been chosen.
+    // The chosen values, the empty text while nothing has been chosen (the empty
+    // text may be a chosen value too: the Chosen properties tell them apart).
     Q_PROPERTY(QString selectedSpeaker READ selectedSpeaker NOTIFY selectedSpeakerChanged)
+    Q_PROPERTY(bool speakerChosen READ speakerChosen NOTIFY selectedSpeakerChanged)
     Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY selectedYearChanged)
+    Q_PROPERTY(bool yearChosen READ yearChosen NOTIFY selectedYearChanged)
     // The number of shown rows.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // Why the table has no rows, for the empty view.
@@ -56,8 +59,10 @@ public:
     void setTable(const QString &table);
     QStringList speakers() const { return m_speakers; }
     QStringList years() const { return m_years; }
-    QString selectedSpeaker() const { return m_choices.speaker; }
-    QString selectedYear() const { return m_choices.year; }
+    QString selectedSpeaker() const { return m_choices.speaker.value_or(QString()); }
+    bool speakerChosen() const { return m_choices.speaker.has_value(); }
+    QString selectedYear() const { return m_choices.year.value_or(QString()); }
+    bool yearChosen() const { return m_choices.year.has_value(); }
     int count() const { return rowCount(); }
     CatalogueAvailability *availability() const { return m_availability; }
 
@@ -76,6 +81,9 @@ public:
     Q_INVOKABLE QVariantList trackMaps() const;
     // Whether the shown row has an http or https address to play.
     Q_INVOKABLE bool isPlayable(int row) const;
+    // A video tile's record of the shown row: id (as text), number, year, title,
+    // speaker, attribution, thumbnail; a missing value reads as the empty text.
+    Q_INVOKABLE QVariantMap videoAt(int row) const;
     // A tap's play request, built here so a long list never crosses into JavaScript
     // twice: {"trackMaps": the track maps of the playable shown rows, in list order,
     // "start": the tapped row's position among them}. Empty when the tapped row
@@ -83,6 +91,9 @@ public:
     Q_INVOKABLE QVariantMap playQueue(int row) const;
 
     QCoro::Task<> fetch();
+    // The reload after the start-up download replaced the table: the rows the user
+    // narrowed the list to stay narrowed.
+    QCoro::Task<> reloadAfterStartUpDownload();
     QCoro::Task<bool> refresh();
 
     // The same track maps with their keys in order: id, title, album, artist,
@@ -106,7 +117,8 @@ private:
     QVariantList trackMapValues(int i) const;
     QVariantMap trackMap(int i) const;
     void show(std::optional<QList<int>> shown);
-    void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years);
+    void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices);
+    QCoro::Task<> load(bool keepChoices);
 
     QString m_table;
     CatalogueAvailability *m_availability; // a child

@@ -9,7 +9,8 @@
 #include <QPointer>
 #include <functional>
 
-// How a list screen's model (anything with `QCoro::Task<> fetch()`) stays current:
+// How a list screen's model (anything with `QCoro::Task<> fetch()` and
+// `reloadAfterStartUpDownload()`) stays current:
 // it reloads when the start-up download has replaced its table, and a pull-to-refresh
 // downloads its catalogue again and then reloads it. A list that is gone by then is
 // left alone.
@@ -22,7 +23,8 @@ void followStartUpDownload(List *list, std::function<QString()> table)
     QObject::connect(&getIt().get<CatalogueSync>(), &CatalogueSync::startUpTableReplaced, list,
                      [list, table = std::move(table)](const QString &replaced) {
                          if (!replaced.isEmpty() && replaced == table())
-                             startDetached(list->fetch(), QStringLiteral("Reloading the %1 list").arg(replaced));
+                             startDetached(list->reloadAfterStartUpDownload(),
+                                           QStringLiteral("Reloading the %1 list").arg(replaced));
                      });
 }
 

@@ -34,6 +34,7 @@ public:
     Q_INVOKABLE QCoro::QmlTask _livestreamDown();
 
     QCoro::Task<> fetch();
+    QCoro::Task<> reloadAfterStartUpDownload() { return fetch(); }
     QCoro::Task<bool> refresh();
 
 private:

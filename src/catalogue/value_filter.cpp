@@ -16,10 +16,11 @@ QStringList valueList(const QStringList &values, Order order)
     QStringList distinct;
     QSet<QString> seen;
     for (const QString &value : values) {
-        if (value.isEmpty() || value == allValue || seen.contains(value))
+        const QString text = value.isNull() ? QStringLiteral("") : value;
+        if (text == allValue || seen.contains(text))
             continue;
-        seen.insert(value);
-        distinct.append(value);
+        seen.insert(text);
+        distinct.append(text);
     }
     // QString's operator< compares UTF-16 code units, with a proper prefix first.
     if (order == Order::Ascending)
@@ -30,9 +31,9 @@ QStringList valueList(const QStringList &values, Order order)
     return distinct;
 }
 
-bool restricts(const QString &choice)
+bool restricts(const Choice &choice)
 {
-    return !choice.isEmpty() && choice != all();
+    return choice && *choice != all();
 }
 
 std::optional<QList<int>> shownRows(const ValueColumn &years, const ValueColumn &speakers, const Choices &choices)
@@ -40,11 +41,11 @@ std::optional<QList<int>> shownRows(const ValueColumn &years, const ValueColumn 
     const bool byYear = restricts(choices.year);
     const bool bySpeaker = restricts(choices.speaker);
     if (byYear && bySpeaker)
-        return speakers.rowsEqualTo(choices.speaker, years.rowsEqualTo(choices.year));
+        return speakers.rowsEqualTo(*choices.speaker, years.rowsEqualTo(*choices.year));
     if (byYear)
-        return years.rowsEqualTo(choices.year);
+        return years.rowsEqualTo(*choices.year);
     if (bySpeaker)
-        return speakers.rowsEqualTo(choices.speaker);
+        return speakers.rowsEqualTo(*choices.speaker);
     return std::nullopt;
 }
 

@@ -16,18 +16,20 @@ QString all();
 enum class Order { Ascending, Descending };
 
 // "All", then the distinct values (first occurrence kept) sorted by UTF-16 code units,
-// a proper prefix first: no locale, no case folding. The empty text (which a missing
-// value counts as) is left out, and so is a literal "All", which would mean the same.
+// a proper prefix first: no locale, no case folding. The empty text is a value like
+// any other (a missing value counts as it, as it reads in the list); a literal "All"
+// is left out, as it would mean the same as the first.
 QStringList valueList(const QStringList &values, Order order);
 
-// A choice restricts its attribute unless it is none (empty) or "All".
-bool restricts(const QString &choice);
+// A choice restricts its attribute unless it is none (nothing chosen) or "All".
+using Choice = std::optional<QString>;
+bool restricts(const Choice &choice);
 
-// The two dropdown choices; the empty text is "none chosen".
+// The two dropdown choices.
 struct Choices
 {
-    QString year;
-    QString speaker;
+    Choice year;
+    Choice speaker;
 };
 
 // A dropdown filters with its new value before the value is stored, so the changed
@@ -37,7 +39,8 @@ inline Choices withSpeaker(const Choices &state, const QString &speaker) { retur
 
 // The rows to show, in the order of the full list: std::nullopt when nothing is
 // restricted (the full list itself is shown), else the indices of the rows whose
-// year and speaker equal the restricting choices exactly.
+// year and speaker equal the restricting choices exactly (a missing value equals
+// the empty text).
 std::optional<QList<int>> shownRows(const ValueColumn &years, const ValueColumn &speakers, const Choices &choices);
 
 } // namespace ValueFilter

@@ -68,9 +68,11 @@ QString ValueColumn::valueText(quint32 value) const
 
 QStringList ValueColumn::distinctValues() const
 {
-    if (m_repeats == Repeats::Shared)
-        return m_shared;
     QStringList values;
+    if (m_valueOfRow.contains(noValue))
+        values.append(QString());
+    if (m_repeats == Repeats::Shared)
+        return values + m_shared;
     QSet<QByteArrayView> seen; // a Unique column may hold repeats
     for (quint32 v = 1; v <= valueCount(); ++v) {
         const QByteArrayView bytes = valueBytes(v);
@@ -92,14 +94,16 @@ QList<int> ValueColumn::rowsEqualTo(const QString &text) const
 QList<int> ValueColumn::rowsEqualTo(const QString &text, const QList<int> &among) const
 {
     QList<int> rows;
+    const bool alsoMissing = text.isEmpty();
     if (m_repeats == Repeats::Shared) {
         // The text is stored once, so comparing value numbers is comparing texts.
         const qsizetype found = m_shared.indexOf(text);
-        if (found < 0)
+        if (found < 0 && !alsoMissing)
             return rows;
-        const quint32 wanted = quint32(found + 1);
+        const quint32 wanted = found < 0 ? noValue : quint32(found + 1);
         for (const int i : among) {
-            if (m_valueOfRow.at(i) == wanted)
+            const quint32 value = m_valueOfRow.at(i);
+            if (value == wanted || (alsoMissing && value == noValue))
                 rows.append(i);
         }
         return rows;
@@ -108,7 +112,7 @@ QList<int> ValueColumn::rowsEqualTo(const QString &text, const QList<int> &among
     const QByteArray wanted = text.toUtf8();
     for (const int i : among) {
         const quint32 value = m_valueOfRow.at(i);
-        if (value != noValue && valueBytes(value) == QByteArrayView(wanted))
+        if (value == noValue ? alsoMissing : valueBytes(value) == QByteArrayView(wanted))
             rows.append(i);
     }
     return rows;

@@ -31,9 +31,10 @@ public:
     QString text(qsizetype row) const { return valueText(m_valueOfRow.at(row)); }
     bool isNull(qsizetype row) const { return m_valueOfRow.at(row) == noValue; }
 
-    // The values in the order they first occur, without "no value".
+    // The values in the order they first occur; "no value" as a null QString.
     QStringList distinctValues() const;
-    // The rows holding exactly this text; on a Shared column the scan compares numbers only.
+    // The rows holding exactly this text (the empty text also finds the rows without
+    // a value, which read as it); on a Shared column the scan compares numbers only.
     QList<int> rowsEqualTo(const QString &text) const;
     // Rows of `among` (indices into this column) holding exactly this text, in their order.
     QList<int> rowsEqualTo(const QString &text, const QList<int> &among) const;

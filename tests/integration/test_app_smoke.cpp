@@ -41,14 +41,29 @@ class TestAppSmoke : public QObject
     }
 
 private slots:
-    void helpListsOptions()
+    // Help and the version need no display: they print and exit anywhere.
+    void helpAndVersionWithoutADisplay()
     {
-        QProcess help;
-        help.start(binary(), {QStringLiteral("--help")});
-        QVERIFY(help.waitForFinished(10000));
-        const QString out = QString::fromUtf8(help.readAllStandardOutput());
-        for (const char *option : {"--catalogue-url", "--verbose", "--version", "--help"})
-            QVERIFY2(out.contains(QLatin1String(option)), option);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // a platform that needs one
+        for (const QStringList &args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--version")},
+                                        QStringList{QStringLiteral("-qwindowgeometry"), QStringLiteral("10x10"), QStringLiteral("--help")}}) {
+            QProcess run;
+            run.setProcessEnvironment(env);
+            run.start(binary(), args);
+            QVERIFY(run.waitForFinished(10000));
+            QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(run.exitCode(), 0);
+            const QString out = QString::fromUtf8(run.readAllStandardOutput());
+            if (args.last() == u"--version") {
+                QCOMPARE(out.trimmed(), QStringLiteral("quilmer ") + QStringLiteral(QUILMER_VERSION));
+            } else {
+                for (const char *option : {"--catalogue-url", "--verbose", "--version", "--help"})
+                    QVERIFY2(out.contains(QLatin1String(option)), option);
+            }
+        }
     }
 
     void firstRunCreatesDatabaseAndKeepsRunning()

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -113,8 +114,9 @@ private slots:
         // Table order; the row lacking title, url, year and speaker does not stop the load.
         QCOMPARE(shownIds(list), (QList<qint64>{1, 2, 3, 4, 5}));
         QVERIFY(list.showsFullList());
-        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
-        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019"}));
+        QCOMPARE(list.speakers(), (QStringList{"All", "", "Bob", "王明道"}));
+        // Row 5 lacks speaker and year: it shows the empty text, which is a value to choose.
+        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019", ""}));
 
         QCOMPARE(role(list, 4, CatalogueList::TitleRole), missingTitle);
         for (const auto r : {CatalogueList::NumberRole, CatalogueList::YearRole, CatalogueList::SpeakerRole, CatalogueList::UrlRole})
@@ -215,6 +217,26 @@ private slots:
         QCOMPARE(list.selectedSpeaker(), QStringLiteral("Bob"));
     }
 
+    // A list the user narrowed before the start-up download replaced its table stays
+    // narrowed when it reloads (a pull-to-refresh lists every row, as before).
+    void startUpReloadKeepsTheFilter()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch());
+        list._loadYear(QStringLiteral("2021"));
+        QCOMPARE(shownIds(list), (QList<qint64>{2, 3}));
+        QList<Row> fresh = fixtureRows();
+        fresh.append(catalogueRow(6, QStringLiteral("第6讲"), QStringLiteral("2021"), QStringLiteral("六"),
+                                  QStringLiteral("Bob"), QStringLiteral("https://m.example/6.mp3")));
+        store(audioTable, fresh);
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        getIt().get<CatalogueSync>().announceStartUpReplacement(audioTable);
+        QTRY_COMPARE(reset.size(), 1);
+        QCOMPARE(shownIds(list), (QList<qint64>{2, 3, 6}));
+        QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
+        QVERIFY(!list.speakerChosen());
+    }
+
     void trackMapsOfTheShownList()
     {
         AudioCatalogue list;
@@ -286,7 +308,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("audio catalogue: .*")));
         QVERIFY(!awaitTask(list.refresh()));
         QCOMPARE(shownIds(list), (QList<qint64>{1, 2}));
-        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
+        QCOMPARE(list.speakers(), (QStringList{"All", "", "Bob", "王明道"}));
         QCOMPARE(sqliteCli(home->databasePath(), QStringLiteral("SELECT count(*) FROM video_audio")), QStringLiteral("5"));
     }
 
@@ -298,22 +320,27 @@ private slots:
         QList<int> countsShown;
         connect(&list, &QAbstractItemModel::modelReset, this, [&] { countsShown.append(list.count()); });
 
-        // Neither read is delivered before the event loop runs, so both are started
-        // before either completes.
+        // A long write first keeps the database thread busy, so both reads are
+        // queued before either runs.
+        QList<Row> many;
+        for (int id = 1; id <= 20000; ++id)
+            many.append(catalogueRow(id, QString(), QStringLiteral("2000"), QStringLiteral("t"), QStringLiteral("S"), QString()));
+        QCoro::Task<int> holding = sql().replaceAll(audioTable, many);
         QCoro::Task<> first = list.fetch();
         QList<Row> fresh = fixtureRows();
         fresh.append(catalogueRow(6, QStringLiteral("第6讲"), QStringLiteral("2021"), QStringLiteral("六"),
                                   QStringLiteral("Bob"), QStringLiteral("https://m.example/6.mp3")));
         QCoro::Task<int> replacing = sql().replaceAll(audioTable, fresh);
         QCoro::Task<> second = list.fetch();
+        awaitTask(std::move(holding));
         awaitTask(std::move(first));
         awaitTask(std::move(replacing));
         awaitTask(std::move(second));
 
         QCOMPARE(shownIds(list), (QList<qint64>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(countsShown, QList<int>{6}); // the earlier read was never shown
-        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "王明道"}));
-        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019"}));
+        QCOMPARE(list.speakers(), (QStringList{"All", "", "Bob", "王明道"}));
+        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019", ""}));
     }
 
     // The live list: table order (by id), a stream without a title listed as "error",

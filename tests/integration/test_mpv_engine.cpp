@@ -284,7 +284,8 @@ private slots:
         // From the end to beyond it: mpv stays at the end, and that is an end again.
         engine.seek(duration + 5'000);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.ends, 3, kTimeoutMs);
-        QVERIFY(qAbs(engine.positionMs() - duration) < 300);
+        // The reading settles on the end once mpv has said where it stopped.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine.positionMs() - duration) < 300, kTimeoutMs);
         QCOMPARE(recorder.playing, QList<bool>{true});
         QVERIFY(recorder.failures.isEmpty());
     }

@@ -23,7 +23,10 @@ Item {
         Component { id: screenComponent; AudioAll { anchors.fill: parent } }
 
         // The home page starts the hub in the app.
-        function initTestCase() { PageManager.init() }
+        function initTestCase() {
+            PageManager.init()
+            PlayRequests.debounceInterval = 10 // the wait itself is tested in C++
+        }
 
         function cleanup() {
             PageManager.stopFromQml()

@@ -23,7 +23,10 @@ Item {
         Component { id: pageComponent; MainPlayerPlaying { width: 420; height: 780 } }
         Component { id: miniComponent; MiniPlayer { width: 420; anchors.bottom: parent.bottom } }
 
-        function initTestCase() { PageManager.init() }
+        function initTestCase() {
+            PageManager.init()
+            PlayRequests.debounceInterval = 10 // the wait itself is tested in C++
+        }
 
         function cleanup() {
             while (PageManager.repeatButton !== Playback.RepeatMode.None)
@@ -142,6 +145,30 @@ Item {
             tryCompare(art, "width", 120)
             window.width = before
             tryCompare(art, "width", before * 0.2)
+        }
+
+        function test_titleStandsStillWhenItFitsAndScrollsWhenItDoesNot() {
+            play(1, 0) // "曲1"
+            const page = createTemporaryObject(pageComponent, root)
+            const title = findChild(page, "currentSongTitle")
+            verify(!title.scrolling)
+            verify(!title.moving)
+            play(1, 0, { title: "很长的标题".repeat(20) })
+            tryVerify(() => title.scrolling)
+            verify(title.moving)
+        }
+
+        function test_sidewaysSwipeOfTheMiniPlayerSkips() {
+            play(3, 1)
+            const mini = createTemporaryObject(miniComponent, root)
+            tryVerify(() => mini.shown)
+            mouseDrag(mini, 60, 40, 250, 0) // rightwards, past a quarter of the width
+            fakeEngine.finishLoading(600200)
+            tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === "1", 3000)
+            mouseDrag(mini, 360, 40, -250, 0) // leftwards
+            fakeEngine.finishLoading(600200)
+            tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === "2", 3000)
+            verify(mini.shown) // the bar springs back; it never leaves sideways
         }
 
         function test_miniPlayerComesWithAudioAndGoesWithIt() {

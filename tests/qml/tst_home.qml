@@ -57,7 +57,7 @@ Item {
             const media = findChild(home, "mediaSection").item
             verify(media)
             tapNamed(media, "音频")
-            const audioScreen = findChild(media, "tabView").item
+            const audioScreen = findChild(media, "tabView").currentItem
 
             tapNamed(home, "直播")
             compare(home._selectedIndex, 0)
@@ -66,7 +66,7 @@ Item {
             tapNamed(home, "视频")
             compare(findChild(home, "mediaSection").item, media)
             compare(findChild(media, "mediaTabs").currentIndex, 1)
-            compare(findChild(media, "tabView").item, audioScreen)
+            compare(findChild(media, "tabView").currentItem, audioScreen)
         }
 
         function test_liveListInIdOrderWithErrorTitle() {

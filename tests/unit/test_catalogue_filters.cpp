@@ -61,8 +61,12 @@ private slots:
         QTest::newRow("prefix first") << QStringList{"ab", "a", "abc"} << up << QStringList{"All", "a", "ab", "abc"};
         QTest::newRow("prefix last when descending") << QStringList{"ab", "a", "abc"} << down
                                                      << QStringList{"All", "abc", "ab", "a"};
-        QTest::newRow("missing and empty left out") << QStringList{QString(), "", "2020", QString()} << down
-                                                    << QStringList{"All", "2020"};
+        // A missing value reads as the empty text in the list, so the empty text is one
+        // value, listed like any other.
+        QTest::newRow("missing and empty are one value") << QStringList{QString(), "", "2020", QString()} << down
+                                                         << QStringList{"All", "2020", ""};
+        QTest::newRow("the empty text sorts first") << QStringList{"Bob", "", "Alice"} << up
+                                                    << QStringList{"All", "", "Alice", "Bob"};
         QTest::newRow("All only once, first") << QStringList{"Bob", "All", "Alice"} << up
                                               << QStringList{"All", "Alice", "Bob"};
     }
@@ -94,7 +98,10 @@ private slots:
             QCOMPARE(column.text(i), values.at(i));
             QCOMPARE(column.isNull(i), values.at(i).isNull());
         }
-        QCOMPARE(column.distinctValues(), (QStringList{"王", "", "Bob"}));
+        const QStringList distinct = column.distinctValues();
+        QCOMPARE(distinct, (QStringList{QString(), "王", "", "Bob"}));
+        QVERIFY(distinct.first().isNull()); // "no value" comes first, apart from the empty text
+        QCOMPARE(column.rowsEqualTo(QString("")), (QList<int>{1, 2})); // the empty text finds both
         QCOMPARE(column.rowsEqualTo(QStringLiteral("王")), (QList<int>{0, 3}));
         QCOMPARE(column.rowsEqualTo(QStringLiteral("王"), {1, 2, 3, 4}), (QList<int>{3}));
         QCOMPARE(column.rowsEqualTo(QStringLiteral("bob")), QList<int>{}); // no case folding
@@ -107,17 +114,19 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("speaker");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nothing chosen") << "" << "" << "all";
-        QTest::newRow("All, none") << "All" << "" << "all";
-        QTest::newRow("none, All") << "" << "All" << "all";
+        // "-" stands for nothing chosen.
+        QTest::newRow("nothing chosen") << "-" << "-" << "all";
+        QTest::newRow("All, none") << "All" << "-" << "all";
+        QTest::newRow("none, All") << "-" << "All" << "all";
         QTest::newRow("All, All") << "All" << "All" << "all";
-        QTest::newRow("year only") << "2021" << "" << "0,2,4";
+        QTest::newRow("year only") << "2021" << "-" << "0,2,4";
         QTest::newRow("year, speaker All") << "2021" << "All" << "0,2,4";
         QTest::newRow("speaker only") << "All" << "X" << "0,1,4";
         QTest::newRow("both") << "2021" << "X" << "0,4";
         QTest::newRow("never together") << "2019" << "X" << "";
-        QTest::newRow("value not in the table") << "1999" << "" << "";
-        QTest::newRow("exact text only") << "" << "x" << "";
+        QTest::newRow("value not in the table") << "1999" << "-" << "";
+        QTest::newRow("exact text only") << "-" << "x" << "";
+        QTest::newRow("the empty text finds the rows without a value") << "-" << "" << "5";
     }
 
     void choices()
@@ -125,7 +134,8 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QString, speaker);
         QFETCH(QString, expected);
-        QCOMPARE(shown(ValueFilter::shownRows(columnOf(years), columnOf(speakers), {year, speaker})), expected);
+        const auto choice = [](const QString &value) { return value == u"-" ? ValueFilter::Choice() : ValueFilter::Choice(value); };
+        QCOMPARE(shown(ValueFilter::shownRows(columnOf(years), columnOf(speakers), {choice(year), choice(speaker)})), expected);
     }
 
     // A dropdown filters with its new value and the other attribute's stored choice,
@@ -154,8 +164,8 @@ private slots:
         // A combination that never occurs empties the list and keeps both choices.
         QCOMPARE(chooseYear("2019"), QStringLiteral("3"));
         QCOMPARE(chooseSpeaker("X"), QString());
-        QCOMPARE(state.year, QStringLiteral("2019"));
-        QCOMPARE(state.speaker, QStringLiteral("X"));
+        QCOMPARE(state.year.value(), QStringLiteral("2019"));
+        QCOMPARE(state.speaker.value(), QStringLiteral("X"));
         // Choosing the chosen value again filters again, with the same result.
         QCOMPARE(chooseSpeaker("X"), QString());
     }

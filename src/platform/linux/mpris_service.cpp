@@ -346,8 +346,8 @@ QVariantMap MprisService::metadata() const
         return map;
     if (const std::optional<qint64> length = lengthUs())
         map.insert(QStringLiteral("mpris:length"), qlonglong(*length));
-    if (!item->title.isEmpty())
-        map.insert(QStringLiteral("xesam:title"), item->title);
+    // A desktop shows something for every track; an entry without a title is named so.
+    map.insert(QStringLiteral("xesam:title"), item->title.isEmpty() ? QStringLiteral("无标题") : item->title);
     if (!item->artist.isEmpty())
         map.insert(QStringLiteral("xesam:artist"), QStringList{item->artist});
     if (!item->album.isEmpty())
