@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
+import Quilmer.Audio
 import Quilmer.Route
 
 // The root view: title, light theme, and the page stack the routes drive.
@@ -23,6 +24,16 @@ ApplicationWindow {
     PageStack {
         anchors.fill: parent
     }
+
+    // The keyboard's media keys act while the window has the focus.
+    Shortcut {
+        sequences: ["Media Play", "Toggle Media Play/Pause", "Media Pause"]
+        context: Qt.ApplicationShortcut
+        onActivated: PageManager.isPlaying ? PageManager.pause() : PageManager.play()
+    }
+    Shortcut { sequence: "Media Next"; context: Qt.ApplicationShortcut; onActivated: PageManager.next() }
+    Shortcut { sequence: "Media Previous"; context: Qt.ApplicationShortcut; onActivated: PageManager.previous() }
+    Shortcut { sequence: "Media Stop"; context: Qt.ApplicationShortcut; onActivated: PageManager.stopFromQml() }
 
     // Above the mini player and the navigation bar on the home page; made once the
     // first frame is out, so a start that has nothing to say pays nothing for it.

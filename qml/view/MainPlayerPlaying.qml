@@ -106,9 +106,28 @@ Page {
                 onSeekRequested: (ms) => PageManager.seek(ms)
             }
             Item { width: 1; height: 20 }
-            ControlButtons {
+            // Back and forward 10 s on either side of the transport controls.
+            Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                compact: false
+                spacing: 4
+                ToolButton {
+                    objectName: "backTenButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.name: "后退10秒"
+                    contentItem: MaterialIcon { name: "replay_10"; size: 32 }
+                    onClicked: PageManager.skipBackward()
+                }
+                ControlButtons {
+                    anchors.verticalCenter: parent.verticalCenter
+                    compact: false
+                }
+                ToolButton {
+                    objectName: "forwardTenButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.name: "前进10秒"
+                    contentItem: MaterialIcon { name: "forward_10"; size: 32 }
+                    onClicked: PageManager.skipForward()
+                }
             }
             RowLayout {
                 width: parent.width
@@ -133,6 +152,10 @@ Page {
                     }
                     onClicked: PageManager.shuffle()
                 }
+            }
+            ListeningControls {
+                width: parent.width
+                onQueueRequested: queue.open()
             }
             Item { width: 1; height: 20 }
         }
@@ -161,6 +184,20 @@ Page {
         headline: "无法播放"
         cause: Texts.failure(PageManager.queueFailure)
         onRetryRequested: PageManager.retry()
+    }
+
+    QueueView { id: queue }
+
+    // ← and → go back and forward 10 s while this page is shown.
+    Shortcut {
+        sequence: "Left"
+        enabled: page.StackView.status === StackView.Active
+        onActivated: PageManager.skipBackward()
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: page.StackView.status === StackView.Active
+        onActivated: PageManager.skipForward()
     }
 
     // Space plays and pauses, as in every desktop player, while this page is shown.

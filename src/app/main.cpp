@@ -4,6 +4,8 @@
 #include "app/setup_service_locator.h"
 #include "app/sys_init.h"
 #include "audio_helpers/page_manager.h"
+#include "audio_helpers/session_keeper.h"
+#include "common/async.h"
 #include "common/log.h"
 #include "common/notices.h"
 #include "common/service_locator.h"
@@ -21,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -33,8 +36,17 @@ void reportFirstFrame(QQmlApplicationEngine &engine)
         if (!window)
             continue;
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, exitAfter, connection] {
-            QObject::disconnect(*connection); // the first frame only
+        auto seen = std::make_shared<bool>(false);
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, exitAfter, connection, seen] {
+            // The first frame only. The render thread may have queued a second one
+            // before this runs, so the disconnection alone is not enough.
+            QObject::disconnect(*connection);
+            if (std::exchange(*seen, true))
+                return;
+            // The last listening session comes back once the window is up: opening its
+            // entry must not hold up the first frame.
+            if (!exitAfter)
+                startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             qCDebug(lcApp) << "first frame";
@@ -104,6 +116,8 @@ int main(int argc, char *argv[])
         engine.setNetworkAccessManagerFactory(&networkAccess);
         startUp(engine);
         exitCode = app.exec();
+        if (getIt().isCreated<SessionKeeper>())
+            getIt().get<SessionKeeper>().saveNow(); // before the player goes
         if (getIt().isCreated<PageManager>())
             getIt().get<PageManager>().dispose();
     }

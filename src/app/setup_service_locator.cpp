@@ -2,6 +2,8 @@
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
+#include "audio_helpers/session_keeper.h"
+#include "audio_helpers/sleep_timer.h"
 #include "common/log.h"
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
@@ -28,4 +30,7 @@ QCoro::Task<> setupServiceLocator()
     getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
     getIt().registerLazySingleton<Router>([] { return Router::make(); });
     getIt().registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
+    getIt().registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });
+    getIt().registerLazySingleton<SessionKeeper>(
+        [] { return std::make_shared<SessionKeeper>(getIt().get<BaseAudioHandler>()); });
 }

@@ -5,6 +5,8 @@
 #include "platform/audio_service.h"
 #include "platform/playback_engine_factory.h"
 
+#include <algorithm>
+
 namespace {
 
 QList<MediaControl> controlsFor(bool playing)
@@ -175,6 +177,73 @@ QCoro::Task<> MyAudioHandler::retryQueue()
     startDetached(play(), QStringLiteral("playing the queue again"));
 }
 
+QCoro::Task<> MyAudioHandler::restoreQueue(QList<MediaItem> items, int startIndex, qint64 positionMs,
+                                           QList<int> shuffleOrder)
+{
+    if (items.isEmpty())
+        co_return;
+    forgetFailures();
+    _audioSources.clear();
+    for (const MediaItem &item : items)
+        _audioSources.append(_createAudioSource(item));
+    startIndex = std::clamp(startIndex, 0, int(items.size()) - 1);
+    // Returns as the load starts, as setNewPlaylist does; the item waits, paused.
+    startDetached(loadRestoredQueue(startIndex, positionMs, std::move(shuffleOrder)), QStringLiteral("restoring the queue"));
+}
+
+QCoro::Task<> MyAudioHandler::loadRestoredQueue(int startIndex, qint64 positionMs, QList<int> shuffleOrder)
+{
+    auto loading = _player->setAudioSources(_audioSources, startIndex, positionMs);
+    if (!shuffleOrder.isEmpty()) {
+        _player->setShuffleOrder(shuffleOrder);
+        startDetached(_player->setShuffleModeEnabled(true), QStringLiteral("switching shuffle on"));
+    }
+    try {
+        co_await loading;
+    } catch (const AudioPlayerInterrupted &) {
+        co_return; // a newer queue took over
+    } catch (const AudioPlayerError &) {
+        // A kept entry that is gone fails as any entry would (skipFailedItem).
+    }
+    queue.publish(itemsOf(_player->effectiveSequence()));
+}
+
+QCoro::Task<> MyAudioHandler::setVolume(double volume)
+{
+    auto storing = BaseAudioHandler::setVolume(volume);
+    co_await storing;
+    _player->setVolume(qRound(this->volume() * 100));
+}
+
+QCoro::Task<> MyAudioHandler::setMuted(bool muted)
+{
+    auto storing = BaseAudioHandler::setMuted(muted);
+    co_await storing;
+    _player->setMuted(muted);
+}
+
+QCoro::Task<> MyAudioHandler::setSpeed(double speed)
+{
+    _player->setSpeed(std::clamp(speed, 0.5, 2.0));
+    co_return;
+}
+
+QCoro::Task<> MyAudioHandler::fastForward()
+{
+    const qint64 step = qint64(AudioService::configuration().fastForwardIntervalSeconds) * 1000;
+    const std::optional<qint64> length = _player->duration();
+    const qint64 target = _player->position() + step;
+    auto seeking = seek(length ? std::min(target, *length) : target);
+    co_await seeking;
+}
+
+QCoro::Task<> MyAudioHandler::rewind()
+{
+    const qint64 step = qint64(AudioService::configuration().rewindIntervalSeconds) * 1000;
+    auto seeking = seek(std::max<qint64>(0, _player->position() - step));
+    co_await seeking;
+}
+
 AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
 {
     const QVariant url = item.extras.value(QStringLiteral("url"));
@@ -253,8 +322,7 @@ QCoro::Task<> MyAudioHandler::skipToQueueItem(int index)
     if (index < 0 || index >= queue.value().size())
         co_return;
     // The queue shows the play order; the player seeks by load order.
-    const int target = _player->shuffleModeEnabled() ? _player->shuffleIndices().value(index, index) : index;
-    startDetached(_player->seek(0, target), QStringLiteral("skipping to a queue item"));
+    startDetached(_player->seek(0, loadOrderIndex(index)), QStringLiteral("skipping to a queue item"));
 }
 
 QCoro::Task<> MyAudioHandler::addQueueItem(MediaItem item)
@@ -267,6 +335,14 @@ QCoro::Task<> MyAudioHandler::addQueueItem(MediaItem item)
     queue.publish(items);
 }
 
+int MyAudioHandler::loadOrderIndex(int queuePosition) const
+{
+    // The published queue is in play order; the player's indices are load order.
+    if (!_player->shuffleModeEnabled())
+        return queuePosition;
+    return _player->shuffleIndices().value(queuePosition, queuePosition);
+}
+
 QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
 {
     if (index < 0 || index >= _audioSources.size())
@@ -275,10 +351,10 @@ QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
     _audioSources.removeAt(index);
     auto removing = _player->removeAudioSourceAt(index);
     co_await removing;
-    QList<MediaItem> items = queue.value();
-    if (index < items.size())
-        items.removeAt(index);
-    queue.publish(items);
+    // The queue from the player's play order: taking the same index out of the
+    // published queue again would remove a second entry (the player's report has
+    // already published the shorter list), and a wrong one with shuffle on.
+    queue.publish(itemsOf(_player->effectiveSequence()));
 }
 
 QCoro::Task<> MyAudioHandler::setRepeatMode(RepeatMode mode)

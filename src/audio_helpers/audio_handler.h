@@ -35,6 +35,15 @@ public:
     QCoro::Task<> customAction(QString name) override;
     QCoro::Task<> stop() override;
     QCoro::Task<> retryQueue() override;
+    QCoro::Task<> restoreQueue(QList<MediaItem> items, int startIndex, qint64 positionMs, QList<int> shuffleOrder) override;
+    int loadOrderIndex(int queuePosition) const override;
+    QCoro::Task<> setVolume(double volume) override;
+    QCoro::Task<> setMuted(bool muted) override;
+    // 0.5 to 2, pitch kept; outside that the nearest end.
+    QCoro::Task<> setSpeed(double speed) override;
+    // By the service's intervals (10 s), within the item.
+    QCoro::Task<> fastForward() override;
+    QCoro::Task<> rewind() override;
 
     // Replaces the whole queue and starts loading it at startIndex; returns
     // before the load has finished.
@@ -51,6 +60,7 @@ private:
     // The next entry after index in play order that has not failed yet, or none.
     std::optional<int> nextPlayable(int index) const;
     void forgetFailures();
+    QCoro::Task<> loadRestoredQueue(int startIndex, qint64 positionMs, QList<int> shuffleOrder);
     static AudioSource _createAudioSource(const MediaItem &item);
 
     void publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event);

@@ -37,6 +37,7 @@ void PageManager::init()
     _listenToTotalDuration();
     _listenToChangesInSong();
     _listenForFailures();
+    _listenToModesAndSound();
 }
 
 void PageManager::dispose()
@@ -129,6 +130,57 @@ void PageManager::_listenForFailures()
     });
 }
 
+void PageManager::_listenToModesAndSound()
+{
+    _audioHandler->playbackState.listen(this, [this](const PlaybackState &state) {
+        if (state.repeatMode != m_publishedRepeat) {
+            m_publishedRepeat = state.repeatMode;
+            setRepeat(state.repeatMode == RepeatMode::Group ? RepeatMode::All : state.repeatMode);
+            _updateSkipButtons();
+        }
+        if (state.shuffleMode != m_publishedShuffle) {
+            m_publishedShuffle = state.shuffleMode;
+            setShuffleEnabled(state.shuffleMode != ShuffleMode::None);
+        }
+        if (!qFuzzyCompare(state.speed, m_speed)) {
+            m_speed = state.speed;
+            emit speedChanged();
+        }
+        emit queuePositionChanged();
+    });
+    connect(_audioHandler, &BaseAudioHandler::soundChanged, this, &PageManager::soundChanged);
+}
+
+QVariantList PageManager::queueValue() const
+{
+    QVariantList items;
+    items.reserve(m_playlist.size());
+    for (const MediaItem &item : m_playlist)
+        items.append(item.toVariantMap());
+    return items;
+}
+
+int PageManager::queuePosition() const
+{
+    const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
+    return current ? int(_audioHandler->queue.value().indexOf(*current)) : -1;
+}
+
+qreal PageManager::volume() const
+{
+    return _audioHandler->volume();
+}
+
+bool PageManager::muted() const
+{
+    return _audioHandler->muted();
+}
+
+QVariantList PageManager::speeds()
+{
+    return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
+}
+
 void PageManager::_updateSkipButtons()
 {
     // The handler's present values, not our copies.
@@ -183,6 +235,47 @@ void PageManager::repeat()
 {
     setRepeat(nextState(m_repeat));
     startDetached(_audioHandler->setRepeatMode(m_repeat), QStringLiteral("setting the repeat mode"));
+}
+
+void PageManager::skipForward()
+{
+    startDetached(_audioHandler->fastForward(), QStringLiteral("skipping forward"));
+}
+
+void PageManager::skipBackward()
+{
+    startDetached(_audioHandler->rewind(), QStringLiteral("skipping back"));
+}
+
+void PageManager::playQueueEntry(int position)
+{
+    startDetached(_audioHandler->skipToQueueItem(position), QStringLiteral("playing a queue entry"));
+    play();
+}
+
+void PageManager::removeQueueEntry(int position)
+{
+    const QList<MediaItem> &items = _audioHandler->queue.value();
+    if (position < 0 || position >= items.size())
+        return;
+    // The handler removes by load order; the queue shows the play order.
+    startDetached(_audioHandler->removeQueueItemAt(_audioHandler->loadOrderIndex(position)),
+                  QStringLiteral("removing a queue entry"));
+}
+
+void PageManager::setVolume(qreal volume)
+{
+    startDetached(_audioHandler->setVolume(volume), QStringLiteral("setting the volume"));
+}
+
+void PageManager::setMuted(bool muted)
+{
+    startDetached(_audioHandler->setMuted(muted), QStringLiteral("setting mute"));
+}
+
+void PageManager::setSpeed(qreal speed)
+{
+    startDetached(_audioHandler->setSpeed(speed), QStringLiteral("setting the speed"));
 }
 
 void PageManager::retry()

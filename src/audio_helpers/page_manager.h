@@ -42,6 +42,13 @@ class PageManager : public QObject
     // None of the queue's entries can be played; the cause of the last failure.
     Q_PROPERTY(bool queueUnplayable READ queueUnplayable NOTIFY queueUnplayableChanged)
     Q_PROPERTY(Playback::Failure queueFailure READ queueFailure NOTIFY queueUnplayableChanged)
+    // The queue in play order (the items as QML reads them) and the current one's place in it.
+    Q_PROPERTY(QVariantList queue READ queueValue NOTIFY playlistChanged)
+    Q_PROPERTY(int queuePosition READ queuePosition NOTIFY queuePositionChanged)
+    // The sound: volume 0 to 1, mute, speed (0.5 to 2).
+    Q_PROPERTY(qreal volume READ volume NOTIFY soundChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY soundChanged)
+    Q_PROPERTY(qreal speed READ speed NOTIFY speedChanged)
 
 public:
     // The registry's one instance. Made only here: a type QML could construct itself
@@ -64,6 +71,17 @@ public:
     Q_INVOKABLE void shuffle();
     // Tries the queue again after none of its entries could be played.
     Q_INVOKABLE void retry();
+    // 10 s forward or back within the item.
+    Q_INVOKABLE void skipForward();
+    Q_INVOKABLE void skipBackward();
+    // The entry at a place of the queue (play order): play it, or take it out.
+    Q_INVOKABLE void playQueueEntry(int position);
+    Q_INVOKABLE void removeQueueEntry(int position);
+    Q_INVOKABLE void setVolume(qreal volume);
+    Q_INVOKABLE void setMuted(bool muted);
+    Q_INVOKABLE void setSpeed(qreal speed);
+    // The speeds offered.
+    Q_INVOKABLE static QVariantList speeds();
 
     // The awaitable forms the play request waits on.
     QCoro::Task<> playAS();
@@ -87,6 +105,11 @@ public:
     bool isPlaying() const { return m_isPlaying; }
     bool isDisposed() const { return m_disposed; }
     bool queueUnplayable() const { return m_queueUnplayable; }
+    QVariantList queueValue() const;
+    int queuePosition() const;
+    qreal volume() const;
+    bool muted() const;
+    qreal speed() const { return m_speed; }
     PlaybackFailure queueFailure() const { return m_queueFailure; }
 
 signals:
@@ -101,6 +124,9 @@ signals:
     void isShuffleModeEnabledChanged();
     void isPlayingChanged();
     void queueUnplayableChanged();
+    void queuePositionChanged();
+    void soundChanged();
+    void speedChanged();
 
 private:
     PageManager();
@@ -112,6 +138,7 @@ private:
     void _listenToChangesInSong();
     void _updateSkipButtons();
     void _listenForFailures();
+    void _listenToModesAndSound();
 
     void setCurrentSong(std::optional<MediaItem> item);
     void setProcessingState(ProcessingState state);
@@ -141,6 +168,12 @@ private:
     bool m_isShuffleModeEnabled = false;
     bool m_isPlaying = false;
     bool m_queueUnplayable = false;
+    // What the handler last published, so a change made elsewhere (the desktop's
+    // media controls) shows here, and the hub's own requests are not undone by a
+    // state published before they arrived.
+    RepeatMode m_publishedRepeat = RepeatMode::None;
+    ShuffleMode m_publishedShuffle = ShuffleMode::None;
+    qreal m_speed = 1.0;
     bool m_toldNoOutput = false;
     PlaybackFailure m_queueFailure = PlaybackFailure::None;
     BaseAudioHandler *_audioHandler;

@@ -67,7 +67,8 @@ void AudioPlayer::setRandomSeed(quint32 seed)
     m_order.setRandomSeed(seed);
 }
 
-QCoro::Task<> AudioPlayer::setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex)
+QCoro::Task<> AudioPlayer::setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex,
+                                           qint64 initialPositionMs)
 {
     if (m_disposed)
         co_return;
@@ -87,7 +88,7 @@ QCoro::Task<> AudioPlayer::setAudioSources(QList<AudioSource> sources, std::opti
         unload();
     } else {
         m_index = initialIndex.value_or(0);
-        loadCurrent(0);
+        loadCurrent(std::max<qint64>(initialPositionMs, 0));
     }
     applyPlayState();
     emitPlaybackEvent();
@@ -258,6 +259,34 @@ QCoro::Task<> AudioPlayer::setShuffleModeEnabled(bool enabled)
     emitPlaybackEvent();
 }
 
+void AudioPlayer::setShuffleOrder(const QList<int> &order)
+{
+    if (m_disposed || !m_order.setShuffled(order))
+        return;
+    emitSequenceState();
+}
+
+void AudioPlayer::setSpeed(double speed)
+{
+    if (m_disposed)
+        return;
+    m_speed = speed;
+    m_engine->setSpeed(speed);
+    emitPlaybackEvent(); // the published state carries the speed
+}
+
+void AudioPlayer::setVolume(int percent)
+{
+    m_volume = std::clamp(percent, 0, 100);
+    m_engine->setVolume(m_volume);
+}
+
+void AudioPlayer::setMuted(bool muted)
+{
+    m_muted = muted;
+    m_engine->setMuted(muted);
+}
+
 qint64 AudioPlayer::position() const
 {
     return m_engineActive ? m_engine->positionMs() : m_resumePositionMs;
@@ -270,7 +299,7 @@ qint64 AudioPlayer::bufferedPosition() const
 
 double AudioPlayer::speed() const
 {
-    return m_engine->speed();
+    return m_speed;
 }
 
 QList<AudioSource> AudioPlayer::effectiveSequence() const

@@ -88,7 +88,8 @@ public:
     // leaves the player idle. Throws AudioPlayerError when the engine cannot load
     // the item, AudioPlayerInterrupted when a new list, stop() or dispose() comes
     // first, and std::out_of_range for an index outside a non-empty list.
-    QCoro::Task<> setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex = std::nullopt);
+    QCoro::Task<> setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex = std::nullopt,
+                                  qint64 initialPositionMs = 0);
     // Removing the current item moves on to the item that now takes its place in
     // the play order (the first, if it was last). An index outside the list is ignored.
     QCoro::Task<> removeAudioSourceAt(int index);
@@ -120,6 +121,16 @@ public:
     // A new random order of all items, led by the current one.
     QCoro::Task<> shuffle();
     QCoro::Task<> setShuffleModeEnabled(bool enabled);
+    // Puts back a shuffled order kept from before (a permutation of the load-order
+    // indices); anything else is ignored.
+    void setShuffleOrder(const QList<int> &order);
+
+    // Settings of the sound, kept across items: speed (pitch kept), volume 0 to 100, mute.
+    void setSpeed(double speed);
+    void setVolume(int percent);
+    void setMuted(bool muted);
+    int volume() const { return m_volume; }
+    bool muted() const { return m_muted; }
 
     bool playing() const { return m_playing; }
     ProcessingState processingState() const { return m_processingState; }
@@ -179,6 +190,9 @@ private:
     PlayOrder m_order;
     RepeatMode m_loopMode = RepeatMode::None;
     std::optional<int> m_index;
+    double m_speed = 1.0;
+    int m_volume = 100;
+    bool m_muted = false;
 
     bool m_playing = false;
     ProcessingState m_processingState = ProcessingState::Idle;

@@ -1,6 +1,8 @@
 #include "media/base_audio_handler.h"
 #include "common/event_loop.h"
 
+#include <algorithm>
+
 BaseAudioHandler::BaseAudioHandler(QObject *parent)
     : QObject(parent)
 {
@@ -24,6 +26,26 @@ QCoro::Task<> BaseAudioHandler::rewind() { co_return; }
 QCoro::Task<> BaseAudioHandler::setSpeed(double) { co_return; }
 QCoro::Task<> BaseAudioHandler::setNewPlaylist(QList<MediaItem>, int) { co_return; }
 QCoro::Task<> BaseAudioHandler::retryQueue() { co_return; }
+QCoro::Task<> BaseAudioHandler::restoreQueue(QList<MediaItem>, int, qint64, QList<int>) { co_return; }
+
+QCoro::Task<> BaseAudioHandler::setVolume(double volume)
+{
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume != m_volume) {
+        m_volume = volume;
+        emit soundChanged();
+    }
+    co_return;
+}
+
+QCoro::Task<> BaseAudioHandler::setMuted(bool muted)
+{
+    if (muted != m_muted) {
+        m_muted = muted;
+        emit soundChanged();
+    }
+    co_return;
+}
 
 void BaseAudioHandler::setQueueUnplayable(bool unplayable, PlaybackFailure cause)
 {

@@ -51,6 +51,19 @@ public:
 
     // Tries the queue again after none of its entries could be played.
     virtual QCoro::Task<> retryQueue();
+    // Puts back a queue kept from an earlier run: the item at startIndex is loaded at
+    // positionMs and waits, paused; shuffleOrder, when it fits, is its play order.
+    virtual QCoro::Task<> restoreQueue(QList<MediaItem> items, int startIndex, qint64 positionMs, QList<int> shuffleOrder);
+
+    // The load-order index of the entry at a place of the published queue (which is
+    // in play order): what removeQueueItemAt takes.
+    virtual int loadOrderIndex(int queuePosition) const { return queuePosition; }
+
+    // The sound's settings, kept across items: volume from 0 to 1, and mute.
+    virtual QCoro::Task<> setVolume(double volume);
+    virtual QCoro::Task<> setMuted(bool muted);
+    double volume() const { return m_volume; }
+    bool muted() const { return m_muted; }
 
     // A media button: play/pause follows the published state.
     QCoro::Task<> click(MediaButton button);
@@ -67,10 +80,14 @@ signals:
     // None of the queue's entries can be played (the last failure's cause), or, with
     // false, one could again (it played, or the queue changed).
     void queueUnplayableChanged(bool unplayable, PlaybackFailure cause);
+    // The volume or mute changed.
+    void soundChanged();
 
 protected:
     void setQueueUnplayable(bool unplayable, PlaybackFailure cause = PlaybackFailure::None);
 
 private:
     bool m_queueUnplayable = false;
+    double m_volume = 1.0;
+    bool m_muted = false;
 };

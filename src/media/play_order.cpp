@@ -42,6 +42,20 @@ void PlayOrder::remove(int index)
     }
 }
 
+bool PlayOrder::setShuffled(const QList<int> &order)
+{
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        if (sorted.at(i) != i)
+            return false;
+    }
+    if (sorted.size() != m_shuffled.size())
+        return false;
+    m_shuffled = order;
+    return true;
+}
+
 QList<int> PlayOrder::indices() const
 {
     if (m_shuffleEnabled)

@@ -22,6 +22,9 @@ public:
     void reshuffle(std::optional<int> first);
     // Drops a load-order index; the indices above it move down by one.
     void remove(int index);
+    // Takes a shuffled order given whole; false (and nothing changes) unless it is a
+    // permutation of the indices.
+    bool setShuffled(const QList<int> &order);
 
     void setShuffleEnabled(bool enabled) { m_shuffleEnabled = enabled; }
     bool shuffleEnabled() const { return m_shuffleEnabled; }

@@ -19,17 +19,17 @@ def playerctl(*args):
     return done.stdout.strip()
 
 
-def open_audio_tab(s):
+def open_audio_tab(s, row=FIRST_ROW):
     nav(s, "视频")
     tabs = s.find("媒体", role="page tab list")
     s.click(s.find("音频", scope=tabs))
     s.find("音频列表", role="list")
     # On a first run the list may have loaded before the download filled its
     # table; the tab screen is made anew, and reloads, each time it is shown.
-    if not s.find_all(FIRST_ROW):
+    if not s.find_all(row):
         s.click(s.find("视频", scope=tabs))
         s.click(s.find("音频", scope=tabs))
-    return s.find(FIRST_ROW, timeout=15)
+    return s.find(row, timeout=15)
 
 
 def open_video_tab(s):

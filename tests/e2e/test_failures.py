@@ -7,15 +7,13 @@ Run all:  /usr/bin/python3 tests/e2e/test_failures.py
 
 import os
 import socket
-import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
-from catalogue_server import CatalogueServer  # noqa: E402
+from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from steps import nav, playerctl  # noqa: E402
 
@@ -76,18 +74,8 @@ def dead_stream_says_why_and_tries_again(s):
     s.find(OFFLINE_ROW, timeout=5)
 
 
-def tone(seconds):
-    """An MP3 of a tone, made here, for a recording that does play."""
-    with tempfile.TemporaryDirectory() as work:
-        path = os.path.join(work, "tone.mp3")
-        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}",
-                        "-c:a", "libmp3lame", "-b:a", "32k", path], check=True, timeout=60)
-        with open(path, "rb") as f:
-            return f.read()
-
-
 def recordings_catalogue(server):
-    server.file("/good.mp3", tone(60), kind="audio/mpeg")
+    server.file("/good.mp3", tone_mp3(60), kind="audio/mpeg")
     recording = lambda i, title, speaker, path: {  # noqa: E731
         "id": i, "title": title, "speaker": speaker, "year": "2021", "url": f"{server.url}{path}"}
     server.catalogue("live", [])

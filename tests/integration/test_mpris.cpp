@@ -171,7 +171,7 @@ private slots:
             {QStringLiteral("Identity"), QStringLiteral("Quilmer直播")},
             {QStringLiteral("DesktopEntry"), QStringLiteral("quilmer")},
             {QStringLiteral("CanQuit"), false},
-            {QStringLiteral("CanRaise"), false},
+            {QStringLiteral("CanRaise"), true},
             {QStringLiteral("HasTrackList"), false},
         };
         for (auto it = expectedRoot.cbegin(); it != expectedRoot.cend(); ++it)
@@ -364,6 +364,51 @@ private slots:
         QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
         QVERIFY(ctl({QStringLiteral("open"), QStringLiteral("http://127.0.0.1:9/elsewhere.mp3")}).exitCode != 0);
         QCOMPARE(f->engine->loads.size(), loads);
+    }
+
+    // Volume and speed both ways: set from the desktop, read back there, and out of
+    // range brought into it, never refused.
+    void volumeAndRateBothWays()
+    {
+        f->load(2, 0);
+        QCOMPARE(ctl({QStringLiteral("volume"), QStringLiteral("0.4")}).exitCode, 0);
+        QTRY_COMPARE(f->handler->volume(), 0.4);
+        QCOMPARE(f->engine->volume, 40);
+        QCOMPARE(ctl({QStringLiteral("volume")}).out.toDouble(), 0.4);
+        QCOMPARE(ctl({QStringLiteral("volume"), QStringLiteral("1.7")}).exitCode, 0);
+        QTRY_COMPARE(f->handler->volume(), 1.0);
+
+        QDBusMessage set = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Set"));
+        set << kPlayer << QStringLiteral("Rate") << QVariant::fromValue(QDBusVariant(1.5));
+        QCOMPARE(callFromOutside(set).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(f->handler->playbackState.value().speed, 1.5);
+        const QVariantMap player = getAll(kPlayer);
+        QCOMPARE(player.value(QStringLiteral("Rate")).toDouble(), 1.5);
+        QCOMPARE(player.value(QStringLiteral("MinimumRate")).toDouble(), 0.5);
+        QCOMPARE(player.value(QStringLiteral("MaximumRate")).toDouble(), 2.0);
+        set.setArguments({kPlayer, QStringLiteral("Rate"), QVariant::fromValue(QDBusVariant(8.0))});
+        QCOMPARE(callFromOutside(set).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(f->handler->playbackState.value().speed, 2.0);
+    }
+
+    // Loop and shuffle changed on the desktop show on the page's buttons (the hub).
+    void modesFromTheDesktopShowInTheHub()
+    {
+        PageManager &hub = f->hub();
+        hub.init();
+        f->load(3, 0);
+        QCOMPARE(ctl({QStringLiteral("loop"), QStringLiteral("Track")}).exitCode, 0);
+        QTRY_COMPARE(hub.repeatButtonNotifier(), RepeatState::One);
+        QCOMPARE(ctl({QStringLiteral("shuffle"), QStringLiteral("On")}).exitCode, 0);
+        QTRY_VERIFY(hub.isShuffleModeEnabled());
+        QCOMPARE(ctl({QStringLiteral("loop"), QStringLiteral("None")}).exitCode, 0);
+        QTRY_COMPARE(hub.repeatButtonNotifier(), RepeatState::None);
+    }
+
+    void raiseIsAccepted()
+    {
+        QDBusMessage raise = QDBusMessage::createMethodCall(kService, kPath, kRoot, QStringLiteral("Raise"));
+        QCOMPARE(callFromOutside(raise).type(), QDBusMessage::ReplyMessage);
     }
 
     void noBusOrATakenNameGivesNoService()

@@ -3,6 +3,7 @@
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/player_invoke.h"
+#include "audio_helpers/sleep_timer.h"
 #include "common/notices.h"
 #include "common/service_locator.h"
 #include "fake_playback_engine.h"
@@ -38,6 +39,7 @@ struct AudioFixture
         getIt().registerSingleton<BaseAudioHandler>(made);
         getIt().registerLazySingleton<PageManager>([] { return PageManager::make(); });
         getIt().registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
+        getIt().registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });
         settle();
     }
 

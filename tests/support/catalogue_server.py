@@ -12,12 +12,25 @@ As a program (for the benchmarks):
 
 import http.server
 import json
+import os
 import socketserver
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 ENDPOINTS = {"live": "Message.Livestream.List", "video": "Message.Video.List", "audio": "Message.Audio.List"}
+
+
+def tone_mp3(seconds):
+    """An MP3 of a tone, made here, for a recording that does play."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "tone.mp3")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}",
+                        "-c:a", "libmp3lame", "-b:a", "32k", path], check=True, timeout=60)
+        with open(path, "rb") as f:
+            return f.read()
 
 
 class CatalogueServer:
@@ -39,7 +52,7 @@ class CatalogueServer:
                 params = dict(p.partition("=")[::2] for p in query.split("&") if p)
                 if path in server.files:
                     status, body, kind = server.files[path]
-                    self._send(status, body, kind)
+                    self._send_file(status, body, kind)
                     return
                 status, body, mode = server.answers.get(params.get("s"), (404, b"not found", None))
                 if mode and mode[0] == "drip":
@@ -61,8 +74,35 @@ class CatalogueServer:
                 self.send_header("Content-Type", kind)
                 if length is not None:
                     self.send_header("Content-Length", str(length))
+                if self.path.partition("?")[0] in server.files:
+                    self.send_header("Accept-Ranges", "bytes")
                 self.send_header("Connection", "close")
                 self.end_headers()
+
+            def _send_file(self, status, body, kind):
+                # Byte ranges from an offset, as media servers answer them, so a
+                # player can seek and start part-way in.
+                wanted = self.headers.get("Range", "")
+                if status != 200 or not wanted.startswith("bytes="):
+                    self._send(status, body, kind)
+                    return
+                first, _, last = wanted[len("bytes="):].partition("-")
+                start = int(first or 0)
+                end = min(int(last), len(body) - 1) if last else len(body) - 1
+                if start >= len(body):
+                    self.send_response(416)
+                    self.send_header("Content-Range", f"bytes */{len(body)}")
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                self.send_response(206)
+                self.send_header("Content-Type", kind)
+                self.send_header("Accept-Ranges", "bytes")
+                self.send_header("Content-Range", f"bytes {start}-{end}/{len(body)}")
+                self.send_header("Content-Length", str(end - start + 1))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(body[start:end + 1])
 
             def _send(self, status, body, kind):
                 self._head(status, kind, len(body))

@@ -8,8 +8,11 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,7 +38,8 @@ QDBusMessage busDaemonCall(const QString &method)
 
 } // namespace
 
-// org.mpris.MediaPlayer2: who the player is. The desktop cannot raise or quit us.
+// org.mpris.MediaPlayer2: who the player is. The desktop can bring the window
+// forward, not quit the app.
 class MprisRootAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -55,7 +59,7 @@ public:
     }
 
     bool canQuit() const { return false; }
-    bool canRaise() const { return false; }
+    bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Quilmer直播"); }
     QString desktopEntry() const { return QStringLiteral("quilmer"); }
@@ -64,7 +68,17 @@ public:
     QStringList supportedMimeTypes() const { return {}; }
 
 public slots:
-    void Raise() {}
+    void Raise()
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() || window->windowState() == Qt::WindowMinimized) {
+                window->showNormal();
+                window->raise();
+                window->requestActivate();
+                return;
+            }
+        }
+    }
     void Quit() {}
 };
 
@@ -77,8 +91,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
     Q_PROPERTY(double Rate READ rate WRITE setRate)
-    Q_PROPERTY(double MinimumRate READ rate)
-    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(double MinimumRate READ minimumRate)
+    Q_PROPERTY(double MaximumRate READ maximumRate)
     Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
@@ -108,11 +122,29 @@ public:
     bool canPause() const { return m_service.canPause(); }
     bool canSeek() const { return m_service.canSeek(); }
     bool canControl() const { return true; }
-    // Neither speed nor volume is ours to change from the desktop: both stay 1.0.
-    double rate() const { return 1.0; }
-    void setRate(double) {}
-    double volume() const { return 1.0; }
-    void setVolume(double) {}
+    // Speed and volume go the same way as the app's own: requests out of range are
+    // brought into it, never refused (a rate of 0 would mean pause: MPRIS lets a
+    // player ignore it, and this one does).
+    double rate() const { return handler().playbackState.value().speed; }
+    double minimumRate() const { return 0.5; }
+    double maximumRate() const { return 2.0; }
+    void setRate(double rate)
+    {
+        if (rate <= 0 || std::isnan(rate))
+            return;
+        startDetached(handler().setSpeed(std::clamp(rate, minimumRate(), maximumRate())),
+                      QStringLiteral("setting the speed from the media controls"));
+    }
+    double volume() const { return handler().muted() ? 0.0 : handler().volume(); }
+    void setVolume(double volume)
+    {
+        if (std::isnan(volume))
+            return;
+        volume = std::clamp(volume, 0.0, 1.0);
+        startDetached(handler().setVolume(volume), QStringLiteral("setting the volume from the media controls"));
+        if (volume > 0 && handler().muted())
+            startDetached(handler().setMuted(false), QStringLiteral("unmuting from the media controls"));
+    }
 
     void setLoopStatus(const QString &status)
     {
@@ -203,6 +235,7 @@ MprisService::MprisService(BaseAudioHandler &handler, QDBusConnection connection
     m_handler.playbackState.listen(this, [this](const PlaybackState &) { scheduleAnnouncement(); });
     m_handler.queue.listen(this, [this](const QList<MediaItem> &) { scheduleAnnouncement(); });
     m_handler.mediaItem.listen(this, [this](const std::optional<MediaItem> &) { scheduleAnnouncement(); });
+    connect(&m_handler, &BaseAudioHandler::soundChanged, this, &MprisService::scheduleAnnouncement);
     connect(&m_handler, &BaseAudioHandler::seeked, this,
             [this](qint64 positionMs) { emit m_player->Seeked(positionMs * 1000); });
 }
@@ -395,8 +428,9 @@ bool MprisService::canSeek() const
 
 QVariantMap MprisService::playerProperties() const
 {
-    // Rate, Volume and the other constants never change, so they are left out.
     return {
+        {QStringLiteral("Rate"), m_player->rate()},
+        {QStringLiteral("Volume"), m_player->volume()},
         {QStringLiteral("PlaybackStatus"), playbackStatus()},
         {QStringLiteral("LoopStatus"), loopStatus()},
         {QStringLiteral("Shuffle"), shuffle()},

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quilmer
+import Quilmer.Audio
+import "../components/TimeText.js" as TimeText
+
+// What a listener sets on the now-playing page: volume (with mute), speed, the
+// sleep timer and the queue.
+RowLayout {
+    id: root
+    signal queueRequested()
+    spacing: 4
+
+    ToolButton {
+        objectName: "muteButton"
+        Accessible.name: PageManager.muted ? "取消静音" : "静音"
+        contentItem: MaterialIcon { name: PageManager.muted || PageManager.volume === 0 ? "volume_off" : "volume_up" }
+        onClicked: PageManager.setMuted(!PageManager.muted)
+    }
+    Slider {
+        id: volume
+        objectName: "volumeSlider"
+        Layout.fillWidth: true
+        Layout.minimumWidth: 60
+        from: 0
+        to: 1
+        stepSize: 0.05
+        value: PageManager.volume
+        Accessible.name: "音量"
+        onMoved: PageManager.setVolume(value)
+        // The wheel turns the volume up and down over the slider.
+        WheelHandler {
+            onWheel: (event) => PageManager.setVolume(Math.max(0, Math.min(1, PageManager.volume + (event.angleDelta.y > 0 ? 0.05 : -0.05))))
+        }
+    }
+    ToolButton {
+        objectName: "speedButton"
+        text: PageManager.speed + "x"
+        font.capitalization: Font.MixedCase
+        Accessible.name: "播放速度 " + text
+        onClicked: speedMenu.open()
+        Menu {
+            id: speedMenu
+            title: "播放速度"
+            Repeater {
+                model: PageManager.speeds()
+                MenuItem {
+                    required property real modelData
+                    text: modelData + "x"
+                    checkable: true
+                    checked: Math.abs(PageManager.speed - modelData) < 0.001
+                    onTriggered: PageManager.setSpeed(modelData)
+                }
+            }
+        }
+    }
+    ToolButton {
+        objectName: "sleepButton"
+        Accessible.name: SleepTimer.active ? "睡眠定时 " + shownRemaining : "睡眠定时"
+        readonly property string shownRemaining: SleepTimer.untilEndOfItem ? "本集结束时" : TimeText.format(SleepTimer.remainingMs)
+        contentItem: RowLayout {
+            spacing: 4
+            MaterialIcon { name: "bedtime"; color: SleepTimer.active ? Theme.primary : Theme.colorOnSurface }
+            Label {
+                objectName: "sleepRemaining"
+                visible: SleepTimer.active
+                text: parent.parent.shownRemaining
+                color: Theme.primary
+            }
+        }
+        onClicked: sleepMenu.open()
+        Menu {
+            id: sleepMenu
+            title: "睡眠定时"
+            Repeater {
+                model: [15, 30, 45, 60]
+                MenuItem {
+                    required property int modelData
+                    text: modelData + " 分钟"
+                    onTriggered: SleepTimer.start(modelData)
+                }
+            }
+            MenuItem {
+                text: "本集结束时"
+                onTriggered: SleepTimer.startUntilEndOfItem()
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: "关闭"
+                enabled: SleepTimer.active
+                onTriggered: SleepTimer.cancel()
+            }
+        }
+    }
+    ToolButton {
+        objectName: "sleepCancel"
+        visible: SleepTimer.active
+        Accessible.name: "取消睡眠定时"
+        contentItem: MaterialIcon { name: "close"; size: 20 }
+        onClicked: SleepTimer.cancel()
+    }
+    ToolButton {
+        objectName: "queueButton"
+        Accessible.name: "播放队列"
+        contentItem: MaterialIcon { name: "queue_music" }
+        onClicked: root.queueRequested()
+    }
+}

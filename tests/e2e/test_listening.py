@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""Listening that carries on: a session played, set up and quit comes back paused
+where it was; a damaged session file starts afresh and is kept aside.
+
+Run all:  /usr/bin/python3 tests/e2e/test_listening.py
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
+from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
+from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
+from steps import open_audio_tab, playerctl  # noqa: E402
+
+# The demo's recordings last a few seconds; these last a minute, so there is a
+# place 20 s in to come back to.
+RECORDING = "一小时的讲道"
+DAMAGED = '{"format": 1, "queue": ['
+
+
+def mpris_rate():
+    done = subprocess.run(
+        ["dbus-send", "--session", "--print-reply=literal", "--dest=org.mpris.MediaPlayer2.quilmer",
+         "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+         "string:org.mpris.MediaPlayer2.Player", "string:Rate"],
+        capture_output=True, text=True, timeout=10)
+    words = done.stdout.split()
+    return float(words[-1]) if words else None
+
+
+def position():
+    text = playerctl("position")
+    return float(text) if text else -1.0
+
+
+def session_carries_on_after_a_restart(s):
+    s.click(open_audio_tab(s, RECORDING))
+    s.wait_until(lambda: playerctl("status") == "Playing", 20, "the recording to play")
+    playerctl("position", "20")
+    s.wait_until(lambda: position() >= 20, 10, "the seek to 20 s")
+
+    s.click(s.find("播放速度 1x", role="push button"))
+    s.click(s.find("1.5x", timeout=5))
+    s.wait_until(lambda: mpris_rate() == 1.5, 10, "the speed to reach the media controls")
+    playerctl("volume", "0.4")
+    s.wait_until(lambda: playerctl("volume").startswith("0.4"), 10, "the volume to be set")
+    s.screenshot("e2e-listening-controls")
+    playerctl("pause")
+    s.wait_until(lambda: playerctl("status") == "Paused", 10, "the pause")
+    at_quit = position()
+
+    code = s.restart()
+    if code != 0:
+        raise E2EError(f"the first run ended with {code}")
+    s.find("迷你播放器", timeout=20)
+    s.find(RECORDING, role="label", timeout=10)
+    s.wait_until(lambda: playerctl("status") == "Paused", 15, "the restored entry, paused")
+    try:
+        s.wait_until(lambda: abs(position() - at_quit) < 1.5, 15, f"the position to read about {at_quit:.1f} s")
+    except E2EError as e:
+        raise E2EError(f"{e}; it reads {position()}") from None
+    if not playerctl("volume").startswith("0.4"):
+        raise E2EError(f"volume after the restart: {playerctl('volume')!r}")
+    if mpris_rate() != 1.5:
+        raise E2EError(f"rate after the restart: {mpris_rate()!r}")
+    s.screenshot("e2e-listening-restored-mini-player")
+
+    s.click(s.find("迷你播放器"))
+    s.find("播放速度 1.5x", role="push button", timeout=10)
+    s.screenshot("e2e-listening-restored-page")
+    playerctl("play")
+    s.wait_until(lambda: playerctl("status") == "Playing", 15, "play to continue")
+    s.wait_until(lambda: position() > at_quit + 0.5, 15, "the position to move on from where it was")
+
+
+def session_path(home):
+    return os.path.join(home, ".local", "share", "Quilmer", "quilmer", "session.json")
+
+
+def damaged_session_starts_afresh(s):
+    path = session_path(s.home)
+    open_audio_tab(s, RECORDING)  # the app is up and usable
+    if s.find_all("迷你播放器"):
+        raise E2EError("a damaged session put something in the mini player")
+    with open(path + ".bad") as f:
+        if f.read() != DAMAGED:
+            raise E2EError("the kept copy is not the damaged file")
+
+
+def make_session(name):
+    server = CatalogueServer().__enter__()
+    server.file("/hour.mp3", tone_mp3(60), kind="audio/mpeg")
+    server.catalogue("live", [])
+    server.catalogue("video", [])
+    server.catalogue("audio", [
+        {"id": 1, "title": RECORDING, "speaker": "甲", "year": "2021", "url": f"{server.url}/hour.mp3"},
+        {"id": 2, "title": "下一篇", "speaker": "甲", "year": "2021", "url": f"{server.url}/hour.mp3"},
+    ])
+    home = None
+    if name == damaged_session_starts_afresh.__name__:
+        home = tempfile.mkdtemp(prefix="quilmer-e2e-home-")
+        os.makedirs(os.path.dirname(session_path(home)))
+        with open(session_path(home), "w") as f:
+            f.write(DAMAGED)
+    return Session(binary_path(), server.url, home=home, name=name)
+
+
+if __name__ == "__main__":
+    run_scenarios([session_carries_on_after_a_restart, damaged_session_starts_afresh], make_session=make_session)

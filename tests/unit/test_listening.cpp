@@ -1,0 +1,218 @@
+#include "audio_fixture.h"
+#include "audio_helpers/session_keeper.h"
+#include "audio_helpers/sleep_timer.h"
+#include "temp_home.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Listening that carries on: the session kept across runs, the sleep timer, the
+// queue a listener edits. The real handler and hub over a fake engine.
+class TestListening : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AudioFixture> f;
+    QTemporaryDir dir;
+
+    QString sessionPath() const { return dir.filePath(QStringLiteral("session.json")); }
+
+    void playList(int count, int start)
+    {
+        f->load(count, start);
+        awaitTask(f->handler->play());
+        AudioFixture::settle();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<AudioFixture>();
+        f->hub().init();
+        AudioFixture::settle();
+    }
+
+    void cleanup()
+    {
+        f.reset();
+        QFile::remove(sessionPath());
+        QFile::remove(sessionPath() + QStringLiteral(".bad"));
+    }
+
+    // Played, set up and saved in one run; put back in the next: the same entry,
+    // paused at its place, with the same settings.
+    void sessionComesBackPausedWhereItWas()
+    {
+        {
+            SessionKeeper keeper(*f->handler, sessionPath());
+            awaitTask(keeper.restore()); // nothing yet: an empty session, then kept
+            QVERIFY(!QFile::exists(sessionPath() + QStringLiteral(".bad")));
+            playList(4, 2);
+            awaitTask(f->handler->setVolume(0.4));
+            awaitTask(f->handler->setSpeed(1.5));
+            awaitTask(f->handler->setRepeatMode(RepeatMode::All));
+            f->engine->setPosition(20'000);
+            awaitTask(f->handler->pause());
+            AudioFixture::settle();
+            keeper.saveNow();
+        }
+        f.reset();
+        f = std::make_unique<AudioFixture>(); // a new run
+        f->hub().init();
+        SessionKeeper keeper(*f->handler, sessionPath());
+        awaitTask(keeper.restore());
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.size(), 1);
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("3.mp3"));
+        QCOMPARE(f->engine->loads.last().startMs, 20'000);
+        QVERIFY(!f->engine->wantsPlaying()); // paused
+        f->engine->finishLoading(60'000);
+        AudioFixture::settle();
+        QCOMPARE(f->hub().currentSongNotifier()->id, QStringLiteral("3"));
+        QCOMPARE(f->hub().playlistNotifier().size(), 4);
+        QCOMPARE(f->handler->volume(), 0.4);
+        QCOMPARE(f->engine->volume, 40);
+        QCOMPARE(f->handler->playbackState.value().speed, 1.5);
+        QCOMPARE(f->engine->speed(), 1.5);
+        QCOMPARE(f->hub().repeatButtonNotifier(), RepeatState::All);
+    }
+
+    void damagedSessionStartsEmptyAndIsKept()
+    {
+        QFile file(sessionPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ not json");
+        file.close();
+        SessionKeeper keeper(*f->handler, sessionPath());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*cannot be read; starting afresh.*")));
+        awaitTask(keeper.restore());
+        QVERIFY(f->engine->loads.isEmpty());
+        QFile kept(sessionPath() + QStringLiteral(".bad"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("{ not json"));
+    }
+
+    // What the file holds, read back: every field, entries with all they need to
+    // play and show without the catalogue.
+    void sessionFileRoundTrips()
+    {
+        SessionKeeper::Session session;
+        session.queue = AudioFixture::items(2);
+        session.queue[1].artist = QStringLiteral("讲员");
+        session.queue[1].extras.insert(QStringLiteral("number"), QStringLiteral("第2讲"));
+        session.current = 1;
+        session.positionMs = 1234;
+        session.shuffle = true;
+        session.repeat = QStringLiteral("one");
+        session.volume = 0.25;
+        session.muted = true;
+        session.speed = 0.75;
+        const std::optional<SessionKeeper::Session> back = SessionKeeper::fromJson(SessionKeeper::toJson(session));
+        QVERIFY(back);
+        QCOMPARE(back->queue.size(), 2);
+        QCOMPARE(back->queue[1].artist, QStringLiteral("讲员"));
+        QCOMPARE(back->queue[1].extras.value(QStringLiteral("number")).toString(), QStringLiteral("第2讲"));
+        QCOMPARE(back->queue[1].extras.value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/2.mp3"));
+        QCOMPARE(back->current, 1);
+        QCOMPARE(back->positionMs, 1234);
+        QVERIFY(back->shuffle);
+        QCOMPARE(back->repeat, QStringLiteral("one"));
+        QCOMPARE(back->volume, 0.25);
+        QVERIFY(back->muted);
+        QCOMPARE(back->speed, 0.75);
+        // Out of range or not ours: clamped, or no session at all.
+        QVERIFY(!SessionKeeper::fromJson(R"({"format":1,"queue":[{"title":"no url"}],"current":0})"));
+        QVERIFY(!SessionKeeper::fromJson(R"({"format":1,"queue":[],"current":3})"));
+        QCOMPARE(SessionKeeper::fromJson(R"({"format":1,"queue":[],"current":-1,"speed":9,"volume":-1})")->speed, 2.0);
+    }
+
+    // The pause lands within a tick of its time and keeps the place.
+    void sleepTimerPausesAndKeepsThePlace()
+    {
+        playList(3, 0);
+        f->engine->setPosition(5'000);
+        SleepTimer &timer = getIt().get<SleepTimer>();
+        timer.setMinuteMs(300);
+        timer.start(1);
+        QVERIFY(timer.active());
+        QVERIFY(timer.remainingMs() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->engine->wantsPlaying(), 2000);
+        QVERIFY(!timer.active());
+        QCOMPARE(f->engine->stopCalls, 0); // paused, not stopped
+        QCOMPARE(f->engine->loads.size(), 1);
+
+        // At the end of the recording: before the player moves on to the next one.
+        awaitTask(f->handler->play());
+        AudioFixture::settle();
+        timer.startUntilEndOfItem();
+        f->engine->setPosition(59'800);
+        awaitTask(f->handler->seek(59'800)); // a new state, so the clock starts there
+        QTRY_VERIFY_WITH_TIMEOUT(!f->engine->wantsPlaying(), 2000);
+        QCOMPARE(f->engine->loads.size(), 1);
+
+        timer.start(15);
+        timer.cancel(); // one call
+        QVERIFY(!timer.active());
+        QCOMPARE(timer.remainingMs(), 0);
+    }
+
+    // The queue view works in play order; an entry taken out is that one, and only
+    // that one, with shuffle on or off.
+    void removingAQueueEntryTakesOutThatOne_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::newRow("in order") << false;
+        QTest::newRow("shuffled") << true;
+    }
+
+    void removingAQueueEntryTakesOutThatOne()
+    {
+        QFETCH(bool, shuffle);
+        playList(5, 0);
+        if (shuffle) {
+            awaitTask(f->handler->setShuffleMode(ShuffleMode::All));
+            AudioFixture::settle();
+        }
+        const QList<MediaItem> before = f->handler->queue.value();
+        const MediaItem removed = before.at(3);
+        f->hub().removeQueueEntry(3);
+        AudioFixture::settle();
+        QList<MediaItem> expected = before;
+        expected.removeAt(3);
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), AudioFixture::ids(expected));
+        QVERIFY(!f->handler->queue.value().contains(removed));
+    }
+
+    void queueEntryTappedPlays()
+    {
+        playList(4, 0);
+        f->hub().playQueueEntry(2);
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("3.mp3"));
+        QVERIFY(f->engine->wantsPlaying());
+    }
+
+    void skipsGoTenSecondsWithinTheItem()
+    {
+        playList(2, 0);
+        f->engine->setPosition(30'000);
+        f->hub().skipForward();
+        AudioFixture::settle();
+        QCOMPARE(f->engine->seeks.last(), 40'000);
+        f->engine->setPosition(5'000);
+        f->hub().skipBackward();
+        AudioFixture::settle();
+        QCOMPARE(f->engine->seeks.last(), 0);
+        f->engine->setPosition(55'000);
+        f->hub().skipForward();
+        AudioFixture::settle();
+        QCOMPARE(f->engine->seeks.last(), 60'000); // not past the end
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListening)
+#include "test_listening.moc"
