@@ -175,6 +175,35 @@ int load(const QString &dir)
         all.append(clock.nsecsElapsed() / 1e6);
     }
 
+    // The search field, a keystroke at a time: a Chinese title typed, then a Latin
+    // name (the first letter folds the titles once), then both with a year chosen;
+    // each keystroke's narrowing timed.
+    QList<double> keystrokes;
+    double slowestKeystroke = 0;
+    auto type = [&](const QString &text) {
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            clock.restart();
+            list.setSearchText(text.left(n));
+            const double ms = clock.nsecsElapsed() / 1e6;
+            keystrokes.append(ms);
+            slowestKeystroke = std::max(slowestKeystroke, ms);
+        }
+        for (qsizetype n = text.size() - 1; n >= 0; --n) {
+            clock.restart();
+            list.setSearchText(text.left(n));
+            keystrokes.append(clock.nsecsElapsed() / 1e6);
+            slowestKeystroke = std::max(slowestKeystroke, keystrokes.last());
+        }
+    };
+    list.setSearchText(QStringLiteral("祷告的操练"));
+    const int shownSearch = list.count();
+    list.setSearchText(QString());
+    type(QStringLiteral("祷告的操练"));
+    type(QStringLiteral("grace"));
+    list._loadYear(year);
+    type(QStringLiteral("祷告的操练"));
+    list._loadYear(QStringLiteral("All"));
+
     // A tap queues the whole shown list: the track maps of every row.
     clock.restart();
     const QVariantList maps = list.trackMaps();
@@ -197,6 +226,8 @@ int load(const QString &dir)
     std::printf("filter_both_ms %.2f (%d rows)\n", median(both), shownBoth);
     std::printf("filter_speaker_ms %.2f (%d rows)\n", median(bySpeaker), shownSpeaker);
     std::printf("filter_all_ms %.2f (%d rows)\n", median(all), list.count());
+    std::printf("search_keystroke_ms %.2f (%d rows for the whole title)\n", median(keystrokes), shownSearch);
+    std::printf("search_slowest_keystroke_ms %.2f\n", slowestKeystroke);
     std::printf("track_maps_all_ms %.1f (%lld maps)\n", trackMapsMs, qlonglong(maps.size()));
     std::printf("play_queue_all_ms %.1f (%lld maps)\n", playQueueMs,
                 qlonglong(request.value(QStringLiteral("trackMaps")).toList().size()));

@@ -15,12 +15,18 @@ db="$work/Documents/live_db.db"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 : >"$work/ref"
+: >"$work/search_ref"
 for _ in $(seq "$runs"); do
   ./build/bench/bench_catalogue --load "$work" >>"$work/out"
   start=$(date +%s.%N)
   sqlite3 "$db" "SELECT * FROM video_audio" >/dev/null
   end=$(date +%s.%N)
   echo "($end - $start) * 1000" | bc -l >>"$work/ref"
+  # The same search as one query of the sqlite3 command (process start included).
+  start=$(date +%s.%N)
+  sqlite3 "$db" "SELECT id FROM video_audio WHERE instr(title, '祷告的操练') OR instr(speaker, '祷告的操练') OR instr(number, '祷告的操练')" >/dev/null
+  end=$(date +%s.%N)
+  echo "($end - $start) * 1000" | bc -l >>"$work/search_ref"
 done
 field() { awk -v k="$1" '$1 == k {print $2}' "$work/out" | median; }
 shown() { awk -v k="$1" '$1 == k {print $3}' "$work/out" | head -1 | tr -d '('; }
@@ -37,6 +43,10 @@ printf 'queryList alone (QVariant rows):    %6.1f ms\n' "$(field query_ms)"
 for step in year both speaker all; do
   printf 'filter %-8s %6s rows:           %6.2f ms  (target < 16)\n' "$step" "$(shown filter_${step}_ms)" "$(field filter_${step}_ms)"
 done
+search=$(field search_keystroke_ms); search_ref=$(median <"$work/search_ref")
+printf 'search, each keystroke (median):   %6.2f ms  (target < 16; %s rows match the whole title)\n' "$search" "$(shown search_keystroke_ms)"
+printf 'search, slowest keystroke:          %6.2f ms\n' "$(field search_slowest_keystroke_ms)"
+printf 'sqlite3 instr() over the 3 columns: %6.2f ms  (keystroke / sqlite3: %.2f)\n' "$search_ref" "$(echo "$search / $search_ref" | bc -l)"
 printf 'track maps of the whole list:       %6.1f ms\n' "$(field track_maps_all_ms)"
 printf 'play queue of the whole list:       %6.1f ms\n' "$(field play_queue_all_ms)"
 printf 'database file:                      %6.1f MiB\n' "$(mib "$file")"

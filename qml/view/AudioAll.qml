@@ -13,9 +13,12 @@ import Quilmer.Route
 // row being played carries a small visualizer.
 Item {
     id: screen
+    // The media section's search text.
+    property string searchText
 
     AudioCatalogue {
         id: audioCatalogue
+        searchText: screen.searchText
         Component.onCompleted: _fetchAudios()
     }
 
@@ -125,7 +128,15 @@ Item {
         parent: pull
         anchors.fill: parent
         visible: list.count === 0 && !audioCatalogue.speakerChosen && !audioCatalogue.yearChosen
+                 && screen.searchText.trim() === ""
         availability: audioCatalogue.availability
         pull: pull
+    }
+
+    NoResultsView {
+        parent: pull
+        anchors.fill: parent
+        visible: list.count === 0 && term !== ""
+        term: screen.searchText.trim()
     }
 }

@@ -8,11 +8,14 @@ import Quilmer.Catalogue
 // a grid of 2 columns from 600 and of 3 from 980, with speaker and year filters.
 Item {
     id: screen
+    // The media section's search text.
+    property string searchText
 
     readonly property int columns: Window.width >= 980 ? 3 : Window.width >= 600 ? 2 : 1
 
     VideoCatalogue {
         id: videoCatalogue
+        searchText: screen.searchText
         Component.onCompleted: _fetchVideo()
     }
 
@@ -108,8 +111,16 @@ Item {
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
         visible: parent !== null && videoCatalogue.count === 0 && !videoCatalogue.speakerChosen
-                 && !videoCatalogue.yearChosen
+                 && !videoCatalogue.yearChosen && screen.searchText.trim() === ""
         availability: videoCatalogue.availability
         pull: layoutLoader.item
+    }
+
+    NoResultsView {
+        parent: layoutLoader.item
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        visible: parent !== null && videoCatalogue.count === 0 && term !== ""
+        term: screen.searchText.trim()
     }
 }

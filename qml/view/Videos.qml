@@ -3,15 +3,32 @@ import QtQuick.Controls
 import Quilmer
 
 // The media section: a titled page with a video tab and an audio tab. Tabs change
-// only by tapping their labels; the tab screen shown is made anew each time.
+// only by tapping their labels; the tab screen shown is made anew each time. The
+// search (the title bar's button, or Ctrl+F) narrows whichever tab is shown.
 Page {
     id: videos
     background: Rectangle { color: Theme.surface }
+    readonly property string searchText: search.text
+    property bool searching: false
+
+    function openSearch() {
+        searching = true
+        search.forceActiveFocus()
+        search.selectAll()
+    }
 
     header: Column {
         TitleBar {
             width: parent.width
             title: "视频"
+            ToolButton {
+                objectName: "searchButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: "搜索"
+                contentItem: MaterialIcon { name: "search" }
+                onClicked: videos.searching && search.text === "" ? videos.searching = false : videos.openSearch()
+            }
         }
         LabelTabBar {
             id: tabs
@@ -20,6 +37,30 @@ Page {
             labels: ["视频", "音频"]
             Accessible.name: "媒体"
         }
+        Item {
+            width: parent.width
+            height: visible ? search.implicitHeight + 8 : 0
+            visible: videos.searching || search.text !== ""
+            SearchField {
+                id: search
+                objectName: "searchField"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                onDone: {
+                    videos.searching = false
+                    videos.forceActiveFocus()
+                }
+            }
+        }
+    }
+
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: videos.visible
+        onActivated: videos.openSearch()
     }
 
     // The tab screen shown, made anew each time its tab is chosen; a change of tab
@@ -53,6 +94,6 @@ Page {
         }
     }
 
-    Component { id: videoTab; VideoAll {} }
-    Component { id: audioTab; AudioAll {} }
+    Component { id: videoTab; VideoAll { searchText: videos.searchText } }
+    Component { id: audioTab; AudioAll { searchText: videos.searchText } }
 }

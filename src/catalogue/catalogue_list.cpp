@@ -1,4 +1,5 @@
 #include "catalogue/catalogue_list.h"
+#include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
 #include "catalogue/uri_encoding.h"
 #include "common/log.h"
@@ -146,15 +147,32 @@ void CatalogueList::show(std::optional<QList<int>> shown)
         emit countChanged();
 }
 
+std::optional<QList<int>> CatalogueList::rowsFor(const ValueFilter::Choices &choices) const
+{
+    using C = CatalogueRows::Column;
+    return TextSearch::narrow(m_rows, ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), choices),
+                              m_searchText);
+}
+
+void CatalogueList::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    const bool sameTerm = TextSearch::term(text) == TextSearch::term(m_searchText);
+    m_searchText = text;
+    emit searchTextChanged();
+    if (!sameTerm)
+        show(rowsFor(m_choices));
+}
+
 void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices)
 {
     const int before = rowCount();
     beginResetModel();
     m_rows = std::move(rows);
-    // A load lists every row, whatever the choices; the start-up reload keeps them applied.
-    using C = CatalogueRows::Column;
-    m_shown = keepChoices ? ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), m_choices)
-                          : std::nullopt;
+    // A load lists every row, whatever the choices; the start-up reload keeps them
+    // applied. The search field's text always applies: the list agrees with it.
+    m_shown = rowsFor(keepChoices ? m_choices : ValueFilter::Choices{});
     endResetModel();
     m_speakers = std::move(speakers);
     m_years = std::move(years);
@@ -222,8 +240,7 @@ QCoro::QmlTask CatalogueList::_refresh()
 
 void CatalogueList::_loadYear(const QString &year)
 {
-    using C = CatalogueRows::Column;
-    show(ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), ValueFilter::withYear(m_choices, year)));
+    show(rowsFor(ValueFilter::withYear(m_choices, year)));
     if (m_choices.year != year) {
         m_choices.year = year;
         emit selectedYearChanged();
@@ -232,8 +249,7 @@ void CatalogueList::_loadYear(const QString &year)
 
 void CatalogueList::_loadSpeaker(const QString &speaker)
 {
-    using C = CatalogueRows::Column;
-    show(ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), ValueFilter::withSpeaker(m_choices, speaker)));
+    show(rowsFor(ValueFilter::withSpeaker(m_choices, speaker)));
     if (m_choices.speaker != speaker) {
         m_choices.speaker = speaker;
         emit selectedSpeakerChanged();

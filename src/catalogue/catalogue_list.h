@@ -27,6 +27,9 @@ class CatalogueList : public QAbstractListModel
     Q_PROPERTY(bool speakerChosen READ speakerChosen NOTIFY selectedSpeakerChanged)
     Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY selectedYearChanged)
     Q_PROPERTY(bool yearChosen READ yearChosen NOTIFY selectedYearChanged)
+    // The search field's text: the shown rows are those whose title, speaker or
+    // number holds it (see TextSearch), on top of the speaker and year choices.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The number of shown rows.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // Why the table has no rows, for the empty view.
@@ -64,6 +67,8 @@ public:
     QString selectedYear() const { return m_choices.year.value_or(QString()); }
     bool yearChosen() const { return m_choices.year.has_value(); }
     int count() const { return rowCount(); }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
     CatalogueAvailability *availability() const { return m_availability; }
 
     // Reads the table and lists every row; the choices are kept. When loads overlap,
@@ -110,6 +115,7 @@ signals:
     void selectedSpeakerChanged();
     void selectedYearChanged();
     void countChanged();
+    void searchTextChanged();
 
 private:
     int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
@@ -117,6 +123,8 @@ private:
     QVariantList trackMapValues(int i) const;
     QVariantMap trackMap(int i) const;
     void show(std::optional<QList<int>> shown);
+    // The rows these choices and the search let through (std::nullopt: every row).
+    std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;
     void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices);
     QCoro::Task<> load(bool keepChoices);
 
@@ -127,6 +135,7 @@ private:
     QStringList m_speakers;
     QStringList m_years;
     ValueFilter::Choices m_choices;
+    QString m_searchText;
     quint64 m_loadsStarted = 0;
 };
 

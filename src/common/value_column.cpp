@@ -2,7 +2,45 @@
 
 #include <QSet>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cstring>
 #include <numeric>
+
+namespace {
+
+bool hasCapitals(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// Calls hit(v) for each value v of a buffer (value v spans bounds[v-1] .. bounds[v])
+// that holds the needle, in one pass with glibc's memmem; a hit that runs across two
+// values is none.
+template<typename Hit>
+void markHits(const QByteArray &bytes, const QList<quint32> &bounds, QByteArrayView needle, Hit hit)
+{
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    const char *from = begin;
+    while (from < end) {
+        const char *found =
+            static_cast<const char *>(memmem(from, size_t(end - from), needle.data(), size_t(needle.size())));
+        if (!found)
+            return;
+        const quint32 at = quint32(found - begin);
+        const auto bound = std::upper_bound(bounds.cbegin(), bounds.cend(), at);
+        if (bound == bounds.cend())
+            return;
+        if (at + quint32(needle.size()) <= *bound) {
+            hit(bound - bounds.cbegin());
+            from = begin + *bound; // the rest of this value cannot add anything
+        } else {
+            from = found + 1;
+        }
+    }
+}
+
+} // namespace
 
 ValueColumn::ValueColumn(Repeats repeats)
     : m_repeats(repeats)
@@ -40,6 +78,20 @@ void ValueColumn::append(const QString &value)
 void ValueColumn::finish()
 {
     QHash<QString, quint32>().swap(m_lookup);
+    if (m_repeats == Repeats::Unique) {
+        m_capitals = {};
+        for (quint32 v = 1; v <= valueCount(); ++v) {
+            const QByteArrayView bytes = valueBytes(v);
+            if (!hasCapitals(bytes))
+                continue;
+            m_capitals.bytes += foldAscii(bytes);
+            m_capitals.bounds.append(quint32(m_capitals.bytes.size()));
+            m_capitals.values.append(v);
+        }
+        m_capitals.bytes.squeeze();
+        m_capitals.bounds.squeeze();
+        m_capitals.values.squeeze();
+    }
     m_bytes.squeeze();
     m_bounds.squeeze();
     m_valueOfRow.squeeze();
@@ -116,4 +168,36 @@ QList<int> ValueColumn::rowsEqualTo(const QString &text, const QList<int> &among
             rows.append(i);
     }
     return rows;
+}
+
+
+QByteArray ValueColumn::foldAscii(QByteArrayView utf8)
+{
+    QByteArray folded(utf8.data(), utf8.size());
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+void ValueColumn::markRowsContaining(QByteArrayView foldedNeedle, std::vector<char> &marks) const
+{
+    if (foldedNeedle.isEmpty())
+        return;
+    std::vector<char> valueMatches(valueCount() + 1, 0); // [noValue] stays 0
+    if (m_repeats == Repeats::Shared) {
+        for (quint32 v = 1; v <= valueCount(); ++v)
+            valueMatches[v] = foldAscii(m_shared.at(v - 1).toUtf8()).contains(foldedNeedle);
+    } else {
+        // The buffer as stored holds every hit in a value without capitals (the needle
+        // is folded); the values with capitals are searched in their folded copies.
+        markHits(m_bytes, m_bounds, foldedNeedle, [&](qsizetype i) { valueMatches[size_t(i)] = 1; });
+        markHits(m_capitals.bytes, m_capitals.bounds, foldedNeedle,
+                 [&](qsizetype i) { valueMatches[m_capitals.values.at(i - 1)] = 1; });
+    }
+    for (qsizetype row = 0; row < m_valueOfRow.size(); ++row) {
+        if (valueMatches[m_valueOfRow.at(row)])
+            marks[row] = 1;
+    }
 }

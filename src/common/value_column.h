@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // One text column of a catalogue list, stored compactly: every distinct value once,
 // and for each row the number of its value. A list of 100,000 rows then costs about
@@ -24,7 +25,8 @@ public:
 
     // A null QString is "no value": it reads as the empty text but stays apart from it.
     void append(const QString &value);
-    // Ends the filling: frees the look-up table and any spare capacity.
+    // Ends the filling: frees the look-up table and any spare capacity, and makes
+    // what the search needs. A column is searched only once finished.
     void finish();
 
     qsizetype size() const { return m_valueOfRow.size(); }
@@ -38,6 +40,14 @@ public:
     QList<int> rowsEqualTo(const QString &text) const;
     // Rows of `among` (indices into this column) holding exactly this text, in their order.
     QList<int> rowsEqualTo(const QString &text, const QList<int> &among) const;
+    // Sets marks[row] for every row whose value contains the needle (UTF-8, folded
+    // with foldAscii), with ASCII letters matched regardless of case. marks has a
+    // place for every row.
+    void markRowsContaining(QByteArrayView foldedNeedle, std::vector<char> &marks) const;
+
+    // Upper-case ASCII letters made lower case; every other byte (all of a
+    // multi-byte UTF-8 character) as it is.
+    static QByteArray foldAscii(QByteArrayView utf8);
 
 private:
     static constexpr quint32 noValue = 0;
@@ -52,4 +62,13 @@ private:
     QList<quint32> m_bounds{0};
     QList<quint32> m_valueOfRow;
     QHash<QString, quint32> m_lookup; // only while filling a Shared column
+    // Unique: the values holding capital letters again, folded, for the search
+    // (values v = values[i-1] spans bounds[i-1] .. bounds[i]). Made by finish().
+    struct
+    {
+        QByteArray bytes;
+        QList<quint32> bounds{0};
+        QList<quint32> values;
+    } m_capitals;
+
 };

@@ -1,3 +1,4 @@
+#include "catalogue/text_search.h"
 #include "catalogue/uri_encoding.h"
 #include "catalogue/value_filter.h"
 
@@ -168,6 +169,47 @@ private slots:
         QCOMPARE(state.speaker.value(), QStringLiteral("X"));
         // Choosing the chosen value again filters again, with the same result.
         QCOMPARE(chooseSpeaker("X"), QString());
+    }
+
+    // The search: title, speaker and number, as typed; Latin letters in any case;
+    // a hit across two titles is none; on top of the filters' rows.
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("onlyYear2021");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing typed") << QString() << false << "all";
+        QTest::newRow("only spaces") << QStringLiteral("   ") << false << "all";
+        QTest::newRow("Chinese in a title") << QStringLiteral("盼望") << false << "0,3";
+        QTest::newRow("spaces around") << QStringLiteral(" 盼望 ") << false << "0,3";
+        QTest::newRow("a speaker") << QStringLiteral("王明") << false << "0,1";
+        QTest::newRow("a number") << QStringLiteral("第12讲") << false << "4";
+        QTest::newRow("Latin, other case") << QStringLiteral("grace") << false << "2";
+        QTest::newRow("Latin in a speaker") << QStringLiteral("JOHN") << false << "3";
+        QTest::newRow("not across two titles") << QStringLiteral("望Am") << false << "";
+        QTest::newRow("no such text") << QStringLiteral("没有") << false << "";
+        QTest::newRow("with a year chosen") << QStringLiteral("盼望") << true << "0";
+        QTest::newRow("a row without values") << QStringLiteral("error") << false << "5";
+    }
+
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, onlyYear2021);
+        QFETCH(QString, expected);
+        using C = CatalogueRows::Column;
+        CatalogueRows rows;
+        rows.ids = {1, 2, 3, 4, 5, 6};
+        rows.columns[C::Title] = columnOf({"清晨的盼望", "Amazing 恩典", "GRACE 与真理", "盼望之歌", "信心", "error"},
+                                          ValueColumn::Repeats::Unique);
+        rows.columns[C::Speaker] = columnOf({"王明道", "王明道", "李约翰", "John 李", "张三", QString()});
+        rows.columns[C::Number] = columnOf({"第1讲", "第2讲", "第3讲", "第1讲", "第12讲", QString()});
+        rows.columns[C::Year] = columnOf(years);
+        ValueFilter::Choices choices;
+        if (onlyYear2021)
+            choices.year = QStringLiteral("2021");
+        const auto filtered = ValueFilter::shownRows(rows.column(C::Year), rows.column(C::Speaker), choices);
+        QCOMPARE(shown(TextSearch::narrow(rows, filtered, typed)), expected);
     }
 
     void encodeUri_data()

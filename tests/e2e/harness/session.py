@@ -431,17 +431,36 @@ class Session:
 
     def key(self, name, settle=0.1):
         """Presses and releases a key by its X keysym name ("Escape", "Return",
-        "Left", "a"); the pointer goes over the window first, since without a window
+        "Left", "a"), with modifiers held if named ("ctrl+f", "alt+Left"); the pointer goes over the window first, since without a window
         manager the keyboard follows the pointer."""
         import gi
         gi.require_version("Gdk", "3.0")
         from gi.repository import Gdk
+        *held, name = name.split("+") if len(name) > 1 else [name]
         sym = Gdk.keyval_from_name(name)
         if not sym or sym == 0xFFFFFF:
             raise E2EError(f"unknown key name {name!r}")
+        # Modifiers by their keycodes in the X server's default map.
+        codes = [{"ctrl": 37, "shift": 50, "alt": 64}[m.lower()] for m in held]
         self.point(*self.centre(self.window))
         time.sleep(0.03)
+        for code in codes:
+            pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_PRESS)
         pyatspi.Registry.generateKeyboardEvent(sym, None, pyatspi.KEY_SYM)
+        for code in reversed(codes):
+            pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_RELEASE)
+        time.sleep(settle)
+
+    def type(self, text, settle=0.1):
+        """Types text a character at a time, each by its own keysym (Chinese too,
+        with no input method in between), into whatever has the keyboard focus."""
+        import gi
+        gi.require_version("Gdk", "3.0")
+        from gi.repository import Gdk
+        self.point(*self.centre(self.window))
+        for c in text:
+            pyatspi.Registry.generateKeyboardEvent(Gdk.unicode_to_keyval(ord(c)), None, pyatspi.KEY_SYM)
+            time.sleep(0.03)
         time.sleep(settle)
 
     # ---- pictures ----
