@@ -8,10 +8,12 @@ import Quilmer.Route
 // The root view: title, light theme, and the page stack the routes drive.
 ApplicationWindow {
     id: window
-    title: "Quilmer直播"
+    // While something plays, the title says what (the task bar and window lists show it).
+    title: PageManager.isPlaying && PageManager.currentSong
+           ? (PageManager.currentSong.title || "无标题") + " — Quilmer直播" : "Quilmer直播"
+    // Placed and shown by the application (size and place of the last run).
     width: 420
     height: 780
-    visible: true
 
     Material.theme: Material.Light
     Material.primary: Theme.primary

@@ -18,8 +18,9 @@ runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_bare_window"], check=True,
                stdout=subprocess.DEVNULL)
 commands = {
-    "app": [os.path.join(build, "quilmer"), "--catalogue-url", "http://127.0.0.1:9"],
-    "bare window": [os.path.join(build, "bench", "bench_bare_window")],
+    # Both windows the same size (the app would otherwise open at a size for the screen).
+    "app": [os.path.join(build, "quilmer"), "--catalogue-url", "http://127.0.0.1:9", "-qwindowgeometry", "420x780"],
+    "bare window": [os.path.join(build, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
 }
 
 

@@ -3,6 +3,7 @@
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
 #include "app/sys_init.h"
+#include "app/window_placement.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/session_keeper.h"
 #include "common/async.h"
@@ -77,6 +78,11 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
     }
     qCDebug(lcApp) << "main view loaded";
     reportFirstFrame(engine);
+    // Shown here, once placed: a window shown first and moved after would jump.
+    for (QObject *root : engine.rootObjects()) {
+        if (auto *window = qobject_cast<QQuickWindow *>(root))
+            (new WindowPlacement(*window))->show();
+    }
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""The app as a desktop application: the search over the media lists.
+"""The app as a desktop application: its window's size and place kept, the window
+on a small screen at a large scale, the search over the media lists.
 
 Run all:  /usr/bin/python3 tests/e2e/test_desktop.py
 """
 
 import os
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import E2EError, run_scenarios  # noqa: E402
+from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
+from harness.base import SCREENSHOT_DIR  # noqa: E402
 from steps import FIRST_ROW, open_audio_tab  # noqa: E402
 from test_journey import choose  # noqa: E402
 
@@ -45,5 +48,63 @@ def search_narrows_the_list(s):
         raise E2EError("the speaker's choice was lost with the search")
 
 
+def close_to(got, wanted, slack=2):
+    return got is not None and all(abs(a - b) <= slack for a, b in zip(got, wanted))
+
+
+def window_kept_across_restarts(s):
+    # The first run: a size for this screen (1280x900), centred.
+    first = s.wait_until(s.window_geometry, 10, "the window's geometry")
+    if not close_to(first, (90, 70, 1100, 760)):
+        raise E2EError(f"first window at {first}, expected 1100x760 centred on 1280x900")
+    s.screenshot("e2e-window-first-run")
+    s.move_window(130, 40, 900, 640)
+    s.wait_until(lambda: close_to(s.window_geometry(), (130, 40, 900, 640)), 10, "the window to move")
+    s.restart()
+    got = s.wait_until(s.window_geometry, 10, "the window's geometry")
+    if not close_to(got, (130, 40, 900, 640)):
+        raise E2EError(f"after a restart the window is at {got}, expected (130, 40, 900, 640)")
+
+    # Saved on a screen that has gone (a second monitor to the right): back on this one.
+    config = os.path.join(s.home, ".config", "Quilmer", "quilmer.conf")
+    s.close_window()
+    with open(config, encoding="utf-8") as f:
+        text = f.read()
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(text.replace("@Rect(130 40 900 640)", "@Rect(2000 100 900 640)"))
+    s.launch()
+    s._attach()
+    got = s.wait_until(s.window_geometry, 10, "the window's geometry")
+    if not close_to(got, (190, 130, 900, 640)):
+        raise E2EError(f"a window saved off every screen came back at {got}, expected centred")
+
+
+def whole_window_on_a_small_screen_at_scale_2(s):
+    got = s.wait_until(s.window_geometry, 10, "the window's geometry")
+    x, y, w, h = got
+    if x < 0 or y < 0 or x + w > 1280 or y + h > 800:
+        raise E2EError(f"the window at {got} is not wholly on the 1280x800 screen")
+    # The accessibility tree speaks in the scaled pixels and the X server in its own,
+    # so the picture is of the whole screen.
+    s.find("直播", role="push button", timeout=10)
+    path = os.path.join(SCREENSHOT_DIR, "e2e-window-scale-2.png")
+    subprocess.run(["import", "-display", s.display, "-window", "root", path], check=True, timeout=30)
+
+
+def make_session(name):
+    url = os.environ["QUILMER_E2E_CATALOGUE_URL"]
+    if name == window_kept_across_restarts.__name__:
+        return Session(binary_path(), url, name=name, size=None)
+    if name == whole_window_on_a_small_screen_at_scale_2.__name__:
+        return Session(binary_path(), url, name=name, size=None, screen="1280x800x24",
+                       env={"QT_SCALE_FACTOR": "2"})
+    return Session(binary_path(), url, name=name)
+
+
 if __name__ == "__main__":
-    run_scenarios([search_narrows_the_list])
+    scenarios = [window_kept_across_restarts, whole_window_on_a_small_screen_at_scale_2, search_narrows_the_list]
+    if os.environ.get("QUILMER_E2E_CATALOGUE_URL"):
+        run_scenarios(scenarios, make_session=make_session)
+    with demo_server() as url:
+        os.environ["QUILMER_E2E_CATALOGUE_URL"] = url
+        run_scenarios(scenarios, make_session=make_session)

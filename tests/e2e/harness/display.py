@@ -102,6 +102,38 @@ class _XWindowAttributes(ctypes.Structure):
         ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+def _main_window(x, dpy, windows):
+    """The largest mapped window among `windows`, with its attributes."""
+    x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+    best, best_attrs, area = None, None, 0
+    for win in windows:
+        a = _XWindowAttributes()
+        if x.XGetWindowAttributes(dpy, win, ctypes.byref(a)) and a.map_state == 2:  # IsViewable
+            if a.width * a.height > area:
+                best, best_attrs, area = win, a, a.width * a.height
+    return best, best_attrs
+
+
+def _window_geometry(display, pid):
+    """(x, y, width, height) of the app's main window; None while it has none."""
+    with _x_windows(display, pid) as (x, dpy, windows):
+        win, a = _main_window(x, dpy, windows)
+        if win is None:
+            return None
+        # Without a window manager the top-level windows are the root's children.
+        return a.x, a.y, a.width, a.height
+
+
+def _move_resize_window(display, pid, left, top, width, height):
+    with _x_windows(display, pid) as (x, dpy, windows):
+        win, _ = _main_window(x, dpy, windows)
+        if win is None:
+            raise E2EError("the app has no window to move")
+        x.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                        ctypes.c_uint, ctypes.c_uint]
+        x.XMoveResizeWindow(dpy, win, left, top, width, height)
+
+
 def _focus_window(display, pid):
     """Gives the keyboard to the app's largest mapped window (its main window);
     returns whether there was one."""

@@ -9,7 +9,7 @@ import tempfile
 import time
 from .base import SCREENSHOT_DIR, LOG_DIR, SCREEN, POLL, MARK, E2EError
 from .processes import MY_IDENTITY, sweep, sweep_stale, _spawn, _stop, _read_line, _tail
-from .display import _send_delete_window, _focus_window
+from .display import _send_delete_window, _focus_window, _move_resize_window, _window_geometry
 
 
 # --- the session -------------------------------------------------------------------
@@ -21,8 +21,13 @@ class Session:
     happened inside."""
 
     def __init__(self, binary, catalogue_url, home=None, size=(420, 780), name="session",
-                 args=(), title="Quilmer直播"):
+                 args=(), title="Quilmer直播", screen=SCREEN, env=None):
+        """size: the window's size at the screen's corner, forced at each launch; None
+        leaves the app to place its window. screen: the X screen, "WxHxDEPTH".
+        env: more environment for the app."""
         self.binary = binary
+        self.screen = screen
+        self.extra_env = dict(env or {})
         self.catalogue_url = catalogue_url
         self.title = title
         self.size = size
@@ -79,7 +84,7 @@ class Session:
 
         # X server: -displayfd picks a free display and tells us which.
         rfd, wfd = os.pipe()
-        self._procs.append(_spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", SCREEN,
+        self._procs.append(_spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", self.screen,
                                    "-nolisten", "tcp"], env, self._log("xvfb"), pass_fds=(wfd,)))
         os.close(wfd)
         try:
@@ -133,10 +138,12 @@ class Session:
     def launch(self):
         """Starts the app, with its output appended to app.log."""
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   QT_ACCESSIBILITY="1")
-        w, h = self.size
+                   QT_ACCESSIBILITY="1", **self.extra_env)
         self.exit_code = None
-        cmd = [self.binary, "-qwindowgeometry", f"{w}x{h}+0+0", *self.args]
+        cmd = [self.binary, *self.args]
+        if self.size:
+            w, h = self.size
+            cmd[1:1] = ["-qwindowgeometry", f"{w}x{h}+0+0"]
         if self.catalogue_url:
             cmd[1:1] = ["--catalogue-url", self.catalogue_url]
         with open(self.app_log_path, "ab") as f:
@@ -450,6 +457,14 @@ class Session:
         for code in reversed(codes):
             pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_RELEASE)
         time.sleep(settle)
+
+    def window_geometry(self):
+        """The main window's (x, y, width, height) on the X screen."""
+        return _window_geometry(self.display, self.app_proc.pid)
+
+    def move_window(self, x, y, width, height):
+        """Moves and resizes the main window, as a person would by its frame."""
+        _move_resize_window(self.display, self.app_proc.pid, x, y, width, height)
 
     def type(self, text, settle=0.1):
         """Types text a character at a time, each by its own keysym (Chinese too,
