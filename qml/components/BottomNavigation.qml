@@ -3,10 +3,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
 
-// The home screen's bottom navigation bar: "直播" and "视频".
+// The home screen's navigation: "直播" and "视频", as a bar at the bottom, or as a
+// rail down the left side of a wide window (`rail`).
 Rectangle {
     id: bar
 
+    property bool rail: false
     property int currentIndex: 0
     signal itemTapped(int index)
 
@@ -16,13 +18,17 @@ Rectangle {
     ]
 
     implicitHeight: 72
+    implicitWidth: 88
     color: Theme.surfaceContainer
     Accessible.role: Accessible.PageTabList
     Accessible.name: "导航"
 
-    RowLayout {
+    GridLayout {
         anchors.fill: parent
-        spacing: 0
+        anchors.topMargin: bar.rail ? 12 : 0
+        columns: bar.rail ? 1 : bar.items.length
+        rowSpacing: 4
+        columnSpacing: 0
 
         Repeater {
             model: bar.items
@@ -33,7 +39,8 @@ Rectangle {
                 readonly property bool selected: index === bar.currentIndex
 
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.fillHeight: !bar.rail
+                Layout.preferredHeight: 72
                 checkable: false
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.label
@@ -66,6 +73,11 @@ Rectangle {
                 }
                 background: Item {}
             }
+        }
+        // In the rail the items stay at the top.
+        Item {
+            visible: bar.rail
+            Layout.fillHeight: true
         }
     }
 }

@@ -37,10 +37,12 @@ Page {
             id: column
             width: scroller.width
 
+            // 16:9 across the page, but never taller than the page: a wide, low window
+            // keeps the controls in view (the picture shrinks to fit, the text scrolls).
             Item {
                 id: videoBox
                 width: parent.width
-                height: width * 9 / 16
+                height: Math.min(width * 9 / 16, scroller.height)
 
                 VideoChrome {
                     player: pageState.player

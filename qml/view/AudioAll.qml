@@ -51,13 +51,18 @@ Item {
             Layout.fillHeight: true
             refresh: () => audioCatalogue._livestreamDown()
 
-            ListView {
+            // One column below 980 px of window; from there as many columns of about
+            // 420 px as the width holds, so a wide window is used, not left empty.
+            GridView {
                 id: list
                 objectName: "audioList"
+                readonly property int columns: screen.Window.width >= 980 ? Math.max(1, Math.floor(width / 420)) : 1
                 model: audioCatalogue
                 Accessible.role: Accessible.List
                 Accessible.name: "音频列表"
                 bottomMargin: 77 // room for the mini player
+                cellWidth: Math.floor(width / columns)
+                cellHeight: 68
 
                 delegate: ItemDelegate {
                     id: rowItem
@@ -65,7 +70,7 @@ Item {
                     required property var model
                     readonly property bool current: PageManager.currentSong !== undefined && PageManager.currentSong !== null
                                                     && PageManager.currentSong.id === String(model.id)
-                    width: ListView.view.width
+                    width: GridView.view.cellWidth
                     height: 68
                     // A row without an address to play is dimmed; a tap says why.
                     opacity: model.playable ? 1 : 0.45
@@ -114,7 +119,7 @@ Item {
                     }
 
                     Rectangle {
-                        visible: index > 0
+                        visible: index >= rowItem.GridView.view.columns
                         width: parent.width
                         height: 0.5
                         color: Theme.outlineVariant

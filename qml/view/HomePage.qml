@@ -11,6 +11,8 @@ Page {
     background: Rectangle { color: Theme.surface }
 
     property int _selectedIndex: 0
+    // From 980 px the navigation is a rail on the left instead of the bottom bar.
+    readonly property bool wide: width >= 980
 
     function _onItemTapped(index) {
         _selectedIndex = index
@@ -32,6 +34,7 @@ Page {
         id: pages
         objectName: "homePages"
         anchors.fill: parent
+        anchors.leftMargin: home.wide ? rail.width : 0
 
         property int currentIndex: 0
         property bool mediaCreated: false
@@ -64,16 +67,30 @@ Page {
     // The mini player's picture travels to and from the now-playing page.
     readonly property var sharedElements: ({ currentArtWork: miniPlayer.shown ? miniPlayer.artwork : null })
 
+    BottomNavigation {
+        id: rail
+        objectName: "navigationRail"
+        rail: true
+        visible: home.wide
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: implicitWidth
+        currentIndex: home._selectedIndex
+        onItemTapped: (index) => home._onItemTapped(index)
+    }
+
     MiniPlayer {
         id: miniPlayer
         objectName: "miniPlayer"
         backdrop: pages
-        anchors.left: parent.left
+        anchors.left: pages.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
     }
 
     footer: BottomNavigation {
+        visible: !home.wide
         currentIndex: home._selectedIndex
         onItemTapped: (index) => home._onItemTapped(index)
     }

@@ -30,15 +30,19 @@ Page {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
         anchors.leftMargin: 20
         anchors.rightMargin: 20
         contentHeight: column.implicitHeight
         clip: true
 
+        // A wide window keeps the page in a column of its own width, centred, so
+        // the controls stay together.
         Column {
             id: column
-            width: parent.width
+            width: page.Window.width >= 980 ? Math.min(flick.width, 640) : flick.width
+            x: (flick.width - width) / 2
             spacing: 0
 
             Item { width: 1; height: 20 }

@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from harness.base import SCREENSHOT_DIR  # noqa: E402
-from steps import FIRST_ROW, open_audio_tab  # noqa: E402
+from steps import FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
 from test_journey import choose  # noqa: E402
 
 
@@ -91,10 +91,61 @@ def whole_window_on_a_small_screen_at_scale_2(s):
     subprocess.run(["import", "-display", s.display, "-window", "root", path], check=True, timeout=30)
 
 
+def resize(s, width, height):
+    s.move_window(0, 0, width, height)
+    s.wait_until(lambda: close_to(s.window_geometry(), (0, 0, width, height)), 10, f"the window at {width} px")
+
+
+def layouts_from_narrow_to_wide(s):
+    for width in (420, 800, 1280, 1920):
+        height = 900 if width < 1920 else 1080
+        resize(s, width, height)
+        nav(s, "直播")
+        s.find("现场直播（测试信号）", timeout=15)
+        navigation = s.find("导航", role="page tab list")
+        x, y, w, h = s.visible_box(navigation)
+        wx, wy, _, _ = s._extents(s.window)
+        on_the_left = h > w and x - wx < 10
+        if on_the_left != (width >= 980):
+            raise E2EError(f"at {width} px the navigation is at {(x - wx, y - wy, w, h)}")
+        s.screenshot(f"e2e-layout-{width}-live")
+        open_video_tab(s)
+        s.find(TILE, timeout=15)
+        s.screenshot(f"e2e-layout-{width}-videos")
+        row = open_audio_tab(s)
+        if width < 980:  # as it always was; the other screens show it playing
+            s.screenshot(f"e2e-layout-{width}-audio")
+            continue
+        s.click(row)
+        s.find("暂停", timeout=20)
+        s.screenshot(f"e2e-layout-{width}-now-playing")
+        s.click(s.find("关闭", role="push button"))
+        s.find("迷你播放器", timeout=10)
+        s.screenshot(f"e2e-layout-{width}-audio")
+        s.click(s.find("停止", role="push button"))
+        s.gone("迷你播放器", timeout=10)
+
+
+def video_controls_stay_in_a_low_window(s):
+    resize(s, 1280, 700)
+    open_video_tab(s)
+    s.click(s.find(TILE, timeout=15))
+    s.gone("Loading", timeout=20)
+    show_controls(s)
+    button = s.find("播放", role="push button", timeout=5)
+    _, y, _, h = s.visible_box(button)
+    _, wy, _, wh = s._extents(s.window)
+    if y + h > wy + wh:
+        raise E2EError("the video's play button is below the window's edge")
+    s.screenshot("e2e-video-page-1280x700")
+
+
 def make_session(name):
     url = os.environ["QUILMER_E2E_CATALOGUE_URL"]
     if name == window_kept_across_restarts.__name__:
         return Session(binary_path(), url, name=name, size=None)
+    if name in (layouts_from_narrow_to_wide.__name__, video_controls_stay_in_a_low_window.__name__):
+        return Session(binary_path(), url, name=name, size=None, screen="1920x1080x24")
     if name == whole_window_on_a_small_screen_at_scale_2.__name__:
         return Session(binary_path(), url, name=name, size=None, screen="1280x800x24",
                        env={"QT_SCALE_FACTOR": "2"})
@@ -102,9 +153,10 @@ def make_session(name):
 
 
 if __name__ == "__main__":
-    scenarios = [window_kept_across_restarts, whole_window_on_a_small_screen_at_scale_2, search_narrows_the_list]
+    scenarios = [window_kept_across_restarts, whole_window_on_a_small_screen_at_scale_2, search_narrows_the_list,
+                 layouts_from_narrow_to_wide, video_controls_stay_in_a_low_window]
     if os.environ.get("QUILMER_E2E_CATALOGUE_URL"):
-        run_scenarios(scenarios, make_session=make_session)
+        run_scenarios(scenarios, make_session=make_session, timeout=180)
     with demo_server() as url:
         os.environ["QUILMER_E2E_CATALOGUE_URL"] = url
-        run_scenarios(scenarios, make_session=make_session)
+        run_scenarios(scenarios, make_session=make_session, timeout=180)

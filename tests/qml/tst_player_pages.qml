@@ -86,11 +86,17 @@ Item {
             tryCompare(stack, "depth", 1, 1000)
         }
 
-        function test_boxIsSixteenByNine() {
-            const page = createTemporaryObject(streamPage, root, { id: "12", width: 1000, height: 400 })
-            const box = Helpers.byName(page, "Loading")
+        // 16:9 across the page; a page lower than that keeps the whole box (and
+        // its controls) in view.
+        function test_boxIsSixteenByNineUnlessThePageIsLower() {
+            let page = createTemporaryObject(streamPage, root, { id: "12", width: 1000, height: 800 })
+            let box = Helpers.byName(page, "Loading")
             compare(box.width, 1000)
             compare(box.height, 562.5)
+            page = createTemporaryObject(streamPage, root, { id: "12", width: 1000, height: 400 })
+            box = Helpers.byName(page, "Loading")
+            compare(box.width, 1000)
+            compare(box.height, page.height - page.header.height)
         }
 
         function test_wakeLockHeldWhileAPageIsOpen_data() {
