@@ -7,7 +7,9 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-5compat-dev qcoro-qt6-dev libmpv-dev libgl-dev libqt6opengl6-dev
+  qt6-5compat-dev qcoro-qt6-dev libmpv-dev libgl-dev libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
+  # run: Qt's own texts in the interface's language
+  qt6-translations-l10n
   # run: QML modules, SQL driver, fonts
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript

@@ -13,15 +13,15 @@ Rectangle {
     signal itemTapped(int index)
 
     readonly property var items: [
-        { label: "直播", icon: "live_tv" },
-        { label: "视频", icon: "ondemand_video" }
+        { label: qsTr("直播"), icon: "live_tv" },
+        { label: qsTr("视频"), icon: "ondemand_video" }
     ]
 
     implicitHeight: 72
     implicitWidth: 88
     color: Theme.surfaceContainer
     Accessible.role: Accessible.PageTabList
-    Accessible.name: "导航"
+    Accessible.name: qsTr("导航")
 
     GridLayout {
         anchors.fill: parent

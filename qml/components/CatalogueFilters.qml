@@ -14,7 +14,7 @@ RowLayout {
         objectName: "speakerDropdown"
         Layout.fillWidth: true
         Layout.preferredWidth: row.width / 2
-        hint: "传道人"
+        hint: qsTr("传道人")
         model: row.catalogue.speakers
         chosen: row.catalogue.selectedSpeaker
         hasChoice: row.catalogue.speakerChosen
@@ -24,7 +24,7 @@ RowLayout {
         objectName: "yearDropdown"
         Layout.fillWidth: true
         Layout.preferredWidth: row.width / 2
-        hint: "年份"
+        hint: qsTr("年份")
         model: row.catalogue.years
         chosen: row.catalogue.selectedYear
         hasChoice: row.catalogue.yearChosen

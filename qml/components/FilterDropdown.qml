@@ -5,7 +5,8 @@ import Quilmer
 
 // A dropdown of a catalogue's values: its hint while nothing is chosen, the choice
 // afterwards; the menu lists the values centred on one line each. The empty text is
-// a value too (the rows without one), shown as "（空）".
+// a value too (the rows without one), shown as "（空）". A pick hands the value back
+// as the catalogue sent it, whatever is shown for it.
 ComboBox {
     id: box
     property string hint
@@ -13,7 +14,7 @@ ComboBox {
     property bool hasChoice: false
     signal picked(string value)
 
-    function shown(value) { return value === "" ? "（空）" : value }
+    function shown(value) { return value === "" ? qsTr("（空）") : value === "All" ? qsTr("All") : value }
 
     flat: true
     displayText: hasChoice ? shown(chosen) : hint

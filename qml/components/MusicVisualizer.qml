@@ -8,7 +8,7 @@ Row {
     spacing: 2
     height: 15
     Accessible.role: Accessible.Animation
-    Accessible.name: animating ? "正在播放" : "已暂停"
+    Accessible.name: animating ? qsTr("正在播放") : qsTr("已暂停")
 
     Repeater {
         model: [520, 380, 640]

@@ -9,7 +9,7 @@ Item {
     property string term
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: "没有找到 " + view.term
+    Accessible.name: qsTr("没有找到 %1").arg(view.term)
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -26,7 +26,7 @@ Item {
             objectName: "noResults"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: "没有找到"
+            text: qsTr("没有找到")
             font.pixelSize: 17
             font.weight: Font.Medium
         }
@@ -36,7 +36,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: "“" + view.term + "”"
+            text: qsTr("“%1”").arg(view.term)
             color: Theme.colorOnSurfaceVariant
         }
     }

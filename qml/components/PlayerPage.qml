@@ -56,7 +56,7 @@ Page {
                     visible: !pageState.ready && pageState.problem === PlayerPageState.None
                     color: Theme.surface
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: "Loading"
+                    Accessible.name: qsTr("Loading")
 
                     Column {
                         anchors.centerIn: parent
@@ -67,7 +67,7 @@ Page {
                         }
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: "Loading"
+                            text: qsTr("Loading")
                             Accessible.name: text
                         }
                     }
@@ -78,10 +78,10 @@ Page {
                     objectName: "playerProblem"
                     anchors.fill: parent
                     visible: pageState.problem !== PlayerPageState.None
-                    headline: "无法播放"
-                    cause: pageState.problem === PlayerPageState.EntryMissing ? "找不到这个条目"
-                         : pageState.problem === PlayerPageState.NoAddress ? "这个条目没有可播放的地址"
-                         : pageState.retrying ? Texts.failure(pageState.failure) + "，正在重新连接…"
+                    headline: qsTr("无法播放")
+                    cause: pageState.problem === PlayerPageState.EntryMissing ? qsTr("找不到这个条目")
+                         : pageState.problem === PlayerPageState.NoAddress ? qsTr("这个条目没有可播放的地址")
+                         : pageState.retrying ? qsTr("%1，正在重新连接…").arg(Texts.failure(pageState.failure))
                          : Texts.failure(pageState.failure)
                     busy: pageState.retrying
                     onRetryRequested: pageState.retry()

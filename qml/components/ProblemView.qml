@@ -59,7 +59,7 @@ Rectangle {
             visible: view.canRetry && !view.busy
             flat: true
             Material.foreground: Theme.primary
-            text: "重试"
+            text: qsTr("重试")
             Accessible.name: text
             onClicked: view.retryRequested()
         }

@@ -31,11 +31,11 @@ Item {
 
     readonly property string statusText: {
         switch (status) {
-        case "pulling": return "Pull to refresh"
-        case "ready": return "Release ready"
-        case "refreshing": return "Refreshing..."
-        case "succeeded": return "Succeeded"
-        case "failed": return "Failed"
+        case "pulling": return qsTr("Pull to refresh")
+        case "ready": return qsTr("Release ready")
+        case "refreshing": return qsTr("Refreshing...")
+        case "succeeded": return qsTr("Succeeded")
+        case "failed": return qsTr("Failed")
         }
         return ""
     }
@@ -165,7 +165,7 @@ Item {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.updatedOnce
-            text: "Last updated at %T".replace("%T", Qt.formatTime(root.lastUpdated, "h:mm"))
+            text: qsTr("Last updated at %1").arg(Qt.formatTime(root.lastUpdated, "h:mm"))
             font.pixelSize: 12
             color: Theme.outline
         }

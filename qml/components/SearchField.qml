@@ -10,9 +10,9 @@ TextField {
     id: field
     signal done()
 
-    placeholderText: "搜索标题、传道人或编号"
+    placeholderText: qsTr("搜索标题、传道人或编号")
     Accessible.role: Accessible.EditableText
-    Accessible.name: "搜索"
+    Accessible.name: qsTr("搜索")
     selectByMouse: true
     inputMethodHints: Qt.ImhNoPredictiveText
     leftPadding: 40
@@ -33,7 +33,7 @@ TextField {
         anchors.verticalCenter: parent.verticalCenter
         visible: field.text !== ""
         focusPolicy: Qt.NoFocus
-        Accessible.name: "清除搜索"
+        Accessible.name: qsTr("清除搜索")
         contentItem: MaterialIcon { name: "close"; size: 20; color: Theme.colorOnSurfaceVariant }
         onClicked: field.clear()
     }

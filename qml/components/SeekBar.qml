@@ -14,7 +14,7 @@ Item {
 
     implicitHeight: 44
     Accessible.role: Accessible.Slider
-    Accessible.name: "进度"
+    Accessible.name: qsTr("进度")
 
     readonly property real shownPosition: area.pressed ? area.dragPosition : current
     function fraction(ms) { return total > 0 ? Math.max(0, Math.min(1, ms / total)) : 0 }

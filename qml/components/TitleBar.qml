@@ -19,7 +19,7 @@ ToolBar {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         contentItem: MaterialIcon { name: "arrow_back" }
-        Accessible.name: "返回"
+        Accessible.name: qsTr("返回")
         onClicked: Router.pop()
     }
     Label {

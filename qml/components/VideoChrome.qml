@@ -31,7 +31,7 @@ Item {
     property int windowVisibilityBefore: Window.Windowed
 
     Accessible.role: Accessible.Pane
-    Accessible.name: "视频播放器"
+    Accessible.name: qsTr("视频播放器")
 
     function showControls() {
         controlsShown = true
@@ -172,7 +172,7 @@ Item {
                 size: 36
                 color: "white"
             }
-            Accessible.name: chrome.player && chrome.player.playing ? "暂停" : "播放"
+            Accessible.name: chrome.player && chrome.player.playing ? qsTr("暂停") : qsTr("播放")
             onClicked: chrome.togglePlay()
         }
         BusyIndicator {
@@ -196,7 +196,7 @@ Item {
                 id: playButton
                 width: 40; height: 40
                 contentItem: MaterialIcon { name: chrome.player && chrome.player.playing ? "pause" : "play_arrow"; color: "white" }
-                Accessible.name: chrome.player && chrome.player.playing ? "暂停" : "播放"
+                Accessible.name: chrome.player && chrome.player.playing ? qsTr("暂停") : qsTr("播放")
                 onClicked: chrome.togglePlay()
             }
             Label {
@@ -220,7 +220,7 @@ Item {
                 value: chrome.player ? chrome.player.position : 0
                 live: false
                 Material.accent: Theme.redAccent
-                Accessible.name: "进度"
+                Accessible.name: qsTr("进度")
                 onMoved: chrome.showControls()
                 onPressedChanged: if (!pressed) { chrome.player.seekTo(Math.round(value)); chrome.showControls() }
             }
@@ -229,7 +229,7 @@ Item {
                 width: 40; height: 40
                 visible: chrome.controller ? chrome.controller.allowMuting : false
                 contentItem: MaterialIcon { name: chrome.player && chrome.player.muted ? "volume_off" : "volume_up"; color: "white" }
-                Accessible.name: chrome.player && chrome.player.muted ? "取消静音" : "静音"
+                Accessible.name: chrome.player && chrome.player.muted ? qsTr("取消静音") : qsTr("静音")
                 onClicked: { chrome.player.muted = !chrome.player.muted; chrome.showControls() }
             }
             ToolButton {
@@ -237,12 +237,12 @@ Item {
                 width: 40; height: 40
                 visible: chrome.controller ? chrome.controller.showOptions : false
                 contentItem: MaterialIcon { name: "more_vert"; color: "white" }
-                Accessible.name: "选项"
+                Accessible.name: qsTr("选项")
                 onClicked: speedMenu.open()
                 Menu {
                     id: speedMenu
                     y: -height
-                    title: "播放速度"
+                    title: qsTr("播放速度")
                     Repeater {
                         model: chrome.controller && chrome.controller.allowPlaybackSpeedChanging
                                ? chrome.controller.playbackSpeeds : []
@@ -262,7 +262,7 @@ Item {
                 width: 40; height: 40
                 visible: chrome.controller ? chrome.controller.allowFullScreen : false
                 contentItem: MaterialIcon { name: chrome.fullScreen ? "fullscreen_exit" : "fullscreen"; color: "white" }
-                Accessible.name: chrome.fullScreen ? "退出全屏" : "全屏"
+                Accessible.name: chrome.fullScreen ? qsTr("退出全屏") : qsTr("全屏")
                 onClicked: chrome.setFullScreen(!chrome.fullScreen)
             }
         }

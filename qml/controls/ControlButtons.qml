@@ -32,7 +32,7 @@ Row {
     Component {
         id: previousButton
         ToolButton {
-            Accessible.name: "上一首"
+            Accessible.name: qsTr("上一首")
             enabled: !PageManager.isFirstSong
             implicitWidth: root.skipIconSize + 16
             implicitHeight: root.skipIconSize + 16
@@ -43,7 +43,7 @@ Row {
     Component {
         id: nextButton
         ToolButton {
-            Accessible.name: "下一首"
+            Accessible.name: qsTr("下一首")
             enabled: !PageManager.isLastSong
             implicitWidth: root.skipIconSize + 16
             implicitHeight: root.skipIconSize + 16
@@ -73,7 +73,7 @@ Row {
                 flat: root.compact
                 Material.background: root.compact ? "transparent" : Theme.primaryFixed
                 Material.elevation: 0
-                Accessible.name: parent.showsPause ? "暂停" : "播放"
+                Accessible.name: parent.showsPause ? qsTr("暂停") : qsTr("播放")
                 contentItem: MaterialIcon {
                     name: parent.parent.showsPause ? "pause" : "play_arrow"
                     size: root.playIconSize

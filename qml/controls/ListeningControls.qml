@@ -14,7 +14,7 @@ RowLayout {
 
     ToolButton {
         objectName: "muteButton"
-        Accessible.name: PageManager.muted ? "取消静音" : "静音"
+        Accessible.name: PageManager.muted ? qsTr("取消静音") : qsTr("静音")
         contentItem: MaterialIcon { name: PageManager.muted || PageManager.volume === 0 ? "volume_off" : "volume_up" }
         onClicked: PageManager.setMuted(!PageManager.muted)
     }
@@ -27,7 +27,7 @@ RowLayout {
         to: 1
         stepSize: 0.05
         value: PageManager.volume
-        Accessible.name: "音量"
+        Accessible.name: qsTr("音量")
         onMoved: PageManager.setVolume(value)
         // The wheel turns the volume up and down over the slider.
         WheelHandler {
@@ -38,11 +38,11 @@ RowLayout {
         objectName: "speedButton"
         text: PageManager.speed + "x"
         font.capitalization: Font.MixedCase
-        Accessible.name: "播放速度 " + text
+        Accessible.name: qsTr("播放速度 %1").arg(text)
         onClicked: speedMenu.open()
         Menu {
             id: speedMenu
-            title: "播放速度"
+            title: qsTr("播放速度")
             Repeater {
                 model: PageManager.speeds()
                 MenuItem {
@@ -57,8 +57,8 @@ RowLayout {
     }
     ToolButton {
         objectName: "sleepButton"
-        Accessible.name: SleepTimer.active ? "睡眠定时 " + shownRemaining : "睡眠定时"
-        readonly property string shownRemaining: SleepTimer.untilEndOfItem ? "本集结束时" : TimeText.format(SleepTimer.remainingMs)
+        Accessible.name: SleepTimer.active ? qsTr("睡眠定时 %1").arg(shownRemaining) : qsTr("睡眠定时")
+        readonly property string shownRemaining: SleepTimer.untilEndOfItem ? qsTr("本集结束时") : TimeText.format(SleepTimer.remainingMs)
         contentItem: RowLayout {
             spacing: 4
             MaterialIcon { name: "bedtime"; color: SleepTimer.active ? Theme.primary : Theme.colorOnSurface }
@@ -72,22 +72,22 @@ RowLayout {
         onClicked: sleepMenu.open()
         Menu {
             id: sleepMenu
-            title: "睡眠定时"
+            title: qsTr("睡眠定时")
             Repeater {
                 model: [15, 30, 45, 60]
                 MenuItem {
                     required property int modelData
-                    text: modelData + " 分钟"
+                    text: qsTr("%1 分钟").arg(modelData)
                     onTriggered: SleepTimer.start(modelData)
                 }
             }
             MenuItem {
-                text: "本集结束时"
+                text: qsTr("本集结束时")
                 onTriggered: SleepTimer.startUntilEndOfItem()
             }
             MenuSeparator {}
             MenuItem {
-                text: "关闭"
+                text: qsTr("关闭")
                 enabled: SleepTimer.active
                 onTriggered: SleepTimer.cancel()
             }
@@ -96,13 +96,13 @@ RowLayout {
     ToolButton {
         objectName: "sleepCancel"
         visible: SleepTimer.active
-        Accessible.name: "取消睡眠定时"
+        Accessible.name: qsTr("取消睡眠定时")
         contentItem: MaterialIcon { name: "close"; size: 20 }
         onClicked: SleepTimer.cancel()
     }
     ToolButton {
         objectName: "queueButton"
-        Accessible.name: "播放队列"
+        Accessible.name: qsTr("播放队列")
         contentItem: MaterialIcon { name: "queue_music" }
         onClicked: root.queueRequested()
     }

@@ -24,7 +24,7 @@ Item {
     visible: shown
     clip: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: "迷你播放器"
+    Accessible.name: qsTr("迷你播放器")
 
     // What lies behind the bar, blurred with a sigma of 8. The pages behind have no
     // background of their own, so the blur lies on the surface colour: without it the
@@ -115,7 +115,7 @@ Item {
             from: 0
             to: 1
             value: t > 0 ? p / t : 0
-            Accessible.name: "播放进度"
+            Accessible.name: qsTr("播放进度")
             onMoved: PageManager.seek(Math.round(value * t) * 1000)
             background: Rectangle {
                 y: (slider.height - 3) / 2
@@ -177,7 +177,7 @@ Item {
                 buttons: ["Play/Pause"]
             }
             ToolButton {
-                Accessible.name: "停止"
+                Accessible.name: qsTr("停止")
                 contentItem: MaterialIcon { name: "stop"; size: 25 }
                 onClicked: PageManager.stopFromQml()
             }

@@ -21,7 +21,7 @@ Drawer {
         Label {
             Layout.fillWidth: true
             Layout.margins: 16
-            text: "播放队列"
+            text: qsTr("播放队列")
             font.pixelSize: 18
             font.weight: Font.Medium
         }
@@ -34,14 +34,15 @@ Drawer {
             model: PageManager.queue
             currentIndex: PageManager.queuePosition
             Accessible.role: Accessible.List
-            Accessible.name: "播放队列"
+            Accessible.name: qsTr("播放队列")
             delegate: ItemDelegate {
                 id: entry
                 required property var modelData
                 required property int index
                 readonly property bool isCurrent: index === PageManager.queuePosition
+                readonly property string shownTitle: modelData.title !== "" ? modelData.title : qsTr("无标题")
                 width: ListView.view.width
-                Accessible.name: (modelData.title !== "" ? modelData.title : "无标题") + (isCurrent ? "，正在播放" : "")
+                Accessible.name: isCurrent ? qsTr("%1，正在播放").arg(shownTitle) : shownTitle
                 onClicked: PageManager.playQueueEntry(index)
                 contentItem: RowLayout {
                     spacing: 8
@@ -71,7 +72,7 @@ Drawer {
                     }
                     ToolButton {
                         visible: !entry.isCurrent
-                        Accessible.name: "从队列中移除 " + entry.modelData.title
+                        Accessible.name: qsTr("从队列中移除 %1").arg(entry.modelData.title)
                         contentItem: MaterialIcon { name: "close"; size: 20 }
                         onClicked: PageManager.removeQueueEntry(entry.index)
                     }

@@ -7,22 +7,22 @@ import Quilmer.Media
 QtObject {
     function failure(kind) {
         switch (kind) {
-        case Playback.Failure.Unreachable: return "服务器无响应"
-        case Playback.Failure.NotFound: return "找不到文件 (404)"
-        case Playback.Failure.Unsupported: return "不支持的地址"
-        case Playback.Failure.Undecodable: return "无法解码这个文件"
-        case Playback.Failure.ConnectionLost: return "连接中断"
-        case Playback.Failure.NoOutput: return "没有可用的声音输出设备"
+        case Playback.Failure.Unreachable: return qsTr("服务器无响应")
+        case Playback.Failure.NotFound: return qsTr("找不到文件 (404)")
+        case Playback.Failure.Unsupported: return qsTr("不支持的地址")
+        case Playback.Failure.Undecodable: return qsTr("无法解码这个文件")
+        case Playback.Failure.ConnectionLost: return qsTr("连接中断")
+        case Playback.Failure.NoOutput: return qsTr("没有可用的声音输出设备")
         }
-        return "播放出错"
+        return qsTr("播放出错")
     }
 
     // Why a list shows no rows; empty while its download has not ended.
     function emptyList(reason) {
         switch (reason) {
-        case CatalogueAvailability.NoneSent: return "暂无内容"
-        case CatalogueAvailability.Unreachable: return "无法连接服务器"
-        case CatalogueAvailability.ServerError: return "服务器返回错误"
+        case CatalogueAvailability.NoneSent: return qsTr("暂无内容")
+        case CatalogueAvailability.Unreachable: return qsTr("无法连接服务器")
+        case CatalogueAvailability.ServerError: return qsTr("服务器返回错误")
         }
         return ""
     }

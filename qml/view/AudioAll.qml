@@ -26,7 +26,7 @@ Item {
     // started at the tapped row. A row without an address says so instead.
     function play(row) {
         if (!audioCatalogue.isPlayable(row)) {
-            Notices.post("这条录音没有可播放的地址")
+            Notices.post(qsTr("这条录音没有可播放的地址"))
             return
         }
         Router.push("/mainPlayerPlaying")
@@ -59,7 +59,7 @@ Item {
                 readonly property int columns: screen.Window.width >= 980 ? Math.max(1, Math.floor(width / 420)) : 1
                 model: audioCatalogue
                 Accessible.role: Accessible.List
-                Accessible.name: "音频列表"
+                Accessible.name: qsTr("音频列表")
                 bottomMargin: 77 // room for the mini player
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 68
@@ -74,7 +74,7 @@ Item {
                     height: 68
                     // A row without an address to play is dimmed; a tap says why.
                     opacity: model.playable ? 1 : 0.45
-                    Accessible.name: model.title !== "" ? model.title : "无标题"
+                    Accessible.name: model.title !== "" ? model.title : qsTr("无标题")
                     onClicked: screen.play(index)
 
                     contentItem: RowLayout {

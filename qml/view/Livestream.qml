@@ -10,7 +10,7 @@ Page {
     id: screen
     background: Rectangle { color: Theme.surface }
 
-    header: TitleBar { title: "直播" }
+    header: TitleBar { title: qsTr("直播") }
 
     LivestreamList {
         id: liveStreams
@@ -27,7 +27,7 @@ Page {
             objectName: "livestreamList"
             model: liveStreams
             Accessible.role: Accessible.List
-            Accessible.name: "直播列表"
+            Accessible.name: qsTr("直播列表")
             bottomMargin: 77 // room for the mini player
 
             delegate: ItemDelegate {
@@ -35,7 +35,7 @@ Page {
                 required property var model
                 width: ListView.view.width
                 text: model.title
-                Accessible.name: model.title !== "" ? model.title : "无标题"
+                Accessible.name: model.title !== "" ? model.title : qsTr("无标题")
                 // The catalogue's title is shown as the text it is, never as markup.
                 contentItem: Label {
                     text: parent.text

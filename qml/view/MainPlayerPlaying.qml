@@ -23,7 +23,7 @@ Page {
         Material.background: Theme.surface
         Material.elevation: 0
         ToolButton {
-            Accessible.name: "关闭"
+            Accessible.name: qsTr("关闭")
             contentItem: MaterialIcon { name: "expand_more"; size: 28 }
             onClicked: Router.pop()
         }
@@ -117,7 +117,7 @@ Page {
                 ToolButton {
                     objectName: "backTenButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: "后退10秒"
+                    Accessible.name: qsTr("后退10秒")
                     contentItem: MaterialIcon { name: "replay_10"; size: 32 }
                     onClicked: PageManager.skipBackward()
                 }
@@ -128,7 +128,7 @@ Page {
                 ToolButton {
                     objectName: "forwardTenButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: "前进10秒"
+                    Accessible.name: qsTr("前进10秒")
                     contentItem: MaterialIcon { name: "forward_10"; size: 32 }
                     onClicked: PageManager.skipForward()
                 }
@@ -139,7 +139,7 @@ Page {
                 ToolButton {
                     objectName: "repeatButton"
                     Layout.alignment: Qt.AlignHCenter
-                    Accessible.name: "重复"
+                    Accessible.name: qsTr("重复")
                     contentItem: MaterialIcon {
                         name: PageManager.repeatButton === Playback.RepeatMode.One ? "repeat_one" : "repeat"
                         color: PageManager.repeatButton === Playback.RepeatMode.None ? Theme.toggleOff : Theme.colorOnSurface
@@ -149,7 +149,7 @@ Page {
                 ToolButton {
                     objectName: "shuffleButton"
                     Layout.alignment: Qt.AlignHCenter
-                    Accessible.name: "随机"
+                    Accessible.name: qsTr("随机")
                     contentItem: MaterialIcon {
                         name: "shuffle"
                         color: PageManager.isShuffleModeEnabled ? Theme.colorOnSurface : Theme.toggleOff
@@ -177,7 +177,7 @@ Page {
     Label {
         anchors.centerIn: parent
         visible: !page.song && !PageManager.queueUnplayable && PageManager.processingState === Playback.ProcessingState.Idle
-        text: "没有正在播放的录音"
+        text: qsTr("没有正在播放的录音")
         color: Theme.colorOnSurfaceVariant
         Accessible.name: text
     }
@@ -185,7 +185,7 @@ Page {
         objectName: "queueProblem"
         anchors.fill: parent
         visible: PageManager.queueUnplayable
-        headline: "无法播放"
+        headline: qsTr("无法播放")
         cause: Texts.failure(PageManager.queueFailure)
         onRetryRequested: PageManager.retry()
     }

@@ -3,7 +3,7 @@ import Quilmer
 
 // Plays one stream of the live catalogue; it starts by itself once ready.
 PlayerPage {
-    pageTitle: "直播"
+    pageTitle: qsTr("直播")
     table: "livestream"
     startsPlaying: true
 }

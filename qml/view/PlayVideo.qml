@@ -6,7 +6,7 @@ import Quilmer
 // plays it, with the video's texts under the player.
 PlayerPage {
     id: page
-    pageTitle: "视频播放"
+    pageTitle: qsTr("视频播放")
     table: "video"
     startsPlaying: false
 

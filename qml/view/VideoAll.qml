@@ -47,7 +47,7 @@ Item {
                 objectName: "videoList"
                 model: videoCatalogue
                 Accessible.role: Accessible.List
-                Accessible.name: "视频列表"
+                Accessible.name: qsTr("视频列表")
                 bottomMargin: 77
                 delegate: VideoListItem {
                     required property var model
@@ -85,7 +85,7 @@ Item {
                 spacing: 16
                 boundsBehavior: Flickable.DragOverBounds
                 Accessible.role: Accessible.List
-                Accessible.name: "视频网格"
+                Accessible.name: qsTr("视频网格")
                 delegate: Row {
                     id: gridRow
                     required property int index

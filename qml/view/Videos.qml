@@ -20,12 +20,12 @@ Page {
     header: Column {
         TitleBar {
             width: parent.width
-            title: "视频"
+            title: qsTr("视频")
             ToolButton {
                 objectName: "searchButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                Accessible.name: "搜索"
+                Accessible.name: qsTr("搜索")
                 contentItem: MaterialIcon { name: "search" }
                 onClicked: videos.searching && search.text === "" ? videos.searching = false : videos.openSearch()
             }
@@ -34,8 +34,8 @@ Page {
             id: tabs
             objectName: "mediaTabs"
             width: parent.width
-            labels: ["视频", "音频"]
-            Accessible.name: "媒体"
+            labels: [qsTr("视频"), qsTr("音频")]
+            Accessible.name: qsTr("媒体")
         }
         Item {
             width: parent.width

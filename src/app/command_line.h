@@ -6,7 +6,9 @@
 
 class QCoreApplication;
 
-// The app's command line: --catalogue-url URL, --verbose, --help, --version.
+// The app's command line: --catalogue-url URL, --verbose, --help, --version. Its
+// texts are in the interface's language, so it is described once the application's
+// translations are in.
 class CommandLine
 {
 public:
@@ -23,6 +25,9 @@ public:
     bool verbose() const { return m_parser.isSet(m_verbose); }
 
 private:
+    // Adds the options, with their descriptions in the interface's language.
+    void describe();
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;

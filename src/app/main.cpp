@@ -3,6 +3,7 @@
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
 #include "app/sys_init.h"
+#include "app/translations.h"
 #include "app/window_placement.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/session_keeper.h"
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
+    installTranslations(app);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
@@ -104,7 +106,8 @@ int main(int argc, char *argv[])
     Log::configure(commandLine.verbose());
     const QUrl catalogueServer = Settings::resolveCatalogueBaseUrl(commandLine.catalogueUrl());
     qCInfo(lcApp).noquote() << "catalogue server:" << catalogueServer.toString();
-    // Only English for what the toolkit itself says; the application's texts are Chinese literals.
+    // Numbers and dates the English way whatever the desktop; the interface's texts
+    // follow the desktop's language (installTranslations).
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Platform::quitOnTerminationRequests();
     Platform::registerServices(getIt());

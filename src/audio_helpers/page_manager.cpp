@@ -6,6 +6,7 @@
 #include "platform/audio_service.h"
 #include "media/base_audio_handler.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 PageManager::PageManager()
@@ -118,12 +119,13 @@ void PageManager::_listenForFailures()
 {
     connect(_audioHandler, &BaseAudioHandler::itemFailed, this, [](const MediaItem &item, PlaybackFailure cause) {
         if (cause != PlaybackFailure::NoOutput)
-            Notices::tell(QStringLiteral("无法播放：%1").arg(item.title.isEmpty() ? QStringLiteral("error") : item.title));
+            Notices::tell(QCoreApplication::translate("PageManager", "无法播放：%1")
+                              .arg(item.title.isEmpty() ? QCoreApplication::translate("PageManager", "error") : item.title));
     });
     connect(_audioHandler, &BaseAudioHandler::queueUnplayableChanged, this, [this](bool unplayable, PlaybackFailure cause) {
         // Said once a run: without a device nothing will sound until the desktop has one.
         if (unplayable && cause == PlaybackFailure::NoOutput && !std::exchange(m_toldNoOutput, true))
-            Notices::tell(QStringLiteral("没有可用的声音输出设备，无法播放声音"));
+            Notices::tell(QCoreApplication::translate("PageManager", "没有可用的声音输出设备，无法播放声音"));
         m_queueUnplayable = unplayable;
         m_queueFailure = unplayable ? cause : PlaybackFailure::None;
         emit queueUnplayableChanged();

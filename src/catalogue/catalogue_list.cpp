@@ -8,6 +8,7 @@
 #include "common/sql_manager.h"
 #include "net/catalogue_download.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -43,7 +44,7 @@ const Catalogue *catalogueFor(const QString &table)
 // list leaves the title missing, which its tile shows as the empty text.
 QString nullTitleFor(const QString &table)
 {
-    return table == audioTable ? QStringLiteral("error") : QString();
+    return table == audioTable ? QCoreApplication::translate("CatalogueList", "error") : QString();
 }
 
 // An http or https address with a host: the only kind a player is handed. Checked on

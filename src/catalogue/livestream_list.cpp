@@ -5,11 +5,11 @@
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
 const QString titleKey = QStringLiteral("title");
-const QString errorTitle = QStringLiteral("error");
 } // namespace
 
 LivestreamList::LivestreamList(QObject *parent)
@@ -58,7 +58,7 @@ QCoro::Task<> LivestreamList::fetch()
         Row copy(keys, {row.value(u"id"), row.value(titleKey), row.value(u"url")});
         // A stream without a title is listed as "error"; only our copy changes.
         if (copy.value(titleKey).isNull())
-            copy.insert(titleKey, errorTitle);
+            copy.insert(titleKey, QCoreApplication::translate("CatalogueList", "error"));
         copies.append(std::move(copy));
     }
     beginResetModel();

@@ -3,6 +3,7 @@
 #include "common/database_error.h"
 #include "common/log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,7 @@ Opened open(const QString &path)
     const auto inMemory = [&path](const QString &why) {
         qCWarning(lcDb).noquote() << why << "; the catalogue is kept in memory for this run";
         return Opened{openInMemory(path),
-                      QStringLiteral("无法写入本地目录（%1），本次的目录只保存在内存中").arg(path)};
+                      QCoreApplication::translate("CatalogueDatabase", "无法写入本地目录（%1），本次的目录只保存在内存中").arg(path)};
     };
     if (!writableFolder(folder))
         return inMemory(QStringLiteral("%1 is not a folder the app can write to").arg(folder));
@@ -179,7 +180,8 @@ Opened open(const QString &path)
     qCWarning(lcDb).noquote() << path << "was set aside as" << aside << "; a new catalogue database takes its place";
     try {
         auto db = openFile(path);
-        return Opened{std::move(db), QStringLiteral("本地目录副本无法使用，已另存为 %1，并重新下载目录").arg(QFileInfo(aside).fileName())};
+        return Opened{std::move(db), QCoreApplication::translate("CatalogueDatabase", "本地目录副本无法使用，已另存为 %1，并重新下载目录")
+                                           .arg(QFileInfo(aside).fileName())};
     } catch (const DatabaseError &e) {
         return inMemory(e.message());
     }

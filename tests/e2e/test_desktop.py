@@ -140,6 +140,24 @@ def video_controls_stay_in_a_low_window(s):
     s.screenshot("e2e-video-page-1280x700")
 
 
+def interface_in_english(s):
+    navigation = s.find("Navigation", role="page tab list", timeout=15)
+    s.find("Live", role="push button", scope=navigation)
+    s.click(s.find("Videos", role="push button", scope=navigation))
+    tabs = s.find("Media", role="page tab list", timeout=5)
+    s.click(s.find("Audio", scope=tabs))
+    s.find("Speaker", role="combo box", timeout=5)
+    s.screenshot("e2e-language-en")
+
+
+def interface_in_chinese(s):
+    # The texts written in English come in Chinese too: the dropdown's "All".
+    open_audio_tab(s)
+    s.click(s.find("传道人", role="combo box"))
+    s.find("全部", timeout=5)
+    s.screenshot("e2e-language-zh-CN")
+
+
 def make_session(name):
     url = os.environ["QUILMER_E2E_CATALOGUE_URL"]
     if name == window_kept_across_restarts.__name__:
@@ -149,12 +167,17 @@ def make_session(name):
     if name == whole_window_on_a_small_screen_at_scale_2.__name__:
         return Session(binary_path(), url, name=name, size=None, screen="1280x800x24",
                        env={"QT_SCALE_FACTOR": "2"})
+    if name == interface_in_english.__name__:
+        return Session(binary_path(), url, name=name, env={"LANGUAGE": "en"})
+    if name == interface_in_chinese.__name__:
+        return Session(binary_path(), url, name=name, env={"LANGUAGE": "zh_CN"})
     return Session(binary_path(), url, name=name)
 
 
 if __name__ == "__main__":
     scenarios = [window_kept_across_restarts, whole_window_on_a_small_screen_at_scale_2, search_narrows_the_list,
-                 layouts_from_narrow_to_wide, video_controls_stay_in_a_low_window]
+                 layouts_from_narrow_to_wide, video_controls_stay_in_a_low_window, interface_in_english,
+                 interface_in_chinese]
     if os.environ.get("QUILMER_E2E_CATALOGUE_URL"):
         run_scenarios(scenarios, make_session=make_session, timeout=180)
     with demo_server() as url:

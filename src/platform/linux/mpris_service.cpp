@@ -2,6 +2,7 @@
 #include "common/async.h"
 #include "common/log.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -380,7 +381,7 @@ QVariantMap MprisService::metadata() const
     if (const std::optional<qint64> length = lengthUs())
         map.insert(QStringLiteral("mpris:length"), qlonglong(*length));
     // A desktop shows something for every track; an entry without a title is named so.
-    map.insert(QStringLiteral("xesam:title"), item->title.isEmpty() ? QStringLiteral("无标题") : item->title);
+    map.insert(QStringLiteral("xesam:title"), item->title.isEmpty() ? QCoreApplication::translate("MprisService", "无标题") : item->title);
     if (!item->artist.isEmpty())
         map.insert(QStringLiteral("xesam:artist"), QStringList{item->artist});
     if (!item->album.isEmpty())

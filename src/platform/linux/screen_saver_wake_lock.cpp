@@ -1,6 +1,7 @@
 #include "platform/linux/screen_saver_wake_lock.h"
 #include "common/log.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -36,7 +37,7 @@ void ScreenSaverWakeLock::inhibit()
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
-    call << QStringLiteral("Quilmer直播") << QStringLiteral("正在播放视频");
+    call << QStringLiteral("Quilmer直播") << QCoreApplication::translate("ScreenSaverWakeLock", "正在播放视频");
     m_inhibitPending = true;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

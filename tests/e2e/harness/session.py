@@ -78,9 +78,12 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "LANG": env.get("LANG") if "UTF-8" in env.get("LANG", "") else "C.UTF-8",
+            # No desktop language: the interface's texts as they are written, whatever
+            # the machine's own language (a scenario may give one in `env`).
+            "LANG": "C.UTF-8",
         })
-        env.pop("LC_ALL", None)
+        for k in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            env.pop(k, None)
 
         # X server: -displayfd picks a free display and tells us which.
         rfd, wfd = os.pipe()

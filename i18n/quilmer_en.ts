@@ -1,0 +1,532 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>AudioAll</name>
+    <message>
+        <source>这条录音没有可播放的地址</source>
+        <translation>This recording has no address to play</translation>
+    </message>
+    <message>
+        <source>音频列表</source>
+        <translation>Audio list</translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>BottomNavigation</name>
+    <message>
+        <source>直播</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>导航</source>
+        <translation>Navigation</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueDatabase</name>
+    <message>
+        <source>无法写入本地目录（%1），本次的目录只保存在内存中</source>
+        <translation>Cannot write the local catalogue (%1); this run keeps the catalogue in memory only</translation>
+    </message>
+    <message>
+        <source>本地目录副本无法使用，已另存为 %1，并重新下载目录</source>
+        <translation>The local copy of the catalogue could not be used; it was kept as %1 and the catalogue is downloaded again</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueFilters</name>
+    <message>
+        <source>传道人</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>年份</source>
+        <translation>Year</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueList</name>
+    <message>
+        <source>error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Address of the catalogue server (else $%1, the config file, or %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print debug output of every subsystem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quilmer直播: live streams, videos and audio recordings.</source>
+        <translation>Quilmer直播: live streams, videos and audio recordings.</translation>
+    </message>
+</context>
+<context>
+    <name>ControlButtons</name>
+    <message>
+        <source>上一首</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一首</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+</context>
+<context>
+    <name>FilterDropdown</name>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListeningControls</name>
+    <message>
+        <source>取消静音</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>播放速度 %1</source>
+        <translation>Playback speed %1</translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message>
+        <source>睡眠定时 %1</source>
+        <translation>Sleep timer %1</translation>
+    </message>
+    <message>
+        <source>睡眠定时</source>
+        <translation>Sleep timer</translation>
+    </message>
+    <message>
+        <source>本集结束时</source>
+        <translation>End of this recording</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消睡眠定时</source>
+        <translation>Cancel the sleep timer</translation>
+    </message>
+    <message>
+        <source>播放队列</source>
+        <translation>Play queue</translation>
+    </message>
+</context>
+<context>
+    <name>Livestream</name>
+    <message>
+        <source>直播</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>直播列表</source>
+        <translation>Live list</translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>MainPlayerPlaying</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>后退10秒</source>
+        <translation>Back 10 seconds</translation>
+    </message>
+    <message>
+        <source>前进10秒</source>
+        <translation>Forward 10 seconds</translation>
+    </message>
+    <message>
+        <source>重复</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>随机</source>
+        <translation>Shuffle</translation>
+    </message>
+    <message>
+        <source>没有正在播放的录音</source>
+        <translation>No recording is playing</translation>
+    </message>
+    <message>
+        <source>无法播放</source>
+        <translation>Cannot play</translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayer</name>
+    <message>
+        <source>迷你播放器</source>
+        <translation>Mini player</translation>
+    </message>
+    <message>
+        <source>播放进度</source>
+        <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>MprisService</name>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>MusicVisualizer</name>
+    <message>
+        <source>正在播放</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>MyApp</name>
+    <message>
+        <source>%1 — Quilmer直播</source>
+        <translation>%1 — Quilmer直播</translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Quilmer直播</source>
+        <translation>Quilmer直播</translation>
+    </message>
+</context>
+<context>
+    <name>NoResultsView</name>
+    <message>
+        <source>没有找到 %1</source>
+        <translation>Nothing found for %1</translation>
+    </message>
+    <message>
+        <source>没有找到</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>“%1”</translation>
+    </message>
+</context>
+<context>
+    <name>PageManager</name>
+    <message>
+        <source>无法播放：%1</source>
+        <translation>Cannot play: %1</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有可用的声音输出设备，无法播放声音</source>
+        <translation>No sound output device is available; sound cannot be played</translation>
+    </message>
+</context>
+<context>
+    <name>PlayStream</name>
+    <message>
+        <source>直播</source>
+        <translation>Live</translation>
+    </message>
+</context>
+<context>
+    <name>PlayVideo</name>
+    <message>
+        <source>视频播放</source>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerPage</name>
+    <message>
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法播放</source>
+        <translation>Cannot play</translation>
+    </message>
+    <message>
+        <source>找不到这个条目</source>
+        <translation>This entry cannot be found</translation>
+    </message>
+    <message>
+        <source>这个条目没有可播放的地址</source>
+        <translation>This entry has no address to play</translation>
+    </message>
+    <message>
+        <source>%1，正在重新连接…</source>
+        <translation>%1, reconnecting…</translation>
+    </message>
+</context>
+<context>
+    <name>ProblemView</name>
+    <message>
+        <source>重试</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>PullToRefresh</name>
+    <message>
+        <source>Pull to refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refreshing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last updated at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueView</name>
+    <message>
+        <source>播放队列</source>
+        <translation>Play queue</translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>%1，正在播放</source>
+        <translation>%1, playing</translation>
+    </message>
+    <message>
+        <source>从队列中移除 %1</source>
+        <translation>Remove %1 from the queue</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenSaverWakeLock</name>
+    <message>
+        <source>正在播放视频</source>
+        <translation>Playing a video</translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>搜索标题、传道人或编号</source>
+        <translation>Search titles, speakers or numbers</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation>Clear the search</translation>
+    </message>
+</context>
+<context>
+    <name>SeekBar</name>
+    <message>
+        <source>进度</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>服务器无响应</source>
+        <translation>The server does not answer</translation>
+    </message>
+    <message>
+        <source>找不到文件 (404)</source>
+        <translation>File not found (404)</translation>
+    </message>
+    <message>
+        <source>不支持的地址</source>
+        <translation>Unsupported address</translation>
+    </message>
+    <message>
+        <source>无法解码这个文件</source>
+        <translation>This file cannot be decoded</translation>
+    </message>
+    <message>
+        <source>连接中断</source>
+        <translation>The connection was lost</translation>
+    </message>
+    <message>
+        <source>没有可用的声音输出设备</source>
+        <translation>No sound output device is available</translation>
+    </message>
+    <message>
+        <source>播放出错</source>
+        <translation>Playback failed</translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation>Nothing here yet</translation>
+    </message>
+    <message>
+        <source>无法连接服务器</source>
+        <translation>Cannot reach the server</translation>
+    </message>
+    <message>
+        <source>服务器返回错误</source>
+        <translation>The server answered with an error</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>VideoAll</name>
+    <message>
+        <source>视频列表</source>
+        <translation>Video list</translation>
+    </message>
+    <message>
+        <source>视频网格</source>
+        <translation>Video grid</translation>
+    </message>
+</context>
+<context>
+    <name>VideoChrome</name>
+    <message>
+        <source>视频播放器</source>
+        <translation>Video player</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>取消静音</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>VideoListItem</name>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>Videos</name>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>媒体</source>
+        <translation>Media</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,532 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AudioAll</name>
+    <message>
+        <source>这条录音没有可播放的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音频列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BottomNavigation</name>
+    <message>
+        <source>直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导航</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueDatabase</name>
+    <message>
+        <source>无法写入本地目录（%1），本次的目录只保存在内存中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地目录副本无法使用，已另存为 %1，并重新下载目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueFilters</name>
+    <message>
+        <source>传道人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>年份</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueList</name>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Address of the catalogue server (else $%1, the config file, or %2).</source>
+        <translation>目录服务器的地址（未指定时依次使用 $%1、配置文件或 %2）。</translation>
+    </message>
+    <message>
+        <source>Print debug output of every subsystem.</source>
+        <translation>输出所有子系统的调试信息。</translation>
+    </message>
+    <message>
+        <source>Quilmer直播: live streams, videos and audio recordings.</source>
+        <translation>Quilmer直播：直播、视频和音频录音。</translation>
+    </message>
+</context>
+<context>
+    <name>ControlButtons</name>
+    <message>
+        <source>上一首</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一首</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FilterDropdown</name>
+    <message>
+        <source>（空）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
+    <name>ListeningControls</name>
+    <message>
+        <source>取消静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放速度 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>睡眠定时 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>睡眠定时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本集结束时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消睡眠定时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Livestream</name>
+    <message>
+        <source>直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainPlayerPlaying</name>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后退10秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前进10秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>随机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有正在播放的录音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MiniPlayer</name>
+    <message>
+        <source>迷你播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MprisService</name>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MusicVisualizer</name>
+    <message>
+        <source>正在播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MyApp</name>
+    <message>
+        <source>%1 — Quilmer直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quilmer直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NoResultsView</name>
+    <message>
+        <source>没有找到 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有找到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PageManager</name>
+    <message>
+        <source>无法播放：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>没有可用的声音输出设备，无法播放声音</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlayStream</name>
+    <message>
+        <source>直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlayVideo</name>
+    <message>
+        <source>视频播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlayerPage</name>
+    <message>
+        <source>Loading</source>
+        <translation>加载中</translation>
+    </message>
+    <message>
+        <source>无法播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到这个条目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个条目没有可播放的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，正在重新连接…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProblemView</name>
+    <message>
+        <source>重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PullToRefresh</name>
+    <message>
+        <source>Pull to refresh</source>
+        <translation>下拉刷新</translation>
+    </message>
+    <message>
+        <source>Release ready</source>
+        <translation>松开即可刷新</translation>
+    </message>
+    <message>
+        <source>Refreshing...</source>
+        <translation>正在刷新…</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>刷新成功</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>刷新失败</translation>
+    </message>
+    <message>
+        <source>Last updated at %1</source>
+        <translation>最后更新于 %1</translation>
+    </message>
+</context>
+<context>
+    <name>QueueView</name>
+    <message>
+        <source>播放队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，正在播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从队列中移除 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScreenSaverWakeLock</name>
+    <message>
+        <source>正在播放视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>搜索标题、传道人或编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SeekBar</name>
+    <message>
+        <source>进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>服务器无响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到文件 (404)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法解码这个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接中断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有可用的声音输出设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器返回错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>返回</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoAll</name>
+    <message>
+        <source>视频列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频网格</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoChrome</name>
+    <message>
+        <source>视频播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoListItem</name>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Videos</name>
+    <message>
+        <source>视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>媒体</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
