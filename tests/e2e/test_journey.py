@@ -111,6 +111,10 @@ def first_five_minutes(s):
         s.click(s.find("关闭", role="push button"))
         s.find(LIVE_ROW, timeout=5)
 
+        # The recordings last seconds: with the list repeating, the end of the last
+        # one cannot rewind and pause the queue between the media keys and the look.
+        playerctl("loop", "Playlist")
+        s.wait_until(lambda: playerctl("loop") == "Playlist", 10, "the list to repeat")
         playerctl("pause")
         s.find("播放", role="push button", scope=s.find("迷你播放器"), timeout=10)
         playerctl("play")
