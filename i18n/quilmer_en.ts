@@ -11,10 +11,6 @@
         <source>音频列表</source>
         <translation>Audio list</translation>
     </message>
-    <message>
-        <source>无标题</source>
-        <translation>Untitled</translation>
-    </message>
 </context>
 <context>
     <name>BottomNavigation</name>
@@ -166,10 +162,6 @@
         <source>直播列表</source>
         <translation>Live list</translation>
     </message>
-    <message>
-        <source>无标题</source>
-        <translation>Untitled</translation>
-    </message>
 </context>
 <context>
     <name>MainPlayerPlaying</name>
@@ -240,10 +232,6 @@
     <message>
         <source>%1 — Quilmer直播</source>
         <translation>%1 — Quilmer直播</translation>
-    </message>
-    <message>
-        <source>无标题</source>
-        <translation>Untitled</translation>
     </message>
     <message>
         <source>Quilmer直播</source>
@@ -358,10 +346,6 @@
         <translation>Play queue</translation>
     </message>
     <message>
-        <source>无标题</source>
-        <translation>Untitled</translation>
-    </message>
-    <message>
         <source>%1，正在播放</source>
         <translation>%1, playing</translation>
     </message>
@@ -441,6 +425,10 @@
         <source>服务器返回错误</source>
         <translation>The server answered with an error</translation>
     </message>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -501,13 +489,6 @@
     <message>
         <source>全屏</source>
         <translation>Full screen</translation>
-    </message>
-</context>
-<context>
-    <name>VideoListItem</name>
-    <message>
-        <source>无标题</source>
-        <translation>Untitled</translation>
     </message>
 </context>
 <context>

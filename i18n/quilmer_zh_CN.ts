@@ -11,10 +11,6 @@
         <source>音频列表</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>无标题</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>BottomNavigation</name>
@@ -166,10 +162,6 @@
         <source>直播列表</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>无标题</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>MainPlayerPlaying</name>
@@ -239,10 +231,6 @@
     <name>MyApp</name>
     <message>
         <source>%1 — Quilmer直播</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无标题</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -358,10 +346,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>无标题</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1，正在播放</source>
         <translation type="unfinished"></translation>
     </message>
@@ -441,6 +425,10 @@
         <source>服务器返回错误</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -500,13 +488,6 @@
     </message>
     <message>
         <source>全屏</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>VideoListItem</name>
-    <message>
-        <source>无标题</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,7 +10,7 @@ ApplicationWindow {
     id: window
     // While something plays, the title says what (the task bar and window lists show it).
     title: PageManager.isPlaying && PageManager.currentSong
-           ? qsTr("%1 — Quilmer直播").arg(PageManager.currentSong.title || qsTr("无标题")) : qsTr("Quilmer直播")
+           ? qsTr("%1 — Quilmer直播").arg(Texts.titleOrUntitled(PageManager.currentSong.title)) : qsTr("Quilmer直播")
     // Placed and shown by the application (size and place of the last run).
     width: 420
     height: 780

@@ -4,6 +4,7 @@
 #   bench/catalogue/run.sh [ROWS=100000] [RUNS=5]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/support/stats.sh
 rows="${1:-100000}"
 runs="${2:-5}"
 cmake --build build --target bench_catalogue >/dev/null
@@ -13,7 +14,6 @@ trap 'rm -rf "$work"' EXIT
 ./build/bench/bench_catalogue --generate "$rows" "$work" >/dev/null
 db="$work/Documents/live_db.db"
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 : >"$work/ref"
 : >"$work/search_ref"
 for _ in $(seq "$runs"); do
@@ -28,7 +28,7 @@ for _ in $(seq "$runs"); do
   end=$(date +%s.%N)
   echo "($end - $start) * 1000" | bc -l >>"$work/search_ref"
 done
-field() { awk -v k="$1" '$1 == k {print $2}' "$work/out" | median; }
+field() { field_in "$1" "$work/out"; }
 shown() { awk -v k="$1" '$1 == k {print $3}' "$work/out" | head -1 | tr -d '('; }
 
 load=$(field load_ms); ref=$(median <"$work/ref"); file=$(field db_file_bytes)

@@ -4,6 +4,7 @@
 #   bench/session/run.sh [ENTRIES=5000] [RUNS=5]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/support/stats.sh
 entries="${1:-5000}"
 runs="${2:-5}"
 cmake --build build --target bench_session >/dev/null
@@ -12,8 +13,7 @@ trap 'rm -f "$out"' EXIT
 for _ in $(seq "$runs"); do
   QT_QPA_PLATFORM=offscreen ./build/bench/bench_session "$entries" >>"$out"
 done
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-field() { awk -v k="$1" '$1 == k {print $2}' "$out" | median; }
+field() { field_in "$1" "$out"; }
 idle=$(field idle_longest_stall_ms); save=$(field save_longest_stall_ms); direct=$(field direct_longest_stall_ms)
 printf 'entries: %s, runs: %s (medians)\n' "$entries" "$runs"
 printf 'session file:                         %8.0f KiB\n' "$(echo "$(field file_bytes) / 1024" | bc -l)"

@@ -4,6 +4,7 @@
 #   bench/sync/run.sh [ITEMS=100000] [RUNS=5]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/support/stats.sh
 items="${1:-100000}"
 runs="${2:-5}"
 port=18788
@@ -35,7 +36,6 @@ mkdir -p "$work/tmp"
 nginx -p "$work" -c "$work/nginx.conf" -e "$work/error.log"
 sleep 0.3
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 : >"$work/app"; : >"$work/ref"; : >"$work/stall"
 for _ in $(seq "$runs"); do
   out="$(./build/bench/bench_sync --sync "http://127.0.0.1:$port")"

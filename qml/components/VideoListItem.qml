@@ -26,7 +26,7 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: textOf(videoRecord.title) !== "" ? textOf(videoRecord.title) : qsTr("无标题")
+    Accessible.name: Texts.titleOrUntitled(videoRecord.title)
     onClicked: Router.push("/playVideo/" + videoRecord.id)
 
     background: Item {

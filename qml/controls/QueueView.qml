@@ -40,7 +40,7 @@ Drawer {
                 required property var modelData
                 required property int index
                 readonly property bool isCurrent: index === PageManager.queuePosition
-                readonly property string shownTitle: modelData.title !== "" ? modelData.title : qsTr("无标题")
+                readonly property string shownTitle: Texts.titleOrUntitled(modelData.title)
                 width: ListView.view.width
                 Accessible.name: isCurrent ? qsTr("%1，正在播放").arg(shownTitle) : shownTitle
                 onClicked: PageManager.playQueueEntry(index)

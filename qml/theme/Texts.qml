@@ -3,8 +3,16 @@ import QtQuick
 import Quilmer.Catalogue
 import Quilmer.Media
 
-// The texts that say why something cannot be shown or played, one place for all.
+// The texts that say why something cannot be shown or played, and the name of an
+// entry without a title: one place for all.
 QtObject {
+    // A catalogue title as it is, or "无标题" when there is none, for screen readers
+    // and the window title.
+    function titleOrUntitled(title) {
+        const text = title === undefined || title === null ? "" : String(title)
+        return text !== "" ? text : qsTr("无标题")
+    }
+
     function failure(kind) {
         switch (kind) {
         case Playback.Failure.Unreachable: return qsTr("服务器无响应")

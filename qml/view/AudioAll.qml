@@ -74,7 +74,7 @@ Item {
                     height: 68
                     // A row without an address to play is dimmed; a tap says why.
                     opacity: model.playable ? 1 : 0.45
-                    Accessible.name: model.title !== "" ? model.title : qsTr("无标题")
+                    Accessible.name: Texts.titleOrUntitled(model.title)
                     onClicked: screen.play(index)
 
                     contentItem: RowLayout {

@@ -35,7 +35,7 @@ Page {
                 required property var model
                 width: ListView.view.width
                 text: model.title
-                Accessible.name: model.title !== "" ? model.title : qsTr("无标题")
+                Accessible.name: Texts.titleOrUntitled(model.title)
                 // The catalogue's title is shown as the text it is, never as markup.
                 contentItem: Label {
                     text: parent.text
