@@ -27,6 +27,10 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    FocusIndicator {
+        window: window
+    }
+
     // The keyboard's media keys act while the window has the focus.
     Shortcut {
         sequences: ["Media Play", "Toggle Media Play/Pause", "Media Pause"]

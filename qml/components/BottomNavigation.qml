@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Quilmer
 
 // The home screen's navigation: "直播" and "视频", as a bar at the bottom, or as a
-// rail down the left side of a wide window (`rail`).
+// rail down the left side of a wide window (`rail`). For the keyboard it is one
+// stop in the Tab order (the chosen item); the arrow keys choose the others.
 Rectangle {
     id: bar
 
@@ -16,6 +17,22 @@ Rectangle {
         { label: qsTr("直播"), icon: "live_tv" },
         { label: qsTr("视频"), icon: "ondemand_video" }
     ]
+
+    // The arrow keys (either axis, in the bar or the rail), Home and End choose
+    // an item and take the focus to it.
+    function moveBy(event) {
+        const last = items.length - 1
+        const step = { [Qt.Key_Left]: -1, [Qt.Key_Up]: -1, [Qt.Key_Right]: 1, [Qt.Key_Down]: 1 }[event.key]
+        const to = event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last
+                 : step === undefined ? -1 : Math.max(0, Math.min(last, currentIndex + step))
+        if (to < 0)
+            return
+        event.accepted = true
+        // The focus moves first: the item left behind stops being a Tab stop.
+        repeater.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
+        if (to !== currentIndex)
+            itemTapped(to)
+    }
 
     implicitHeight: 72
     implicitWidth: 88
@@ -31,8 +48,9 @@ Rectangle {
         columnSpacing: 0
 
         Repeater {
+            id: repeater
             model: bar.items
-            delegate: AbstractButton {
+            delegate: TabButton {
                 id: item
                 required property var modelData
                 required property int index
@@ -42,11 +60,12 @@ Rectangle {
                 Layout.fillHeight: !bar.rail
                 Layout.preferredHeight: 72
                 checkable: false
-                Accessible.role: Accessible.PageTab
+                focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
                 Accessible.name: modelData.label
-                Accessible.checkable: true
-                Accessible.checked: selected
+                Accessible.selectable: true
+                Accessible.selected: selected
                 onClicked: bar.itemTapped(index)
+                Keys.onPressed: (event) => bar.moveBy(event)
 
                 contentItem: Column {
                     spacing: 4

@@ -14,6 +14,8 @@ Loader {
     readonly property string reason: availability && visible ? Texts.emptyList(availability.reason) : ""
 
     active: visible
+    // The keyboard's place while it shows a problem: its retry button; whether it took it.
+    function focusDefault() { return item !== null && typeof item.focusDefault === "function" && item.focusDefault() }
     sourceComponent: root.reason === "" ? loading : problem
 
     // The spinner waits a moment: a list that fills at once never shows it (and the

@@ -18,7 +18,17 @@ ComboBox {
 
     flat: true
     displayText: hasChoice ? shown(chosen) : hint
-    Accessible.name: displayText
+    // A screen reader hears what it filters by, then the choice.
+    Accessible.name: hint
+    Accessible.description: shown(hasChoice ? chosen : "All")
+    // Return and Enter open the list too (Space is the box's own); while it is open,
+    // they are the list's, to take the highlighted value.
+    function activate() {
+        if (popup.visible)
+            return false
+        popup.open()
+        return true
+    }
     onActivated: (index) => box.picked(model[index])
 
     contentItem: Label {

@@ -4,7 +4,8 @@ import Quilmer
 
 // A tab bar whose tabs are as wide as their labels, packed at the start (it scrolls
 // when they do not fit), with an indicator as wide as the selected label and no
-// divider underneath.
+// divider underneath. For the keyboard it is one stop in the Tab order (the chosen
+// tab); the arrow keys, Home and End choose the others.
 Flickable {
     id: bar
 
@@ -28,20 +29,34 @@ Flickable {
         Repeater {
             id: tabs
             model: bar.labels
-            delegate: AbstractButton {
+            delegate: TabButton {
                 id: tab
                 required property string modelData
                 required property int index
                 readonly property bool selected: index === bar.currentIndex
 
+                width: implicitWidth
                 height: row.height
                 leftPadding: 16
                 rightPadding: 16
-                Accessible.role: Accessible.PageTab
+                checkable: false
+                focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
                 Accessible.name: modelData
-                Accessible.checkable: true
-                Accessible.checked: selected
+                Accessible.selectable: true
+                Accessible.selected: selected
                 onClicked: bar.currentIndex = index
+                Keys.onPressed: (event) => {
+                    const last = bar.labels.length - 1
+                    const to = event.key === Qt.Key_Left ? Math.max(0, index - 1)
+                             : event.key === Qt.Key_Right ? Math.min(last, index + 1)
+                             : event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last : -1
+                    if (to < 0)
+                        return
+                    event.accepted = true
+                    // The focus moves first: the tab left behind stops being a Tab stop.
+                    tabs.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
+                    bar.currentIndex = to
+                }
 
                 contentItem: Label {
                     id: label

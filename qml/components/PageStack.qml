@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Interaction
 import Quilmer.Route
 
 // The page stack the router drives: every push creates a new page, which fades in
 // over the page below; a pop fades the page out. Covered pages keep their state.
+// The keyboard focus goes with the pages: a new page gets its own first control
+// (`focusDefault()`), and a page shown again gets back the control it had.
 StackView {
     id: stack
 
@@ -28,12 +31,17 @@ StackView {
     replaceEnter: pushEnter
     replaceExit: pushExit
 
+    // The control that had the focus on each covered page, by depth.
+    property var focusBelow: []
+
     Connections {
         target: Router
         function onPagePushed(page, properties) {
             const below = stack.currentItem
+            stack.focusBelow.push(stack.Window.activeFocusItem)
             stack.push(page, properties)
             stack.flySharedElements(below, stack.currentItem)
+            stack.focusPage(stack.currentItem)
         }
         function onPagePopped() {
             if (stack.depth <= 1)
@@ -41,7 +49,60 @@ StackView {
             const leaving = stack.currentItem
             stack.pop()
             stack.flySharedElements(leaving, stack.currentItem)
+            const before = stack.focusBelow.pop()
+            if (before && before.visible && stack.currentItem && stack.isInside(before, stack.currentItem))
+                before.forceActiveFocus(Qt.OtherFocusReason)
+            else
+                stack.focusPage(stack.currentItem)
         }
+    }
+
+    function isInside(item, page) {
+        for (let p = item; p; p = p.parent) {
+            if (p === page)
+                return true
+        }
+        return false
+    }
+    // The page's own first control once it is built, else the first in the Tab order.
+    function focusPage(page) {
+        if (!page)
+            return
+        if (typeof page.focusDefault === "function")
+            page.focusDefault()
+        else
+            page.nextItemInFocusChain(true).forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // Focus never rests where nothing can use it. When a pop-up closes (Qt leaves the
+    // focus on the window itself), the control that had it gets it back; at start-up,
+    // or when the focused control goes (the mini player hiding after Stop, a section
+    // unloaded), the shown page's first control takes it.
+    property Item lastFocus: null
+    function rescueFocus() {
+        const window = stack.Window.window
+        if (!window || !window.active || !stack.currentItem)
+            return
+        const item = window.activeFocusItem
+        if (item && item.visible && !KeyboardFocus.isRegion(item)) {
+            if (isInside(item, stack.currentItem))
+                lastFocus = item
+            return
+        }
+        if (lastFocus && lastFocus.visible && isInside(lastFocus, stack.currentItem))
+            lastFocus.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            focusPage(stack.currentItem)
+    }
+    Connections {
+        target: stack.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(stack.rescueFocus) }
+        function onActiveChanged() { Qt.callLater(stack.rescueFocus) }
+    }
+    Connections {
+        target: stack.Window.window ? stack.Window.window.activeFocusItem : null
+        ignoreUnknownSignals: true
+        function onVisibleChanged() { Qt.callLater(stack.rescueFocus) }
     }
 
     // Shared elements: a page names items in `sharedElements` ({ tag: item }); an
@@ -70,10 +131,12 @@ StackView {
         SharedElementFlight {}
     }
 
-    // The back actions a desktop user expects: Escape, Alt+Left and the mouse's back button.
+    // The back actions a desktop user expects: Escape, Alt+Left (the desktop's Back
+    // key) and the mouse's back button. Alt+Left is not named twice: a sequence a
+    // shortcut holds twice is ambiguous, and an ambiguous shortcut does nothing.
     // In full screen Escape belongs to the video: it leaves full screen first.
     Shortcut {
-        sequences: [StandardKey.Back, "Escape", "Alt+Left"]
+        sequences: [StandardKey.Back, "Escape"]
         enabled: stack.depth > 1 && stack.Window.window !== null && stack.Window.window.visibility !== Window.FullScreen
         onActivated: Router.pop()
     }

@@ -15,8 +15,12 @@ Page {
     readonly property alias pageState: pageState
     default property alias details: detailsColumn.data
 
+    title: pageTitle
     background: Rectangle { color: Theme.surface }
     header: TitleBar { id: titleBar; showBack: true }
+
+    // The keyboard starts on the video, so Space plays it.
+    function focusDefault() { chrome.forceActiveFocus(Qt.OtherFocusReason) }
 
     PlayerPageState {
         id: pageState
@@ -31,7 +35,7 @@ Page {
         contentWidth: width
         contentHeight: column.height
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { Accessible.name: qsTr("滚动") }
 
         Column {
             id: column
@@ -45,6 +49,7 @@ Page {
                 height: Math.min(width * 9 / 16, scroller.height)
 
                 VideoChrome {
+                    id: chrome
                     player: pageState.player
                     controller: pageState.chromeController
                     keysEnabled: page.StackView.status === StackView.Active

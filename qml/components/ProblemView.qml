@@ -14,6 +14,13 @@ Rectangle {
     property bool canRetry: true
     signal retryRequested()
 
+    function focusDefault() {
+        if (!retry.visible)
+            return false
+        retry.forceActiveFocus(Qt.OtherFocusReason)
+        return true
+    }
+
     color: Theme.surface
     Accessible.role: Accessible.Grouping
     Accessible.name: headline
@@ -54,6 +61,7 @@ Rectangle {
         // A flat button: the raised one draws its shadow with a shader effect, which
         // costs a start-up that opens on this view a noticeable moment.
         Button {
+            id: retry
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             visible: view.canRetry && !view.busy

@@ -4,7 +4,9 @@ import Quilmer
 import "TimeText.js" as TimeText
 
 // The audio seek bar: played part in the red accent, buffered part, a thumb with a
-// glow, and the position and total under the bar. Dragging or tapping seeks.
+// glow, and the position and total under the bar. Dragging or tapping seeks; with
+// the focus, ← and → seek 5 s, Page Up and Page Down 30 s, Home and End to the ends.
+// A screen reader reads it as a slider in seconds.
 Item {
     id: root
     property real current: 0
@@ -12,9 +14,35 @@ Item {
     property real total: 0
     signal seekRequested(real positionMs)
 
+    // What the accessibility bridge reads of a slider, in seconds.
+    readonly property real value: Math.floor(shownPosition / 1000)
+    readonly property real from: 0
+    readonly property real to: Math.max(0, Math.floor(total / 1000))
+    readonly property real stepSize: 5
+
     implicitHeight: 44
+    activeFocusOnTab: true
     Accessible.role: Accessible.Slider
     Accessible.name: qsTr("进度")
+    Accessible.focusable: true
+
+    function seekBy(ms) {
+        if (total > 0)
+            seekRequested(Math.max(0, Math.min(total, current + ms)))
+    }
+    Keys.onPressed: (event) => {
+        const steps = { [Qt.Key_Left]: -5000, [Qt.Key_Down]: -5000, [Qt.Key_Right]: 5000, [Qt.Key_Up]: 5000,
+                        [Qt.Key_PageDown]: -30000, [Qt.Key_PageUp]: 30000 }
+        if (event.key in steps)
+            seekBy(steps[event.key])
+        else if (event.key === Qt.Key_Home)
+            seekRequested(0)
+        else if (event.key === Qt.Key_End && total > 0)
+            seekRequested(total)
+        else
+            return
+        event.accepted = true
+    }
 
     readonly property real shownPosition: area.pressed ? area.dragPosition : current
     function fraction(ms) { return total > 0 ? Math.max(0, Math.min(1, ms / total)) : 0 }

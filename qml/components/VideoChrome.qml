@@ -32,6 +32,11 @@ Item {
 
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("视频播放器")
+    Accessible.focusable: true
+    // The picture takes the keyboard's focus, so Space plays; the controls follow it
+    // in the Tab order. Filling the screen, it is not ringed.
+    activeFocusOnTab: true
+    readonly property bool showsFocusRing: !fullScreen
 
     function showControls() {
         controlsShown = true
@@ -60,6 +65,8 @@ Item {
             chrome.parent = homeParent
             window.visibility = windowVisibilityBefore === Window.FullScreen ? Window.Windowed : windowVisibilityBefore
         }
+        // A moved item loses the keyboard's focus; the keys must still reach the video.
+        chrome.forceActiveFocus(Qt.OtherFocusReason)
         showControls()
     }
     function resetZoom() {
@@ -162,17 +169,20 @@ Item {
             }
         }
 
+        // The big button in the middle is for the pointer: the bar's button does the
+        // same for the keyboard and the screen reader, under the same name.
         RoundButton {
             id: bigPlay
             anchors.centerIn: parent
             width: 56; height: 56
+            focusPolicy: Qt.NoFocus
+            Accessible.ignored: true
             Material.background: Qt.rgba(0, 0, 0, 0.45)
             contentItem: MaterialIcon {
                 name: chrome.player && chrome.player.playing ? "pause" : "play_arrow"
                 size: 36
                 color: "white"
             }
-            Accessible.name: chrome.player && chrome.player.playing ? qsTr("暂停") : qsTr("播放")
             onClicked: chrome.togglePlay()
         }
         BusyIndicator {
@@ -204,7 +214,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
                 font.pixelSize: 12
-                text: chrome.player ? TimeText.format(progress.pressed ? progress.value : chrome.player.position)
+                text: chrome.player ? TimeText.format(progress.pressed ? progress.value * 1000 : chrome.player.position)
                                       + " / " + (chrome.player.duration >= 0 ? TimeText.format(chrome.player.duration) : "--:--")
                                     : ""
                 Accessible.name: text
@@ -215,14 +225,27 @@ Item {
                 width: bar.width - playButton.width - timeText.width - muteButton.width - optionsButton.width
                        - fullScreenButton.width - bar.spacing * 6
                 enabled: chrome.active && chrome.controller.draggableProgressBar && chrome.player.duration > 0
+                // In seconds, as a screen reader reads it; the arrow keys step 5 s.
                 from: 0
-                to: chrome.player && chrome.player.duration > 0 ? chrome.player.duration : 1
-                value: chrome.player ? chrome.player.position : 0
+                to: chrome.player && chrome.player.duration > 0 ? chrome.player.duration / 1000 : 1
+                value: chrome.player ? chrome.player.position / 1000 : 0
+                stepSize: 5
                 live: false
                 Material.accent: Theme.redAccent
                 Accessible.name: qsTr("进度")
-                onMoved: chrome.showControls()
-                onPressedChanged: if (!pressed) { chrome.player.seekTo(Math.round(value)); chrome.showControls() }
+                onMoved: {
+                    chrome.showControls()
+                    // A drag seeks on release; a key seeks at once.
+                    if (!pressed)
+                        chrome.player.seekTo(Math.round(value * 1000))
+                }
+                onPressedChanged: if (!pressed) { chrome.player.seekTo(Math.round(value * 1000)); chrome.showControls() }
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+                        chrome.seekBy(event.key === Qt.Key_PageUp ? 30000 : -30000)
+                        event.accepted = true
+                    }
+                }
             }
             ToolButton {
                 id: muteButton
@@ -268,30 +291,28 @@ Item {
         }
     }
 
-    Shortcut {
-        sequence: "Space"
-        enabled: chrome.active && chrome.keysEnabled
-        onActivated: chrome.togglePlay()
-    }
-    Shortcut {
-        sequence: "Left"
-        enabled: chrome.active && chrome.keysEnabled
-        onActivated: chrome.seekBy(-10000)
-    }
-    Shortcut {
-        sequence: "Right"
-        enabled: chrome.active && chrome.keysEnabled
-        onActivated: chrome.seekBy(10000)
-    }
-    Shortcut {
-        sequence: "F"
-        enabled: chrome.active && chrome.keysEnabled
-        onActivated: chrome.setFullScreen(!chrome.fullScreen)
-    }
-    Shortcut {
-        sequence: "M"
-        enabled: chrome.active && chrome.keysEnabled && chrome.controller.allowMuting
-        onActivated: { chrome.player.muted = !chrome.player.muted; chrome.showControls() }
+    // Keys the focused control leaves to the video (a focused button keeps Space, the
+    // progress slider its arrows): Space plays and pauses, ← and → seek 10 s, F fills
+    // the screen, M mutes.
+    Keys.enabled: chrome.active && chrome.keysEnabled
+    Keys.onPressed: (event) => {
+        if (event.modifiers !== Qt.NoModifier)
+            return
+        switch (event.key) {
+        case Qt.Key_Space: chrome.togglePlay(); break
+        case Qt.Key_Left: chrome.seekBy(-10000); break
+        case Qt.Key_Right: chrome.seekBy(10000); break
+        case Qt.Key_F: chrome.setFullScreen(!chrome.fullScreen); break
+        case Qt.Key_M:
+            if (!chrome.controller.allowMuting)
+                return
+            chrome.player.muted = !chrome.player.muted
+            chrome.showControls()
+            break
+        default:
+            return
+        }
+        event.accepted = true
     }
     Shortcut {
         sequence: "Escape"

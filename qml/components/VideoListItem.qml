@@ -17,6 +17,10 @@ ItemDelegate {
     readonly property string attributionText: textOf(videoRecord.attribution)
     readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
 
+    // Told before the video opens, so the list can mark the tile as its current one.
+    signal opening()
+
+    Accessible.focusable: true
     padding: 0
     topInset: isGrid ? 0 : 8
     bottomInset: isGrid ? 0 : 8
@@ -26,8 +30,11 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: Texts.titleOrUntitled(videoRecord.title)
-    onClicked: Router.push("/playVideo/" + videoRecord.id)
+    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker)
+    onClicked: {
+        opening()
+        Router.push("/playVideo/" + videoRecord.id)
+    }
 
     background: Item {
         Rectangle {

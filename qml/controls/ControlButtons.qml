@@ -18,7 +18,20 @@ Row {
 
     spacing: compact ? 0 : 12
 
+    // Gives play/pause the focus; whether there is one.
+    function focusPlayButton() {
+        for (let i = 0; i < transport.count; ++i) {
+            const loaded = transport.itemAt(i).item
+            if (loaded && loaded.playButton) {
+                loaded.playButton.forceActiveFocus(Qt.OtherFocusReason)
+                return true
+            }
+        }
+        return false
+    }
+
     Repeater {
+        id: transport
         model: root.buttons
         delegate: Loader {
             required property string modelData
@@ -55,6 +68,7 @@ Row {
         id: playPauseButton
         Item {
             readonly property bool showsPause: PageManager.playButton === PlayerStates.ButtonState.Playing
+            readonly property Item playButton: playPause
             implicitWidth: root.playBoxSize
             implicitHeight: root.playBoxSize
 
@@ -66,6 +80,7 @@ Row {
                 visible: running
             }
             RoundButton {
+                id: playPause
                 objectName: "playPauseButton"
                 anchors.centerIn: parent
                 width: root.compact ? root.playBoxSize : root.playBoxSize - 8

@@ -23,8 +23,17 @@ Item {
     implicitHeight: shown ? 77 : 0
     visible: shown
     clip: true
+    // One stop in the Tab order of its own (its buttons follow); Return, Enter or
+    // Space there opens the now-playing page.
+    activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("迷你播放器")
+    Accessible.description: song ? Texts.rowName(song.title, song.extras ? song.extras.number : "", song.artist) : ""
+    Accessible.focusable: true
+    function activate() {
+        Router.push("/mainPlayerPlaying")
+        return true
+    }
 
     // What lies behind the bar, blurred with a sigma of 8. The pages behind have no
     // background of their own, so the blur lies on the surface colour: without it the
@@ -110,13 +119,18 @@ Item {
             anchors.right: parent.right
             height: 6
             padding: 0
-            // The slider runs over the fraction played: with `to` bound to the length,
-            // a position that arrives before the length is clamped to 0 and stays there.
+            // In seconds, as a screen reader reads it. A slider clamps the value it is
+            // given to its range then and there: a position that arrives before the
+            // length would stay clamped, so the value is bound again when the length comes.
             from: 0
-            to: 1
-            value: t > 0 ? p / t : 0
+            to: Math.max(1, t)
+            value: Math.min(p, t)
+            onToChanged: value = Qt.binding(() => Math.min(p, t))
+            stepSize: 5
+            // The thin bar is for the pointer; the keyboard seeks on the now-playing page.
+            focusPolicy: Qt.NoFocus
             Accessible.name: qsTr("播放进度")
-            onMoved: PageManager.seek(Math.round(value * t) * 1000)
+            onMoved: PageManager.seek(Math.round(value) * 1000)
             background: Rectangle {
                 y: (slider.height - 3) / 2
                 width: slider.availableWidth

@@ -3,13 +3,18 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
 import Quilmer.Audio
+import "../components/ListKeys.js" as ListKeys
 
 // The queue in play order (the shuffled order while shuffle is on), the current
 // entry marked. A tap plays an entry; an entry other than the current one can be
 // taken out.
 Drawer {
     id: drawer
+    // Names the pop-up for a screen reader.
+    readonly property string title: qsTr("播放队列")
     edge: Qt.BottomEdge
+    // Opened, the keyboard is in the queue, on the entry that plays.
+    onOpened: list.forceActiveFocus(Qt.OtherFocusReason)
     height: Math.min(parent ? parent.height * 0.7 : 500, 560)
     width: parent ? parent.width : 400
 
@@ -33,6 +38,7 @@ Drawer {
             clip: true
             model: PageManager.queue
             currentIndex: PageManager.queuePosition
+            Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
             Accessible.role: Accessible.List
             Accessible.name: qsTr("播放队列")
             delegate: ItemDelegate {
@@ -42,7 +48,11 @@ Drawer {
                 readonly property bool isCurrent: index === PageManager.queuePosition
                 readonly property string shownTitle: Texts.titleOrUntitled(modelData.title)
                 width: ListView.view.width
-                Accessible.name: isCurrent ? qsTr("%1，正在播放").arg(shownTitle) : shownTitle
+                focus: ListView.isCurrentItem
+                focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                Accessible.focusable: true
+                Accessible.name: Texts.rowName(modelData.title, modelData.extras ? modelData.extras.number : "", modelData.artist)
+                Accessible.description: isCurrent ? qsTr("正在播放") : ""
                 onClicked: PageManager.playQueueEntry(index)
                 contentItem: RowLayout {
                     spacing: 8

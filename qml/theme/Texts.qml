@@ -13,6 +13,17 @@ QtObject {
         return text !== "" ? text : qsTr("无标题")
     }
 
+    // What a screen reader says for a row: title, number and speaker, those there are.
+    function rowName(title, number, speaker) {
+        const parts = [titleOrUntitled(title)]
+        for (const part of [number, speaker]) {
+            const text = part === undefined || part === null ? "" : String(part).trim()
+            if (text !== "")
+                parts.push(text)
+        }
+        return parts.join(qsTr("，"))
+    }
+
     function failure(kind) {
         switch (kind) {
         case Playback.Failure.Unreachable: return qsTr("服务器无响应")

@@ -60,6 +60,9 @@ QtObject {
     // Progress and the playing-row marker; grey marks a toggle that is off.
     readonly property color redAccent: "#FF5252"
     readonly property color toggleOff: "#9E9E9E"
+    // The keyboard focus ring: at least 3:1 against the surface (4.6:1), the selected
+    // navigation pill (3.3:1) and black video (4.5:1).
+    readonly property color focusRing: primary
 
     readonly property int themeAnimationDuration: 200
 

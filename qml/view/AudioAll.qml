@@ -7,6 +7,7 @@ import Quilmer.Audio
 import Quilmer.Catalogue
 import Quilmer.Common
 import Quilmer.Route
+import "../components/ListKeys.js" as ListKeys
 
 // The audio tab: the audio catalogue with speaker and year filters. A tap opens the
 // now-playing page and plays the whole listed selection from the tapped row; the
@@ -24,6 +25,11 @@ Item {
 
     // The listed selection as a queue (entries that cannot be played left out),
     // started at the tapped row. A row without an address says so instead.
+    function focusDefault() {
+        if (list.count > 0 || !empty.focusDefault())
+            list.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     function play(row) {
         if (!audioCatalogue.isPlayable(row)) {
             Notices.post(qsTr("这条录音没有可播放的地址"))
@@ -63,6 +69,9 @@ Item {
                 bottomMargin: 77 // room for the mini player
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 68
+                Keys.onPressed: (event) => ListKeys.handle(list, event, GridView.Contain)
+                // A reset model leaves no current row; the keyboard needs one.
+                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
 
                 delegate: ItemDelegate {
                     id: rowItem
@@ -74,8 +83,16 @@ Item {
                     height: 68
                     // A row without an address to play is dimmed; a tap says why.
                     opacity: model.playable ? 1 : 0.45
-                    Accessible.name: Texts.titleOrUntitled(model.title)
-                    onClicked: screen.play(index)
+                    // The list is one stop in the Tab order: its current row.
+                    focus: GridView.isCurrentItem
+                    focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                    Accessible.focusable: true
+                    Accessible.name: Texts.rowName(model.title, model.number, model.speaker)
+                    Accessible.description: current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
+                    onClicked: {
+                        GridView.view.currentIndex = index
+                        screen.play(index)
+                    }
 
                     contentItem: RowLayout {
                         spacing: 12
@@ -130,6 +147,7 @@ Item {
     }
 
     EmptyListView {
+        id: empty
         parent: pull
         anchors.fill: parent
         visible: list.count === 0 && !audioCatalogue.speakerChosen && !audioCatalogue.yearChosen

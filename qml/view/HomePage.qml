@@ -8,7 +8,15 @@ import Quilmer.Audio
 // and releases the audio player when it goes away.
 Page {
     id: home
+    title: qsTr("Quilmer直播")
     background: Rectangle { color: Theme.surface }
+
+    // The keyboard starts in the shown section's list.
+    function focusDefault() {
+        const section = pages.currentIndex === 0 ? liveSection.item : mediaSection.item
+        if (section)
+            section.focusDefault()
+    }
 
     property int _selectedIndex: 0
     // From 980 px the navigation is a rail on the left instead of the bottom bar.
@@ -25,6 +33,20 @@ Page {
 
     Component.onCompleted: PageManager.init()
     Component.onDestruction: PageManager.dispose()
+
+    // First in the Tab order, as it is first on the screen.
+    BottomNavigation {
+        id: rail
+        objectName: "navigationRail"
+        rail: true
+        visible: home.wide
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: implicitWidth
+        currentIndex: home._selectedIndex
+        onItemTapped: (index) => home._onItemTapped(index)
+    }
 
     // A paged view that never swipes: only the program changes its page. The live
     // section is made anew each time it is shown; the media section is made the
@@ -66,19 +88,6 @@ Page {
 
     // The mini player's picture travels to and from the now-playing page.
     readonly property var sharedElements: ({ currentArtWork: miniPlayer.shown ? miniPlayer.artwork : null })
-
-    BottomNavigation {
-        id: rail
-        objectName: "navigationRail"
-        rail: true
-        visible: home.wide
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: implicitWidth
-        currentIndex: home._selectedIndex
-        onItemTapped: (index) => home._onItemTapped(index)
-    }
 
     MiniPlayer {
         id: miniPlayer

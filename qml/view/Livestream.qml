@@ -3,12 +3,19 @@ import QtQuick.Controls
 import Quilmer
 import Quilmer.Catalogue
 import Quilmer.Route
+import "../components/ListKeys.js" as ListKeys
 
 // The live section: the live streams of the local catalogue; a tap opens one,
 // pulling down downloads the live catalogue again.
 Page {
     id: screen
+    title: qsTr("直播")
     background: Rectangle { color: Theme.surface }
+
+    function focusDefault() {
+        if (list.count > 0 || !empty.focusDefault())
+            list.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     header: TitleBar { title: qsTr("直播") }
 
@@ -29,12 +36,19 @@ Page {
             Accessible.role: Accessible.List
             Accessible.name: qsTr("直播列表")
             bottomMargin: 77 // room for the mini player
+            Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
+            // A reset model leaves no current row; the keyboard needs one.
+            onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
 
             delegate: ItemDelegate {
                 required property int index
                 required property var model
                 width: ListView.view.width
                 text: model.title
+                // The list is one stop in the Tab order: its current row.
+                focus: ListView.isCurrentItem
+                focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                Accessible.focusable: true
                 Accessible.name: Texts.titleOrUntitled(model.title)
                 // The catalogue's title is shown as the text it is, never as markup.
                 contentItem: Label {
@@ -43,7 +57,10 @@ Page {
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                 }
-                onClicked: Router.push("/playStream/" + model.id)
+                onClicked: {
+                    ListView.view.currentIndex = index
+                    Router.push("/playStream/" + model.id)
+                }
 
                 // A hairline between rows that takes no height of its own.
                 Rectangle {
@@ -57,6 +74,7 @@ Page {
     }
 
     EmptyListView {
+        id: empty
         anchors.fill: parent
         visible: list.count === 0
         availability: liveStreams.availability

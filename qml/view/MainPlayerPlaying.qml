@@ -13,7 +13,14 @@ import Quilmer.Route
 // the value it shows.
 Page {
     id: page
+    title: qsTr("正在播放")
     background: Rectangle { color: Theme.surface }
+
+    // The keyboard starts on play/pause, so Space does what it always does here.
+    function focusDefault() {
+        if (!transport.focusPlayButton())
+            closeButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
     readonly property var song: PageManager.currentSong
     readonly property Item artwork: art
     // The picture travels between the mini player and this page.
@@ -23,6 +30,7 @@ Page {
         Material.background: Theme.surface
         Material.elevation: 0
         ToolButton {
+            id: closeButton
             Accessible.name: qsTr("关闭")
             contentItem: MaterialIcon { name: "expand_more"; size: 28 }
             onClicked: Router.pop()
@@ -122,6 +130,7 @@ Page {
                     onClicked: PageManager.skipBackward()
                 }
                 ControlButtons {
+                    id: transport
                     anchors.verticalCenter: parent.verticalCenter
                     compact: false
                 }
@@ -136,25 +145,40 @@ Page {
             RowLayout {
                 width: parent.width
                 height: 40
+                // Toggles that say their state: checked follows the player, and is bound
+                // again after a click (which would otherwise set it by itself).
                 ToolButton {
                     objectName: "repeatButton"
+                    readonly property bool on: PageManager.repeatButton !== Playback.RepeatMode.None
                     Layout.alignment: Qt.AlignHCenter
-                    Accessible.name: qsTr("重复")
+                    checkable: true
+                    checked: on
+                    Accessible.name: PageManager.repeatButton === Playback.RepeatMode.One ? qsTr("重复：单曲")
+                                   : PageManager.repeatButton === Playback.RepeatMode.All ? qsTr("重复：全部")
+                                   : qsTr("重复：关")
                     contentItem: MaterialIcon {
                         name: PageManager.repeatButton === Playback.RepeatMode.One ? "repeat_one" : "repeat"
                         color: PageManager.repeatButton === Playback.RepeatMode.None ? Theme.toggleOff : Theme.colorOnSurface
                     }
-                    onClicked: PageManager.repeat()
+                    onClicked: {
+                        PageManager.repeat()
+                        checked = Qt.binding(() => on)
+                    }
                 }
                 ToolButton {
                     objectName: "shuffleButton"
                     Layout.alignment: Qt.AlignHCenter
+                    checkable: true
+                    checked: PageManager.isShuffleModeEnabled
                     Accessible.name: qsTr("随机")
                     contentItem: MaterialIcon {
                         name: "shuffle"
                         color: PageManager.isShuffleModeEnabled ? Theme.colorOnSurface : Theme.toggleOff
                     }
-                    onClicked: PageManager.shuffle()
+                    onClicked: {
+                        PageManager.shuffle()
+                        checked = Qt.binding(() => PageManager.isShuffleModeEnabled)
+                    }
                 }
             }
             ListeningControls {
@@ -192,22 +216,20 @@ Page {
 
     QueueView { id: queue }
 
-    // ← and → go back and forward 10 s while this page is shown.
-    Shortcut {
-        sequence: "Left"
-        enabled: page.StackView.status === StackView.Active
-        onActivated: PageManager.skipBackward()
-    }
-    Shortcut {
-        sequence: "Right"
-        enabled: page.StackView.status === StackView.Active
-        onActivated: PageManager.skipForward()
-    }
-
-    // Space plays and pauses, as in every desktop player, while this page is shown.
-    Shortcut {
-        sequence: "Space"
-        enabled: page.StackView.status === StackView.Active
-        onActivated: PageManager.playButton === PlayerStates.ButtonState.Playing ? PageManager.pause() : PageManager.play()
+    // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
+    // Space plays and pauses, as in every desktop player. A focused button keeps
+    // Space for itself, and a slider its arrows.
+    Keys.onPressed: (event) => {
+        if (event.modifiers !== Qt.NoModifier)
+            return
+        if (event.key === Qt.Key_Left)
+            PageManager.skipBackward()
+        else if (event.key === Qt.Key_Right)
+            PageManager.skipForward()
+        else if (event.key === Qt.Key_Space)
+            PageManager.playButton === PlayerStates.ButtonState.Playing ? PageManager.pause() : PageManager.play()
+        else
+            return
+        event.accepted = true
     }
 }

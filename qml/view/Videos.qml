@@ -7,7 +7,13 @@ import Quilmer
 // search (the title bar's button, or Ctrl+F) narrows whichever tab is shown.
 Page {
     id: videos
+    title: qsTr("视频")
     background: Rectangle { color: Theme.surface }
+
+    function focusDefault() {
+        if (tabView.currentItem)
+            tabView.currentItem.focusDefault()
+    }
     readonly property string searchText: search.text
     property bool searching: false
 
@@ -51,7 +57,7 @@ Page {
                 anchors.rightMargin: 8
                 onDone: {
                     videos.searching = false
-                    videos.forceActiveFocus()
+                    videos.focusDefault()
                 }
             }
         }

@@ -13,6 +13,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "common/sql_manager.h"
+#include "interaction/accessible_items.h"
 #include "net/catalogue_sync.h"
 #include "platform/orientation.h"
 #include "platform/platform_services.h"
@@ -71,6 +72,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
     qCDebug(lcApp) << "services registered";
     sysInit(); // runs in the background; the first screen does not wait for the catalogues
     engine.addImportPath(QStringLiteral("qrc:/"));
+    installAccessibleItems();
     engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp) << "the main view could not be loaded";

@@ -6,6 +6,7 @@
 // C++ types each layer offers them.
 Q_IMPORT_QML_PLUGIN(QuilmerPlugin)
 Q_IMPORT_QML_PLUGIN(QuilmerCommonPlugin)
+Q_IMPORT_QML_PLUGIN(QuilmerInteractionPlugin)
 Q_IMPORT_QML_PLUGIN(QuilmerMediaPlugin)
 Q_IMPORT_QML_PLUGIN(QuilmerPlatformPlugin)
 Q_IMPORT_QML_PLUGIN(QuilmerNativePlugin)

@@ -11,7 +11,7 @@ TIME = re.compile(r"^(\d+):(\d\d) / ")
 
 
 def nav(s, label):
-    s.click(s.find(label, role="push button", scope=s.find("导航", role="page tab list")))
+    s.click(s.find(label, scope=s.find("导航", role="page tab list")))
 
 
 def playerctl(*args):

@@ -39,7 +39,9 @@ def choose(s, dropdown, value):
         lambda: next((n for n in s.find_all(value) if n.getRoleName() not in ("label", "combo box")), None),
         5, f"{value!r} in the dropdown's menu")
     s.click(menu_item)
-    s.find(value, role="combo box", timeout=5)
+    # The dropdown keeps its label as its name and says its choice as its description.
+    box = s.find(dropdown, role="combo box")
+    s.wait_until(lambda: box.description == value, 5, f"{dropdown} to say {value!r}")
 
 
 def narrow_down(s, other_speakers, other_year, year):
