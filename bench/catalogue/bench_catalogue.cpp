@@ -205,9 +205,11 @@ int load(const QString &dir)
     list._loadYear(QStringLiteral("All"));
 
     // A tap queues the whole shown list: the track maps of every row.
+    const qint64 withoutMaps = residentBytes();
     clock.restart();
     const QVariantList maps = list.trackMaps();
     const double trackMapsMs = clock.nsecsElapsed() / 1e6;
+    const qint64 withMaps = residentBytes();
     clock.restart();
     const QVariantMap request = list.playQueue(0);
     const double playQueueMs = clock.nsecsElapsed() / 1e6;
@@ -231,6 +233,7 @@ int load(const QString &dir)
     std::printf("track_maps_all_ms %.1f (%lld maps)\n", trackMapsMs, qlonglong(maps.size()));
     std::printf("play_queue_all_ms %.1f (%lld maps)\n", playQueueMs,
                 qlonglong(request.value(QStringLiteral("trackMaps")).toList().size()));
+    std::printf("track_maps_bytes %lld\n", withMaps - withoutMaps);
     return list.count() > 0 ? 0 : 1;
 }
 

@@ -52,3 +52,5 @@ printf 'play queue of the whole list:       %6.1f ms\n' "$(field play_queue_all_
 printf 'database file:                      %6.1f MiB\n' "$(mib "$file")"
 printf 'model rows (RSS growth):            %6.1f MiB  (%.2f x file; target < 2)\n' "$(mib "$model")" "$(echo "$model / $file" | bc -l)"
 printf 'same rows as QVariant per value:    %6.1f MiB  (%.2f x file)\n' "$(mib "$variant")" "$(echo "$variant / $file" | bc -l)"
+maps=$(field track_maps_bytes)
+printf 'track maps of the whole list (RSS):  %6.1f MiB  (%.2f x file)\n' "$(mib "$maps")" "$(echo "$maps / $file" | bc -l)"

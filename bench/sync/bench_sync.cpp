@@ -1,6 +1,9 @@
 // Catalogue sync benchmark.
-//   bench_sync --generate N OUT.json OUT.sql   a realistic video catalogue and the same rows as SQL
-//   bench_sync --sync URL                      one download into a fresh database; prints the figures
+//   bench_sync --generate N OUT.json OUT.sql [video|live]
+//       a realistic catalogue (video by default) and the same rows as SQL
+//   bench_sync --sync URL [video|live]
+//       one download into a fresh database; prints the figures, the process's peak
+//       resident memory before and after it among them
 #include "stall_meter.h"
 #include "net/catalogue_download.h"
 #include "common/catalogue_schema.h"
@@ -27,9 +30,46 @@ const QStringList speakers{QStringLiteral("王明道"), QStringLiteral("李约�
 const QStringList topics{QStringLiteral("清晨的盼望"), QStringLiteral("信心与顺服"), QStringLiteral("家庭与信仰"),
                          QStringLiteral("青年营会回顾"), QStringLiteral("主日信息"), QStringLiteral("恩典的记号")};
 
+// The process's peak resident memory so far (VmHWM), in KiB.
+long peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 QString sqlText(const QString &s)
 {
     return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// The live catalogue: short items (a title and an HLS address), so a million fit the download cap.
+int generateLive(int count, const QString &jsonPath, const QString &sqlPath)
+{
+    QJsonArray data;
+    QFile sqlFile(sqlPath);
+    if (!sqlFile.open(QIODevice::WriteOnly))
+        return 1;
+    QTextStream sql(&sqlFile);
+    sql << CatalogueSchema::table(u"livestream")->createStatement << ";\nBEGIN;\n";
+    for (int i = 1; i <= count; ++i) {
+        const QString title = QStringLiteral("%1直播%2").arg(speakers.at(i % speakers.size())).arg(i);
+        const QString url = QStringLiteral("https://live.example.org/%1.m3u8").arg(i);
+        data.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("title"), title}, {QStringLiteral("url"), url}});
+        sql << "INSERT OR REPLACE INTO livestream (id,title,url) VALUES (" << i << ',' << sqlText(title) << ','
+            << sqlText(url) << ");\n";
+    }
+    sql << "COMMIT;\n";
+    QFile json(jsonPath);
+    if (!json.open(QIODevice::WriteOnly))
+        return 1;
+    json.write(QJsonDocument(QJsonObject{{QStringLiteral("ret"), 200}, {QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact));
+    return 0;
 }
 
 int generate(int count, const QString &jsonPath, const QString &sqlPath)
@@ -67,14 +107,14 @@ int generate(int count, const QString &jsonPath, const QString &sqlPath)
     return 0;
 }
 
-QCoro::Task<> runSync(QUrl url, int *exitCode)
+QCoro::Task<> runSync(QUrl url, const Catalogue *catalogue, int *exitCode)
 {
     HttpClient http;
     QElapsedTimer clock;
     clock.start();
     int stored = 0;
     try {
-        stored = co_await CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), url);
+        stored = co_await CatalogueDownload::download(http, getIt().get<SqlManager>(), *catalogue, url);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "sync failed: %s\n", e.what());
         *exitCode = 1;
@@ -90,10 +130,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args.at(1) == QLatin1String("--generate"))
-        return generate(args.at(2).toInt(), args.at(3), args.at(4));
-    if (args.size() != 3 || args.at(1) != QLatin1String("--sync")) {
-        std::fprintf(stderr, "usage: bench_sync --generate N OUT.json OUT.sql | --sync URL\n");
+    const bool live = args.size() > 1 && args.last() == QLatin1String("live");
+    const qsizetype given = args.size() - (live || args.last() == QLatin1String("video") ? 1 : 0);
+    if (given == 5 && args.at(1) == QLatin1String("--generate"))
+        return (live ? generateLive : generate)(args.at(2).toInt(), args.at(3), args.at(4));
+    if (given != 3 || args.at(1) != QLatin1String("--sync")) {
+        std::fprintf(stderr, "usage: bench_sync --generate N OUT.json OUT.sql [video|live] | --sync URL [video|live]\n");
         return 2;
     }
 
@@ -102,12 +144,15 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
     getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
 
+    // The bare process (Qt and the app's libraries loaded), as the reference for the sync's peak.
+    std::printf("bare_peak_rss_kib %ld\n", peakResidentKib());
     StallMeter stalls;
     stalls.start();
 
     int exitCode = 0;
-    runSync(QUrl(args.at(2)), &exitCode);
+    runSync(QUrl(args.at(2)), live ? &Catalogue::live() : &Catalogue::video(), &exitCode);
     app.exec();
     std::printf("longest_ui_stall_ms %.1f\n", stalls.longestMs());
+    std::printf("peak_rss_kib %ld\n", peakResidentKib());
     return exitCode;
 }

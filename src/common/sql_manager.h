@@ -3,10 +3,13 @@
 #include "common/catalogue_rows.h"
 #include "common/database_thread.h"
 #include "common/row.h"
+#include "common/table_writer.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class SqliteConnection;
@@ -37,6 +40,12 @@ public:
     // A row that cannot be stored is logged and left out; the others are kept.
     // Yields the number of rows stored.
     QCoro::Task<int> replaceAll(QString table, QList<Row> rows) const;
+    // The same with the rows written by fill as it reads them (see TableWriter), on
+    // the database thread inside the one transaction: no list of rows is ever held,
+    // and no reader sees the table half filled. When fill throws, the table keeps
+    // its rows and the exception reaches the caller; one that is not a QException
+    // arrives inside a QUnhandledException.
+    QCoro::Task<int> replaceAll(QString table, QStringList columns, std::function<void(TableWriter &)> fill) const;
 
     // Every row of a catalogue table (video or video_audio) as a list screen keeps
     // them, read and copied on the database thread; see CatalogueRows::read.

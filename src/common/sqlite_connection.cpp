@@ -3,6 +3,7 @@
 #include "common/log.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 SqliteConnection::SqliteConnection(const QString &path)
@@ -105,6 +106,32 @@ void SqliteConnection::Statement::bind(int index, const QVariant &value)
         throw DatabaseError(QStringLiteral("cannot store a value of type %1").arg(QString::fromLatin1(value.typeName())));
     }
     if (rc != SQLITE_OK)
+        throw DatabaseError(m_db.errorText());
+}
+
+void SqliteConnection::Statement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        throw DatabaseError(m_db.errorText());
+}
+
+void SqliteConnection::Statement::bindInteger(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        throw DatabaseError(m_db.errorText());
+}
+
+void SqliteConnection::Statement::bindReal(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        throw DatabaseError(m_db.errorText());
+}
+
+void SqliteConnection::Statement::bindText(int index, const char *utf8, qsizetype size)
+{
+    if (size > std::numeric_limits<int>::max())
+        throw DatabaseError(QStringLiteral("text of %1 bytes is too long").arg(size));
+    if (sqlite3_bind_text(m_stmt, index, utf8, int(size), SQLITE_TRANSIENT) != SQLITE_OK)
         throw DatabaseError(m_db.errorText());
 }
 

@@ -25,6 +25,11 @@ public:
         Statement &operator=(const Statement &) = delete;
 
         void bind(int index, const QVariant &value);
+        // The same without a QVariant in between, for values read straight from an answer.
+        void bindNull(int index);
+        void bindInteger(int index, qint64 value);
+        void bindReal(int index, double value);
+        void bindText(int index, const char *utf8, qsizetype size);
         // Steps once; true while a row is available.
         bool step();
         void reset();

@@ -4,12 +4,21 @@
 #include "common/sql_manager.h"
 #include "net/http_client.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
+#include <QJsonParseError>
+#include <QUnhandledException>
+#include <QUrlQuery>
+#if defined(__SSE2__)
+// Skips whitespace and copies plain text 16 bytes at a time.
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/reader.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -20,25 +29,314 @@ Catalogue makeCatalogue(const char *label, const char *endpoint, const char *tab
     return Catalogue{QString::fromUtf8(label), QString::fromLatin1(endpoint), schema->name, schema->columns};
 }
 
-QString kindOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a text");
-    case QJsonValue::Array: return QStringLiteral("a list");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
-    }
-    return QStringLiteral("missing");
-}
-
 [[noreturn]] void fail(const Catalogue &catalogue, const QString &fault)
 {
     throw CatalogueError(CatalogueError::Cause::ServerError,
                          QStringLiteral("%1: bad answer: %2").arg(catalogue.label, fault).toStdString());
 }
+
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// "not JSON (...)" in QJsonDocument's words for the same fault.
+QString notJson(QJsonParseError::ParseError error, qsizetype offset)
+{
+    QJsonParseError described;
+    described.error = error;
+    described.offset = int(offset);
+    return QStringLiteral("not JSON (%1 at byte %2)").arg(described.errorString()).arg(offset);
+}
+
+QJsonParseError::ParseError qtError(rapidjson::ParseErrorCode code)
+{
+    switch (code) {
+    case rapidjson::kParseErrorDocumentRootNotSingular: return QJsonParseError::GarbageAtEnd;
+    case rapidjson::kParseErrorObjectMissName:
+    case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket: return QJsonParseError::UnterminatedObject;
+    case rapidjson::kParseErrorObjectMissColon: return QJsonParseError::MissingNameSeparator;
+    case rapidjson::kParseErrorArrayMissCommaOrSquareBracket: return QJsonParseError::UnterminatedArray;
+    case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex:
+    case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+    case rapidjson::kParseErrorStringEscapeInvalid: return QJsonParseError::IllegalEscapeSequence;
+    case rapidjson::kParseErrorStringMissQuotationMark: return QJsonParseError::UnterminatedString;
+    case rapidjson::kParseErrorStringInvalidEncoding: return QJsonParseError::IllegalUTF8String;
+    case rapidjson::kParseErrorNumberTooBig:
+    case rapidjson::kParseErrorNumberMissFraction:
+    case rapidjson::kParseErrorNumberMissExponent: return QJsonParseError::IllegalNumber;
+    default: return QJsonParseError::IllegalValue;
+    }
+}
+
+// A JSON number as QJsonDocument takes it: an integer when it is a whole number that
+// fits in 64 bits (1.0 and 1e2 too), a double otherwise; nothing when it does not
+// fit in a double, or underflows to zero, which QJsonDocument refuses as an illegal number.
+struct Number
+{
+    bool ok = false;
+    bool integer = false;
+    qint64 whole = 0;
+    double real = 0;
+};
+
+Number readNumber(std::string_view text)
+{
+    Number n;
+    const char *first = text.data();
+    const char *last = first + text.size();
+    if (text.find_first_of(".eE") == std::string_view::npos) {
+        const auto [end, error] = std::from_chars(first, last, n.whole);
+        if (error == std::errc() && end == last) {
+            n.ok = n.integer = true;
+            return n;
+        }
+    }
+    const auto [end, error] = std::from_chars(first, last, n.real);
+    if (error != std::errc() || end != last)
+        return n;
+    n.ok = true;
+    // Qt's convertDoubleTo: whole values in [-2^63, 2^63) become integers.
+    constexpr double limit = 9223372036854775808.0;
+    if (n.real >= -limit && n.real < limit && std::trunc(n.real) == n.real) {
+        n.integer = true;
+        n.whole = qint64(n.real);
+    }
+    return n;
+}
+
+// Only a literal with an exponent, or hundreds of digits, can be out of a double's range.
+bool mayBeOutOfRange(std::string_view text)
+{
+    return text.size() > 300 || text.find_first_of("eE") != std::string_view::npos;
+}
+
+// A lone UTF-16 surrogate written as a \u escape is stored as '?', which is what
+// QString::toUtf8 makes of it. RapidJSON refuses a lone high one outright (the one
+// case it reads differently); a lone low one arrives as the three bytes ED B0..BF xx,
+// which the answer's own UTF-8, checked valid, cannot hold.
+std::string_view withoutLoneSurrogates(std::string_view text, std::string &scratch)
+{
+    if (!std::memchr(text.data(), '\xED', text.size()))
+        return text;
+    scratch.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\xED' && i + 2 < text.size() && (uchar(text[i + 1]) & 0xE0) == 0xA0) {
+            scratch += '?';
+            i += 2;
+        } else {
+            scratch += text[i];
+        }
+    }
+    return scratch;
+}
+
+// Reads an answer event by event (rapidjson's SAX interface), writing each item of
+// "data" as a row once it has ended. Faults of the answer's shape are noted, not
+// thrown, so the reading goes on to the end: a syntax fault anywhere takes their
+// place, as it did when the whole document was read first.
+class AnswerReader
+{
+public:
+    using Ch = char;
+
+    AnswerReader(const Catalogue &catalogue, TableWriter &rows)
+        : m_rows(rows)
+    {
+        for (const QString &member : catalogue.members)
+            m_members.append(member.toUtf8());
+    }
+
+    // What made the reader stop early, when it did.
+    QJsonParseError::ParseError stopError() const { return m_stopError; }
+    // The fault of a well-formed answer, in parse()'s words; empty when it is good.
+    QString fault() const
+    {
+        if (!m_rootIsObject)
+            return QStringLiteral("not a JSON object");
+        if (m_dataKind != Kind::List)
+            return QStringLiteral("\"data\" is %1, not a list").arg(kindName(m_dataKind));
+        return m_elementFault;
+    }
+    // The elements of the (last) "data" list.
+    int items() const { return m_elements; }
+
+    bool Null() { return scalar(Kind::Null, [&](int column) { m_rows.setNull(column); }); }
+    bool Bool(bool b) { return scalar(Kind::Bool, [&](int column) { m_rows.setBool(column, b); }); }
+    bool RawNumber(const char *str, rapidjson::SizeType length, bool)
+    {
+        const std::string_view text(str, length);
+        if (!isMember()) {
+            if (mayBeOutOfRange(text) && !readNumber(text).ok)
+                return stop(QJsonParseError::IllegalNumber);
+            return scalar(Kind::Number, [](int) {});
+        }
+        const Number n = readNumber(text);
+        if (!n.ok)
+            return stop(QJsonParseError::IllegalNumber);
+        return scalar(Kind::Number, [&](int column) {
+            if (n.integer)
+                m_rows.setInteger(column, n.whole);
+            else
+                m_rows.setReal(column, n.real);
+        });
+    }
+    bool String(const char *str, rapidjson::SizeType length, bool)
+    {
+        return scalar(Kind::Text, [&](int column) {
+            m_rows.setText(column, withoutLoneSurrogates(std::string_view(str, length), m_scratch));
+        });
+    }
+    bool Key(const char *str, rapidjson::SizeType length, bool)
+    {
+        const std::string_view key(str, length);
+        if (m_depth == 1 && m_rootIsObject) {
+            m_nextIsData = key == "data";
+        } else if (m_depth == 3 && m_inItem) {
+            m_column = -1;
+            for (int i = 0; i < m_members.size(); ++i) {
+                if (key == std::string_view(m_members.at(i).constData(), size_t(m_members.at(i).size()))) {
+                    m_column = i;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    bool StartObject() { return open(Kind::Object); }
+    bool StartArray() { return open(Kind::List); }
+    bool EndObject(rapidjson::SizeType)
+    {
+        --m_depth;
+        if (m_depth == 2 && m_inItem) {
+            m_inItem = false;
+            if (m_elementFault.isEmpty())
+                m_rows.endRow();
+        }
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        --m_depth;
+        if (m_depth == 1)
+            m_inData = false;
+        return true;
+    }
+    // With numbers read as text these are never called.
+    bool Int(int) { return true; }
+    bool Uint(unsigned) { return true; }
+    bool Int64(int64_t) { return true; }
+    bool Uint64(uint64_t) { return true; }
+    bool Double(double) { return true; }
+
+private:
+    enum class Kind { Missing, Null, Bool, Number, Text, List, Object };
+
+    static QString kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Null: return QStringLiteral("null");
+        case Kind::Bool: return QStringLiteral("a boolean");
+        case Kind::Number: return QStringLiteral("a number");
+        case Kind::Text: return QStringLiteral("a text");
+        case Kind::List: return QStringLiteral("a list");
+        case Kind::Object: return QStringLiteral("an object");
+        case Kind::Missing: break;
+        }
+        return QStringLiteral("missing");
+    }
+
+    // The value coming now is a member of an item that is still being written.
+    bool isMember() const { return m_depth == 3 && m_inItem && m_column >= 0 && m_elementFault.isEmpty(); }
+
+    bool stop(QJsonParseError::ParseError error)
+    {
+        m_stopError = error;
+        return false;
+    }
+
+    // Notes what a value (of this kind) is where it stands; true to go on reading.
+    bool place(Kind kind)
+    {
+        switch (m_depth) {
+        case 0:
+            // QJsonDocument takes only an object or an array as a document.
+            if (kind != Kind::Object && kind != Kind::List)
+                return stop(QJsonParseError::IllegalValue);
+            m_rootIsObject = kind == Kind::Object;
+            break;
+        case 1:
+            if (m_nextIsData) {
+                // A repeated "data" replaces the earlier one, as in a QJsonObject.
+                m_nextIsData = false;
+                m_dataKind = kind;
+                m_elementFault.clear();
+                m_elements = 0;
+                if (kind == Kind::List) {
+                    m_inData = true;
+                    if (m_wroteRows) {
+                        m_rows.restart();
+                        m_wroteRows = false;
+                    }
+                }
+            }
+            break;
+        case 2:
+            if (m_inData) {
+                const int element = m_elements++;
+                if (kind == Kind::Object) {
+                    m_inItem = true;
+                    m_column = -1;
+                    m_wroteRows = true;
+                } else if (m_elementFault.isEmpty()) {
+                    m_elementFault = QStringLiteral("element %1 of \"data\" is %2, not an object").arg(element).arg(kindName(kind));
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    template<class Set>
+    bool scalar(Kind kind, Set set)
+    {
+        if (!place(kind))
+            return false;
+        if (isMember())
+            set(m_column);
+        return true;
+    }
+
+    bool open(Kind kind)
+    {
+        if (!place(kind))
+            return false;
+        if (isMember())
+            m_rows.setUnstorable(m_column, kind == Kind::List ? "QVariantList" : "QVariantMap");
+        // QJsonDocument's limit.
+        if (++m_depth > 1024)
+            return stop(QJsonParseError::DeepNesting);
+        return true;
+    }
+
+    TableWriter &m_rows;
+    QList<QByteArray> m_members; // the catalogue's members as UTF-8, matched against keys
+    std::string m_scratch;
+
+    int m_depth = 0;            // containers open around the next event
+    bool m_rootIsObject = false;
+    bool m_nextIsData = false;  // the root's member being read is "data"
+    Kind m_dataKind = Kind::Missing;
+    bool m_inData = false;      // inside the "data" list
+    bool m_inItem = false;      // inside one of its objects
+    bool m_wroteRows = false;   // rows of this "data" list were written
+    int m_column = -1;          // the member the next value of the item goes to; -1: none of ours
+    int m_elements = 0;
+    QString m_elementFault;     // the first element that is not an object
+    QJsonParseError::ParseError m_stopError = QJsonParseError::NoError;
+};
 
 } // namespace
 
@@ -75,36 +373,40 @@ QUrl requestUrl(const QUrl &baseUrl, const Catalogue &catalogue)
     return url;
 }
 
-QList<Row> parse(const Catalogue &catalogue, const QByteArray &body)
+int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        fail(catalogue, QStringLiteral("not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
-    if (!document.isObject())
-        fail(catalogue, QStringLiteral("not a JSON object"));
-    const QJsonValue data = document.object().value(QLatin1String("data"));
-    if (!data.isArray())
-        fail(catalogue, QStringLiteral("\"data\" is %1, not a list").arg(kindOf(data)));
-
-    const QJsonArray items = data.toArray();
-    const Row::Keys keys = Row::makeKeys(catalogue.members);
-    QList<Row> rows;
-    rows.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QJsonValue item = items.at(i);
-        if (!item.isObject())
-            fail(catalogue, QStringLiteral("element %1 of \"data\" is %2, not an object").arg(i).arg(kindOf(item)));
-        const QJsonObject object = item.toObject();
-        QVariantList values;
-        values.reserve(catalogue.members.size());
-        for (const QString &member : catalogue.members) {
-            const auto it = object.constFind(member);
-            values.append(it == object.constEnd() ? QVariant() : it->toVariant());
-        }
-        rows.append(Row(keys, std::move(values)));
+    // A leading byte order mark is skipped, as QJsonDocument skips it.
+    const qsizetype skipped = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    rapidjson::StringStream stream(body.constData() + skipped);
+    AnswerReader reader(catalogue, rows);
+    rapidjson::Reader parser;
+    // Iterative: no recursion, so a deeply nested answer cannot exhaust the stack. Numbers
+    // come as text, to be read as QJsonDocument reads them. What follows the document is
+    // checked below, as QJsonDocument checks it.
+    constexpr unsigned flags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+    // UTF-8 is checked in one fast pass over the whole answer; only a bad one is read
+    // again checking each text, so its fault is found where QJsonDocument finds it.
+    const bool utf8 = QByteArrayView(body).isValidUtf8();
+    const rapidjson::ParseResult result = utf8 ? parser.Parse<flags>(stream, reader)
+                                               : parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, reader);
+    if (result.IsError()) {
+        const QJsonParseError::ParseError error =
+            result.Code() == rapidjson::kParseErrorTermination ? reader.stopError() : qtError(result.Code());
+        fail(catalogue, notJson(error, skipped + qsizetype(result.Offset())));
     }
-    return rows;
+    qsizetype end = skipped + qsizetype(stream.Tell());
+    while (end < body.size() && isWhitespace(body.at(end)))
+        ++end;
+    if (end < body.size())
+        fail(catalogue, notJson(QJsonParseError::GarbageAtEnd, end));
+    // Should the reader's own check let through what QJsonDocument refuses.
+    if (!utf8)
+        fail(catalogue, notJson(QJsonParseError::IllegalUTF8String, body.size()));
+    const QString fault = reader.fault();
+    if (!fault.isEmpty())
+        fail(catalogue, fault);
+    return reader.items();
 }
 
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl)
@@ -120,25 +422,25 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
                                                                      : CatalogueError::Cause::ServerError;
         throw CatalogueError(cause, QStringLiteral("%1: %2").arg(catalogue.label, QString::fromUtf8(e.what())).toStdString());
     }
-    // A large answer takes a while to parse: do it off the interface thread.
-    auto parsing = QtConcurrent::run([catalogue, body]() -> std::pair<QList<Row>, QString> {
-        try {
-            return {parse(catalogue, body), QString()};
-        } catch (const CatalogueError &e) {
-            return {{}, QString::fromUtf8(e.what())};
-        }
-    });
-    auto [rows, fault] = co_await parsing;
-    // Drop the future's copy, so the rows are freed by the database thread once stored,
-    // not by the interface thread.
-    parsing = {};
-    qCDebug(lcSync).noquote() << catalogue.label << "parsed" << rows.size() << "items";
-    if (!fault.isEmpty())
-        throw CatalogueError(CatalogueError::Cause::ServerError, fault.toStdString());
-    const int received = int(rows.size());
-    auto storing = sql.replaceAll(catalogue.table, std::move(rows));
-    const int stored = co_await storing;
-    qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(received);
+    // Read and stored in one job on the database thread (off the interface thread),
+    // inside the transaction that replaces the table: the rows are never all held at
+    // once, and a fault found anywhere in the answer rolls back what was written.
+    // The job owns the body from here, so it is freed there once read.
+    auto items = std::make_shared<int>(0);
+    auto storing = sql.replaceAll(catalogue.table, catalogue.members,
+                                  [catalogue, body = std::move(body), items](TableWriter &rows) {
+                                      *items = parse(catalogue, body, rows);
+                                  });
+    int stored = 0;
+    try {
+        stored = co_await storing;
+    } catch (const QUnhandledException &e) {
+        // The job's CatalogueError comes back wrapped, being no QException.
+        if (e.exception())
+            std::rethrow_exception(e.exception());
+        throw;
+    }
+    qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(*items);
     co_return stored;
 }
 

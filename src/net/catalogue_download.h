@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/row.h"
+#include "common/table_writer.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -49,13 +49,16 @@ namespace CatalogueDownload {
 // The request for a catalogue: the server's root with the single parameter s.
 QUrl requestUrl(const QUrl &baseUrl, const Catalogue &catalogue);
 
-// The rows of an answer, one per item with the catalogue's members in order and
-// the item's values unchanged (a missing member gives no value). The whole answer
-// is checked first: throws CatalogueError naming the catalogue and the fault.
-QList<Row> parse(const Catalogue &catalogue, const QByteArray &body);
+// Reads an answer as it goes, writing one row per item into rows: the catalogue's
+// members in order, each value as QJsonValue::toVariant() gives it (a missing
+// member is NULL). The whole answer is read and checked to its end; on a fault it throws
+// CatalogueError naming the catalogue and the fault, and what was written is to be
+// thrown away. Yields the number of items.
+int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows);
 
-// Fetches and checks the catalogue, then replaces its table in one transaction.
-// The table is touched only once a good answer is in. Yields the rows stored.
+// Fetches the catalogue, then reads it into its table in one transaction, which a
+// bad answer rolls back: the table changes only when the whole answer is good.
+// Yields the rows stored.
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl);
 
 } // namespace CatalogueDownload

@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
 #include <QSettings>
 #include <QTest>
 
@@ -32,6 +36,65 @@ QByteArray answerWith(const QByteArray &data)
 {
     return QByteArray("{\"ret\":200,\"msg\":\"\",\"data\":") + data + "}";
 }
+
+// JSON written with ' for ", which reads more easily in the tables below.
+QByteArray json(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+// The rows of a well-formed answer as Qt's JSON document reads them, each value its
+// QJsonValue::toVariant(): how answers were read before they were read as a stream.
+QList<Row> rowsAsQtReadThem(const Catalogue &catalogue, const QByteArray &body)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    Q_ASSERT(error.error == QJsonParseError::NoError);
+    const Row::Keys keys = Row::makeKeys(catalogue.members);
+    QList<Row> rows;
+    for (const QJsonValue &item : document.object().value(QLatin1String("data")).toArray()) {
+        const QJsonObject object = item.toObject();
+        QVariantList values;
+        for (const QString &member : catalogue.members) {
+            const auto it = object.constFind(member);
+            values.append(it == object.constEnd() ? QVariant() : it->toVariant());
+        }
+        rows.append(Row(keys, std::move(values)));
+    }
+    return rows;
+}
+
+// The warnings printed while it lives (from any thread), kept instead of shown.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg) {
+                QMutexLocker lock(&s_current->m_mutex);
+                s_current->m_lines.append(message);
+            }
+        });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    static inline WarningLog *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QMutex m_mutex;
+    QStringList m_lines;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(FixtureHttpServer::Answer)
@@ -96,6 +159,103 @@ private slots:
         awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl())));
         QCOMPARE(table(QStringLiteral("SELECT id,number,year,title,speaker FROM video ORDER BY id")), expected);
         QCOMPARE(table(QStringLiteral("SELECT count(*) FROM video WHERE typeof(year) NOT IN ('text','null')")), QStringLiteral("0"));
+    }
+
+    // Every kind of member value is stored exactly as when Qt's JSON document read the
+    // answer: same SQLite type, same bytes, same rows left out with the same words.
+    void valuesAreStoredAsQtsReaderGaveThem_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("texts: escapes, NUL, emoji pair, lone low surrogate, noncharacter")
+            << answerWith(json("[{'id':1,'title':'清晨 \\'引\\' \\\\ \\/ \\b\\f\\n\\r\\t','speaker':'a\\u0000b','number':'\\udc00x',")
+                        + json("'year':'\\ud83d\\ude00','url':'\\uffff\\u00e9','thumbnail':''}]"));
+        QTest::newRow("whole numbers in any form")
+            << answerWith(json("[{'id':1,'number':1.0,'year':1e2,'title':-0,'speaker':100e-2,'url':1e16,'thumbnail':-0.0},")
+                        + json("{'id':2,'number':9223372036854775807,'year':9223372036854775808,'title':-9223372036854775808,")
+                        + json("'speaker':-9223372036854775809,'url':18446744073709551616,'thumbnail':9007199254740993}]"));
+        QTest::newRow("fractions and extremes")
+            << answerWith(json("[{'id':3,'number':1.5,'year':0.1,'title':1e308,'speaker':5e-324,'url':-2.5E-10,")
+                        + json("'thumbnail':123456789012345678901234567890,'license':0.30000000000000004}]"));
+        QTest::newRow("null, missing and booleans")
+            << answerWith(json("[{'id':4,'number':null,'year':true,'title':false},{'id':true,'title':'true id'},{'id':null}]"));
+        QTest::newRow("lists and objects leave their row out")
+            << answerWith(json("[{'id':5,'title':{'a':1}},{'id':6,'number':[1,2],'title':[]},{'id':[7],'title':'list id'},")
+                        + json("{'id':'8x','speaker':{}},{'id':2.5,'year':[]},{'id':9,'extra':{'deep':[1,{'id':2}]},'title':'kept'}]"));
+        QTest::newRow("ids that cannot be keys")
+            << answerWith(json("[{'id':1.5},{'id':'abc'},{'id':1e30},{'id':'12'},{'id':false,'title':'zero'},{'id':' 13'}]"));
+        QTest::newRow("a repeated member: the last one counts")
+            << answerWith(json("[{'id':10,'title':'first','title':'last','year':[1],'year':'2020','number':'n','number':{}}]"));
+        QTest::newRow("a repeated data: the last one counts")
+            << QByteArray(json("{'data':[{'id':1,'title':'earlier'},{'id':2}],'ret':200,'data':[{'id':3,'title':'later'}]}"));
+        QTest::newRow("a data list after a bad one")
+            << QByteArray(json("{'data':[1,2],'data':[{'id':3,'title':'good'}]}"));
+        QTest::newRow("byte order mark, escaped keys, whitespace")
+            << QByteArray("\xEF\xBB\xBF \r\n\t{ \"d\\u0061ta\" : [ { \"\\u0069d\" : 3 , \"t\\u0069tle\" : \"x\" } ] } \n");
+    }
+
+    void valuesAreStoredAsQtsReaderGaveThem()
+    {
+        QFETCH(QByteArray, body);
+        const SqlManager &sql = getIt().get<SqlManager>();
+        // Every column with its type and bytes; doubles to the last bit.
+        QStringList columns;
+        for (const QString &column : Catalogue::video().members)
+            columns.append(QStringLiteral("CASE typeof(%1) WHEN 'real' THEN printf('%!.17g',%1) ELSE typeof(%1)||':'||hex(%1) END").arg(column));
+        const QString select = QStringLiteral("SELECT %1 FROM video ORDER BY id").arg(columns.join(QLatin1Char(',')));
+
+        QStringList expectedWarnings;
+        {
+            WarningLog log;
+            awaitTask(sql.replaceAll(QStringLiteral("video"), rowsAsQtReadThem(Catalogue::video(), body)));
+            expectedWarnings = log.lines();
+        }
+        const QString expected = table(select);
+        seedPreviousRun();
+
+        server.answer(videoList, {200, body});
+        HttpClient http;
+        WarningLog log;
+        awaitTask(CatalogueDownload::download(http, sql, Catalogue::video(), QUrl(server.baseUrl())));
+        QCOMPARE(table(select), expected);
+        QCOMPARE(log.lines(), expectedWarnings);
+    }
+
+    // A large answer is written to the table as it is read; a fault near its end must
+    // still leave the table as it was, whatever the fault.
+    void aFaultLateInALargeAnswerKeepsTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("fault");
+        QByteArray items = "[";
+        for (int i = 1; i <= 30000; ++i)
+            items += json("{'id':") + QByteArray::number(i) + json(",'title':'第") + QByteArray::number(i) + json("讲','year':'2020'},");
+        QTest::newRow("an element that is not an object")
+            << answerWith(items + json("'x',{'id':30002}]")) << "element 30000 of \"data\" is a text, not an object";
+        QTest::newRow("cut off") << answerWith(items + json("{'id':30001}")).chopped(1) << "not JSON (unterminated array";
+        QTest::newRow("garbage after the end") << answerWith(items + json("{'id':30001}]")) + "]" << "not JSON (garbage at the end";
+        QTest::newRow("a number out of range") << answerWith(items + json("{'id':30001,'title':1e999}]")) << "not JSON (illegal number";
+        QTest::newRow("invalid UTF-8") << answerWith(items + "{\"id\":30001,\"title\":\"\xC3\x28\"}]") << "not JSON (invalid UTF8 string";
+        QTest::newRow("nested too deeply")
+            << answerWith(items + json("{'id':30001,'extra':") + QByteArray(1100, '[') + QByteArray(1100, ']') + "}]")
+            << "not JSON (too deeply nested document";
+        QTest::newRow("a later data that is not a list")
+            << QByteArray(json("{'data':")) + items + json("{'id':30001}],'data':{'id':1}}") << "\"data\" is an object, not a list";
+    }
+
+    void aFaultLateInALargeAnswerKeepsTheTable()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, fault);
+        server.answer(videoList, {200, body});
+        HttpClient http;
+        try {
+            awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl())));
+            QFAIL("the answer should have been given up");
+        } catch (const CatalogueError &e) {
+            QCOMPARE(int(e.cause()), int(CatalogueError::Cause::ServerError));
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("video catalogue: bad answer: ") + fault), e.what());
+        }
+        QCOMPARE(table(QStringLiteral("SELECT id,title FROM video")), QStringLiteral("1|old video"));
     }
 
     void badAnswerKeepsTablesAndSkipsLaterCatalogues_data()

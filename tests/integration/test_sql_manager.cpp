@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUnhandledException>
+#include <stdexcept>
 
 namespace {
 Row videoRow(QVariant id, const QString &title, QVariant year = QStringLiteral("2020"))
@@ -240,6 +242,34 @@ private slots:
         const QList<Row> rows = awaitTask(sql.queryList(video));
         QCOMPARE(ids(rows), (QList<qlonglong>{2, 3}));
         QCOMPARE(rows.first().text(u"title"), QStringLiteral("a2")); // the later duplicate wins
+    }
+
+    // Rows written as a reader goes: a throw at any point leaves the table as it was,
+    // and restart drops what was written before it.
+    void replaceAllFromAWriter()
+    {
+        const QString video = QStringLiteral("video");
+        const QStringList columns{QStringLiteral("id"), QStringLiteral("title")};
+        awaitTask(sql.insertMap(video, videoRow(1, QStringLiteral("old"))));
+        const auto write = [](TableWriter &rows, int first, int last) {
+            for (int i = first; i <= last; ++i) {
+                rows.setInteger(0, i);
+                rows.setText(1, "t");
+                rows.endRow();
+            }
+        };
+        QVERIFY_THROWS_EXCEPTION(QUnhandledException, awaitTask(sql.replaceAll(video, columns, [&](TableWriter &rows) {
+            write(rows, 2, 5000);
+            throw std::runtime_error("the answer went bad");
+        })));
+        QCOMPARE(ids(awaitTask(sql.queryList(video))), QList<qlonglong>{1});
+
+        QCOMPARE(awaitTask(sql.replaceAll(video, columns, [&](TableWriter &rows) {
+            write(rows, 2, 5);
+            rows.restart();
+            write(rows, 7, 8);
+        })), 2);
+        QCOMPARE(ids(awaitTask(sql.queryList(video))), (QList<qlonglong>{7, 8}));
     }
 };
 
