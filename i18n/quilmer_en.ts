@@ -11,6 +11,14 @@
         <source>音频列表</source>
         <translation>Audio list</translation>
     </message>
+    <message>
+        <source>正在播放</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>没有可播放的地址</source>
+        <translation>No address to play</translation>
+    </message>
 </context>
 <context>
     <name>BottomNavigation</name>
@@ -102,6 +110,13 @@
     </message>
 </context>
 <context>
+    <name>HomePage</name>
+    <message>
+        <source>Quilmer直播</source>
+        <translation>Quilmer直播</translation>
+    </message>
+</context>
+<context>
     <name>ListeningControls</name>
     <message>
         <source>取消静音</source>
@@ -178,10 +193,6 @@
         <translation>Forward 10 seconds</translation>
     </message>
     <message>
-        <source>重复</source>
-        <translation>Repeat</translation>
-    </message>
-    <message>
         <source>随机</source>
         <translation>Shuffle</translation>
     </message>
@@ -192,6 +203,22 @@
     <message>
         <source>无法播放</source>
         <translation>Cannot play</translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation>Now playing</translation>
+    </message>
+    <message>
+        <source>重复：单曲</source>
+        <translation>Repeat: one</translation>
+    </message>
+    <message>
+        <source>重复：全部</source>
+        <translation>Repeat: all</translation>
+    </message>
+    <message>
+        <source>重复：关</source>
+        <translation>Repeat: off</translation>
     </message>
 </context>
 <context>
@@ -304,6 +331,10 @@
         <source>%1，正在重新连接…</source>
         <translation>%1, reconnecting…</translation>
     </message>
+    <message>
+        <source>滚动</source>
+        <translation>Scroll</translation>
+    </message>
 </context>
 <context>
     <name>ProblemView</name>
@@ -346,12 +377,12 @@
         <translation>Play queue</translation>
     </message>
     <message>
-        <source>%1，正在播放</source>
-        <translation>%1, playing</translation>
-    </message>
-    <message>
         <source>从队列中移除 %1</source>
         <translation>Remove %1 from the queue</translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation>Playing</translation>
     </message>
 </context>
 <context>
@@ -428,6 +459,10 @@
     <message>
         <source>无标题</source>
         <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,14 @@
         <source>音频列表</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有可播放的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BottomNavigation</name>
@@ -102,6 +110,13 @@
     </message>
 </context>
 <context>
+    <name>HomePage</name>
+    <message>
+        <source>Quilmer直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ListeningControls</name>
     <message>
         <source>取消静音</source>
@@ -178,10 +193,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>重复</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>随机</source>
         <translation type="unfinished"></translation>
     </message>
@@ -191,6 +202,22 @@
     </message>
     <message>
         <source>无法播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复：单曲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复：全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复：关</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -304,6 +331,10 @@
         <source>%1，正在重新连接…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>滚动</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProblemView</name>
@@ -346,11 +377,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1，正在播放</source>
+        <source>从队列中移除 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>从队列中移除 %1</source>
+        <source>正在播放</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -427,6 +458,10 @@
     </message>
     <message>
         <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

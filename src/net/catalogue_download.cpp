@@ -5,6 +5,7 @@
 #include "net/http_client.h"
 
 #include <QCoro/QCoroFuture>
+#include <QJsonDocument>
 #include <QJsonParseError>
 #include <QUnhandledException>
 #include <QUrlQuery>
@@ -373,7 +374,39 @@ QUrl requestUrl(const QUrl &baseUrl, const Catalogue &catalogue)
     return url;
 }
 
-int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
+namespace {
+
+// What the strict reader refuses but a lenient reader of JSON takes: raw control
+// characters and unknown escapes in a text, a number ending in ".", a lone surrogate.
+// Servers send such answers, and they used to be stored.
+bool mayBeLenientJson(rapidjson::ParseErrorCode code)
+{
+    switch (code) {
+    case rapidjson::kParseErrorStringInvalidEncoding:
+    case rapidjson::kParseErrorStringEscapeInvalid:
+    case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+    case rapidjson::kParseErrorNumberMissFraction:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int parseStrictly(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows, bool mayRetryLeniently);
+
+// Reads the answer once whole with Qt's lenient reader and reads its clean form
+// again as a stream; rare, and only then does the whole document sit in memory.
+int parseLeniently(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(catalogue, notJson(error.error, error.offset));
+    rows.restart();
+    return parseStrictly(catalogue, document.toJson(QJsonDocument::Compact), rows, false);
+}
+
+int parseStrictly(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows, bool mayRetryLeniently)
 {
     // A leading byte order mark is skipped, as QJsonDocument skips it.
     const qsizetype skipped = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -391,6 +424,8 @@ int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
     const rapidjson::ParseResult result = utf8 ? parser.Parse<flags>(stream, reader)
                                                : parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, reader);
     if (result.IsError()) {
+        if (mayRetryLeniently && mayBeLenientJson(result.Code()))
+            return parseLeniently(catalogue, body, rows);
         const QJsonParseError::ParseError error =
             result.Code() == rapidjson::kParseErrorTermination ? reader.stopError() : qtError(result.Code());
         fail(catalogue, notJson(error, skipped + qsizetype(result.Offset())));
@@ -407,6 +442,13 @@ int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
     if (!fault.isEmpty())
         fail(catalogue, fault);
     return reader.items();
+}
+
+} // namespace
+
+int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
+{
+    return parseStrictly(catalogue, body, rows, true);
 }
 
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl)

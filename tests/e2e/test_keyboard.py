@@ -125,6 +125,12 @@ def recording_by_keys(s):
     s.key("Escape")
     s.gone("关闭", role="push button", timeout=5)
     wait_focus(s, None, mini.name)
+    # Space opens it too, and Alt+Left goes back as Escape does.
+    s.key("space")
+    s.find("关闭", role="push button", timeout=10)
+    s.key("alt+Left")
+    s.gone("关闭", role="push button", timeout=5)
+    wait_focus(s, None, mini.name)
     # Stop hides the mini player: the focus does not stay on a hidden button.
     tab_to(s, "push button", "停止")
     s.key("space")

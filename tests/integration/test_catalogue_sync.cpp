@@ -189,6 +189,8 @@ private slots:
             << QByteArray(json("{'data':[{'id':1,'title':'earlier'},{'id':2}],'ret':200,'data':[{'id':3,'title':'later'}]}"));
         QTest::newRow("a data list after a bad one")
             << QByteArray(json("{'data':[1,2],'data':[{'id':3,'title':'good'}]}"));
+        QTest::newRow("what only a lenient reader takes: raw control characters, a number ending in a dot")
+            << answerWith(json("[{'id':11,'title':'tab\there, line\nbreak','number':1.}]"));
         QTest::newRow("byte order mark, escaped keys, whitespace")
             << QByteArray("\xEF\xBB\xBF \r\n\t{ \"d\\u0061ta\" : [ { \"\\u0069d\" : 3 , \"t\\u0069tle\" : \"x\" } ] } \n");
     }

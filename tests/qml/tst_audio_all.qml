@@ -3,6 +3,7 @@ import QtTest
 import Quilmer
 import Quilmer.Audio
 import Quilmer.Catalogue
+import Quilmer.Interaction
 import Quilmer.Media
 import Quilmer.Route
 import Quilmer.Video
@@ -25,6 +26,8 @@ Item {
         // The home page starts the hub in the app.
         function initTestCase() {
             PageManager.init()
+            // The app's key handling (Return on a row), made in the app by its window.
+            verify(KeyboardFocus !== null)
             PlayRequests.debounceInterval = 10 // the wait itself is tested in C++
         }
 
@@ -77,6 +80,33 @@ Item {
             tryVerify(() => PageManager.currentSong.id === "107", 2000)
             tryVerify(() => PageManager.isLastSong, 2000)
             compare(markedRows(list), [4])
+        }
+
+        // The keyboard: the list is one stop, on its current row; the arrows, Home,
+        // End and the page keys move it; Return plays the row it is on.
+        function test_keysMoveAlongTheListAndReturnPlays() {
+            const screen = createTemporaryObject(screenComponent, root)
+            const list = findChild(screen, "audioList")
+            tryCompare(list, "count", 8)
+            screen.focusDefault()
+            tryVerify(() => list.currentItem && list.currentItem.activeFocus)
+            compare(list.currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 1)
+            verify(list.currentItem.activeFocus)
+            keyClick(Qt.Key_End)
+            compare(list.currentIndex, 7)
+            keyClick(Qt.Key_Home)
+            compare(list.currentIndex, 0)
+            keyClick(Qt.Key_PageDown)
+            verify(list.currentIndex > 1, "a page down moves by the rows a page holds")
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(Router.currentPath, "/mainPlayerPlaying")
+            opened()
+            tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === "103", 3000)
         }
     }
 }

@@ -189,7 +189,9 @@ Item {
             PageManager.seek(95700)
             const slider = findChild(mini, "miniSlider")
             // The position can be known before the length; the slider must catch up.
-            tryCompare(slider, "value", 95 / 600)
+            // It runs in seconds, as a screen reader reads it.
+            tryCompare(slider, "value", 95)
+            compare(slider.to, 600)
 
             // A drag seeks to the whole second under the pointer (a pixel is about 1.4 s here).
             const target = 120.6 / 600
@@ -204,7 +206,7 @@ Item {
             verify(Math.abs(dragged - 120600) <= 2000, "dragged to " + dragged)
 
             // Let go at exactly 120.6 s: 121 s.
-            slider.value = target
+            slider.value = 120.6
             slider.moved()
             seeks = fakeEngine.seeks()
             compare(seeks[seeks.length - 1], 121000)

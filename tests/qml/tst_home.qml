@@ -44,7 +44,7 @@ Item {
         function test_startsOnTheLiveSection() {
             const home = createTemporaryObject(homeComponent, root)
             compare(home._selectedIndex, 0)
-            verify(H.byName(home, "直播").Accessible.checked)
+            verify(H.byName(home, "直播").Accessible.selected)
             verify(findChild(home, "liveSection").item !== null)
             // The media section and its tab screens do not exist yet.
             compare(findChild(home, "mediaSection").item, null)
