@@ -10,6 +10,12 @@ TILE = "晨光聚会精选"  # a video of the demo catalogue
 TIME = re.compile(r"^(\d+):(\d\d) / ")
 
 
+def entry(s, title, timeout=10):
+    """The row or tile of a catalogue entry: a list item named by its title (then its
+    number and speaker)."""
+    return s.find(lambda n: n == title or (n or "").startswith(title + "，"), role="list item", timeout=timeout)
+
+
 def nav(s, label):
     s.click(s.find(label, scope=s.find("导航", role="page tab list")))
 

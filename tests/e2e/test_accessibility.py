@@ -16,7 +16,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from harness.base import SCREENSHOT_DIR  # noqa: E402
-from steps import FIRST_ROW, LIVE_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
+from steps import entry, FIRST_ROW, LIVE_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
 
 # Roles a person operates, as AT-SPI names them.
 INTERACTIVE = {"push button", "toggle button", "check box", "radio button", "page tab", "list item",
@@ -133,14 +133,14 @@ def every_screen(s):
     s.gone("视频播放器", timeout=5)
 
     open_video_tab(s)
-    s.find(TILE, timeout=15)
+    entry(s, TILE, timeout=15)
     look("video grid")
     s.click(s.find("传道人", role="combo box"))
     s.find("All", timeout=5)
     look("filter menu")
     s.key("Escape")
     s.gone("All", role="list item", timeout=5)
-    s.click(s.find(TILE))
+    s.click(entry(s, TILE))
     s.gone("Loading", timeout=20)
     show_controls(s)
     look("video player")

@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from harness.base import SCREENSHOT_DIR  # noqa: E402
-from steps import FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
+from steps import entry, FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
 from test_journey import choose  # noqa: E402
 
 
@@ -24,14 +24,14 @@ def search_narrows_the_list(s):
     s.type("盼望")
     # 清晨的盼望 (周恩泽) and 盼望 (何路得) are left; the others go.
     s.find(FIRST_ROW, timeout=5)
-    s.find("盼望", role="list item", timeout=5)
+    entry(s, "盼望", timeout=5)
     s.gone("安静的力量", timeout=5)
     s.screenshot("e2e-search-narrowed")
 
     # With a speaker chosen, both apply.
     choose(s, "传道人", "何路得")
     s.gone(FIRST_ROW, timeout=5)
-    s.find("盼望", role="list item", timeout=5)
+    entry(s, "盼望", timeout=5)
 
     # Nothing left: it says so, and what was searched.
     s.click(field)
@@ -43,7 +43,7 @@ def search_narrows_the_list(s):
     # Escape clears the search; the speaker stays chosen.
     s.key("Escape")
     s.gone("没有找到", timeout=5)
-    s.find("信心", role="list item", timeout=5)
+    entry(s, "信心", timeout=5)
     if s.find_all(FIRST_ROW):
         raise E2EError("the speaker's choice was lost with the search")
 
@@ -86,7 +86,7 @@ def whole_window_on_a_small_screen_at_scale_2(s):
         raise E2EError(f"the window at {got} is not wholly on the 1280x800 screen")
     # The accessibility tree speaks in the scaled pixels and the X server in its own,
     # so the picture is of the whole screen.
-    s.find("直播", role="push button", timeout=10)
+    s.find("直播", role="page tab", timeout=10)
     path = os.path.join(SCREENSHOT_DIR, "e2e-window-scale-2.png")
     subprocess.run(["import", "-display", s.display, "-window", "root", path], check=True, timeout=30)
 
@@ -110,7 +110,7 @@ def layouts_from_narrow_to_wide(s):
             raise E2EError(f"at {width} px the navigation is at {(x - wx, y - wy, w, h)}")
         s.screenshot(f"e2e-layout-{width}-live")
         open_video_tab(s)
-        s.find(TILE, timeout=15)
+        entry(s, TILE, timeout=15)
         s.screenshot(f"e2e-layout-{width}-videos")
         row = open_audio_tab(s)
         if width < 980:  # as it always was; the other screens show it playing
@@ -129,7 +129,7 @@ def layouts_from_narrow_to_wide(s):
 def video_controls_stay_in_a_low_window(s):
     resize(s, 1280, 700)
     open_video_tab(s)
-    s.click(s.find(TILE, timeout=15))
+    s.click(entry(s, TILE, timeout=15))
     s.gone("Loading", timeout=20)
     show_controls(s)
     button = s.find("播放", role="push button", timeout=5)
@@ -142,8 +142,8 @@ def video_controls_stay_in_a_low_window(s):
 
 def interface_in_english(s):
     navigation = s.find("Navigation", role="page tab list", timeout=15)
-    s.find("Live", role="push button", scope=navigation)
-    s.click(s.find("Videos", role="push button", scope=navigation))
+    s.find("Live", role="page tab", scope=navigation)
+    s.click(s.find("Videos", role="page tab", scope=navigation))
     tabs = s.find("Media", role="page tab list", timeout=5)
     s.click(s.find("Audio", scope=tabs))
     s.find("Speaker", role="combo box", timeout=5)

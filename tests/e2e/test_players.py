@@ -12,11 +12,11 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, run_scenarios  # noqa: E402
-from steps import LIVE_ROW, TILE, open_video_tab, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page  # noqa: E402
+from steps import entry, LIVE_ROW, TILE, open_video_tab, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page  # noqa: E402
 
 def video_plays_when_asked(s):
     open_video_tab(s)
-    s.click(s.find(TILE, timeout=15))
+    s.click(entry(s, TILE, timeout=15))
     s.find("视频播放", role="label")
     s.gone("Loading", timeout=20)
     # Ready and paused at the start until the user plays it.
@@ -27,12 +27,12 @@ def video_plays_when_asked(s):
     wait_position_past(s, 2)
     s.screenshot("e2e-video-playing")
     leave_player_page(s)
-    s.find(TILE, timeout=5)
+    entry(s, TILE, timeout=5)
 
 
 def video_controls_by_keyboard_and_menu(s):
     open_video_tab(s)
-    s.click(s.find(TILE, timeout=15))
+    s.click(entry(s, TILE, timeout=15))
     s.gone("Loading", timeout=20)
     s.click(s.find("播放", role="push button", timeout=5))
     wait_position_past(s, 1)

@@ -11,7 +11,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import TILE, open_video_tab  # noqa: E402
+from steps import entry, TILE, open_video_tab  # noqa: E402
 
 WIDTHS = {"list_at_480": 480, "grid_at_800": 800, "grid_at_1280": 1280}
 
@@ -19,7 +19,7 @@ WIDTHS = {"list_at_480": 480, "grid_at_800": 800, "grid_at_1280": 1280}
 def check_layout(s, layout):
     open_video_tab(s)
     s.find(layout, role="list", timeout=15)
-    tile = s.find(TILE, timeout=15)
+    tile = entry(s, TILE, timeout=15)
     x, y, w, h = s.visible_box(tile)
     if h < 100:
         raise E2EError(f"the tile is {w}x{h}, too small to show its picture")
