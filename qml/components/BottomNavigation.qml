@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
-import "ListKeys.js" as ListKeys
 
 // The home screen's navigation: "直播" and "视频", as a bar at the bottom, or as a
 // rail down the left side of a wide window (`rail`). For the keyboard it is one
@@ -19,10 +18,13 @@ Rectangle {
         { label: qsTr("视频"), icon: "ondemand_video" }
     ]
 
-    // The arrow keys along the bar or the rail, Home and End choose an item and take
-    // the focus to it.
+    // The arrow keys (either axis, in the bar or the rail), Home and End choose
+    // an item and take the focus to it.
     function moveBy(event) {
-        const to = ListKeys.tabTarget(event, currentIndex, items.length - 1, rail)
+        const last = items.length - 1
+        const step = { [Qt.Key_Left]: -1, [Qt.Key_Up]: -1, [Qt.Key_Right]: 1, [Qt.Key_Down]: 1 }[event.key]
+        const to = event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last
+                 : step === undefined ? -1 : Math.max(0, Math.min(last, currentIndex + step))
         if (to < 0)
             return
         event.accepted = true

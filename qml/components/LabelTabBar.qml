@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
-import "ListKeys.js" as ListKeys
 
 // A tab bar whose tabs are as wide as their labels, packed at the start (it scrolls
 // when they do not fit), with an indicator as wide as the selected label and no
@@ -47,7 +46,10 @@ Flickable {
                 Accessible.selected: selected
                 onClicked: bar.currentIndex = index
                 Keys.onPressed: (event) => {
-                    const to = ListKeys.tabTarget(event, index, bar.labels.length - 1, false)
+                    const last = bar.labels.length - 1
+                    const to = event.key === Qt.Key_Left ? Math.max(0, index - 1)
+                             : event.key === Qt.Key_Right ? Math.min(last, index + 1)
+                             : event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last : -1
                     if (to < 0)
                         return
                     event.accepted = true

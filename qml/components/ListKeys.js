@@ -19,13 +19,3 @@ function handle(view, event, mode) {
     view.currentIndex = to
     view.positionViewAtIndex(to, mode)
 }
-
-// In a row of tabs (or a column, `vertical`): the index the arrow keys, Home and End
-// lead to from `index`, or -1 for a key that is not theirs.
-function tabTarget(event, index, last, vertical) {
-    const back = vertical ? Qt.Key_Up : Qt.Key_Left
-    const on = vertical ? Qt.Key_Down : Qt.Key_Right
-    return event.key === back ? Math.max(0, index - 1)
-         : event.key === on ? Math.min(last, index + 1)
-         : event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last : -1
-}

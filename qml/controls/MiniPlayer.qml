@@ -28,7 +28,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("迷你播放器")
-    Accessible.description: song ? Texts.itemName(song) : ""
+    Accessible.description: song ? Texts.rowName(song.title, song.extras ? song.extras.number : "", song.artist) : ""
     Accessible.focusable: true
     function activate() {
         Router.push("/mainPlayerPlaying")

@@ -51,7 +51,7 @@ Drawer {
                 focus: ListView.isCurrentItem
                 focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                 Accessible.focusable: true
-                Accessible.name: Texts.itemName(modelData)
+                Accessible.name: Texts.rowName(modelData.title, modelData.extras ? modelData.extras.number : "", modelData.artist)
                 Accessible.description: isCurrent ? qsTr("正在播放") : ""
                 onClicked: PageManager.playQueueEntry(index)
                 contentItem: RowLayout {

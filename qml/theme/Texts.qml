@@ -24,11 +24,6 @@ QtObject {
         return parts.join(qsTr("，"))
     }
 
-    // The same for an entry of the play queue (a media item: number in its extras).
-    function itemName(item) {
-        return rowName(item.title, item.extras ? item.extras.number : "", item.artist)
-    }
-
     function failure(kind) {
         switch (kind) {
         case Playback.Failure.Unreachable: return qsTr("服务器无响应")
