@@ -84,7 +84,10 @@ public:
     void doAction(const QString &name) override
     {
         if (name == pressAction() && pressable()) {
-            KeyboardFocus::press(item());
+            if (KeyboardFocus::isButton(item()))
+                QMetaObject::invokeMethod(item(), "clicked");
+            else
+                KeyboardFocus::activate(item());
             return;
         }
         QAccessibleQuickItem::doAction(name);
@@ -103,7 +106,12 @@ public:
     }
 
 private:
-    bool pressable() const { return item()->isEnabled() && KeyboardFocus::isPressable(item()); }
+    bool pressable() const
+    {
+        if (!item()->isEnabled())
+            return false;
+        return KeyboardFocus::isButton(item()) || item()->metaObject()->indexOfMethod("activate()") >= 0;
+    }
 };
 
 QAccessibleInterface *accessibleItemFactory(const QString &, QObject *object)

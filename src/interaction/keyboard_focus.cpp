@@ -88,20 +88,6 @@ bool KeyboardFocus::isButton(const QObject *item)
     return item && item->inherits("QQuickAbstractButton");
 }
 
-bool KeyboardFocus::isPressable(const QObject *item)
-{
-    return isButton(item) || (item && item->metaObject()->indexOfMethod("activate()") >= 0);
-}
-
-bool KeyboardFocus::press(QObject *item)
-{
-    if (isButton(item)) {
-        QMetaObject::invokeMethod(item, "clicked");
-        return true;
-    }
-    return activate(item);
-}
-
 bool KeyboardFocus::activate(QObject *item)
 {
     if (!item || item->metaObject()->indexOfMethod("activate()") < 0)
@@ -124,10 +110,15 @@ bool KeyboardFocus::pressFocused(QQuickItem *item, int key)
     // Only the item the keys are for, not the parents a key travels up to.
     if (!item->window() || item->window()->activeFocusItem() != item || !item->isEnabled())
         return false;
-    // Space on a button is the button's own.
-    if (isButton(item) && !isReturn(key))
-        return false;
-    return press(item);
+    if (isButton(item)) {
+        if (!isReturn(key))
+            return false; // Space: the button's own
+        QMetaObject::invokeMethod(item, "clicked");
+        return true;
+    }
+    if (isReturn(key) || key == Qt::Key_Space)
+        return activate(item);
+    return false;
 }
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)

@@ -41,10 +41,8 @@ public:
     Q_INVOKABLE static bool showsFocus(const QQuickItem *item);
     // Whether the item is a button (it takes Space and Return itself).
     static bool isButton(const QObject *item);
-    // Whether the item can be pressed: a button, or an item offering `activate()`.
-    static bool isPressable(const QObject *item);
-    // Presses it: a button is clicked, another item activated; whether it acted.
-    static bool press(QObject *item);
+    // Calls the item's `activate()` if it has one; whether it acted.
+    static bool activate(QObject *item);
 
 signals:
     void visibleChanged();
@@ -56,7 +54,6 @@ private:
     KeyboardFocus();
     void setVisible(bool visible);
     bool pressFocused(QQuickItem *item, int key);
-    static bool activate(QObject *item);
 
     bool m_visible = false;
 };
