@@ -204,6 +204,7 @@ Item {
 
             ToolButton {
                 id: playButton
+                focusPolicy: Qt.TabFocus
                 width: 40; height: 40
                 contentItem: MaterialIcon { name: chrome.player && chrome.player.playing ? "pause" : "play_arrow"; color: "white" }
                 Accessible.name: chrome.player && chrome.player.playing ? qsTr("暂停") : qsTr("播放")
@@ -221,6 +222,7 @@ Item {
             }
             Slider {
                 id: progress
+                focusPolicy: Qt.TabFocus
                 anchors.verticalCenter: parent.verticalCenter
                 width: bar.width - playButton.width - timeText.width - muteButton.width - optionsButton.width
                        - fullScreenButton.width - bar.spacing * 6
@@ -249,6 +251,7 @@ Item {
             }
             ToolButton {
                 id: muteButton
+                focusPolicy: Qt.TabFocus
                 width: 40; height: 40
                 visible: chrome.controller ? chrome.controller.allowMuting : false
                 contentItem: MaterialIcon { name: chrome.player && chrome.player.muted ? "volume_off" : "volume_up"; color: "white" }
@@ -257,6 +260,7 @@ Item {
             }
             ToolButton {
                 id: optionsButton
+                focusPolicy: Qt.TabFocus
                 width: 40; height: 40
                 visible: chrome.controller ? chrome.controller.showOptions : false
                 contentItem: MaterialIcon { name: "more_vert"; color: "white" }
@@ -282,6 +286,7 @@ Item {
             }
             ToolButton {
                 id: fullScreenButton
+                focusPolicy: Qt.TabFocus
                 width: 40; height: 40
                 visible: chrome.controller ? chrome.controller.allowFullScreen : false
                 contentItem: MaterialIcon { name: chrome.fullScreen ? "fullscreen_exit" : "fullscreen"; color: "white" }
@@ -293,7 +298,8 @@ Item {
 
     // Keys the focused control leaves to the video (a focused button keeps Space, the
     // progress slider its arrows): Space plays and pauses, ← and → seek 10 s, F fills
-    // the screen, M mutes.
+    // the screen, M mutes. The bar's controls take the focus by Tab only, so a click on
+    // one leaves these keys with the video.
     Keys.enabled: chrome.active && chrome.keysEnabled
     Keys.onPressed: (event) => {
         if (event.modifiers !== Qt.NoModifier)

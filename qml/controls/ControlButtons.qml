@@ -17,6 +17,9 @@ Row {
     readonly property int playIconSize: compact ? 25 : 50
 
     spacing: compact ? 0 : 12
+    // On the now-playing page a click leaves the keyboard's focus where it was, so
+    // Space still plays and pauses; Tab reaches every button.
+    readonly property int buttonFocusPolicy: compact ? Qt.StrongFocus : Qt.TabFocus
 
     // Gives play/pause the focus; whether there is one.
     function focusPlayButton() {
@@ -45,6 +48,7 @@ Row {
     Component {
         id: previousButton
         ToolButton {
+            focusPolicy: root.buttonFocusPolicy
             Accessible.name: qsTr("上一首")
             enabled: !PageManager.isFirstSong
             implicitWidth: root.skipIconSize + 16
@@ -56,6 +60,7 @@ Row {
     Component {
         id: nextButton
         ToolButton {
+            focusPolicy: root.buttonFocusPolicy
             Accessible.name: qsTr("下一首")
             enabled: !PageManager.isLastSong
             implicitWidth: root.skipIconSize + 16
@@ -82,6 +87,7 @@ Row {
             RoundButton {
                 id: playPause
                 objectName: "playPauseButton"
+                focusPolicy: root.buttonFocusPolicy
                 anchors.centerIn: parent
                 width: root.compact ? root.playBoxSize : root.playBoxSize - 8
                 height: width

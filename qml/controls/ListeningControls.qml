@@ -6,13 +6,15 @@ import Quilmer.Audio
 import "../components/TimeText.js" as TimeText
 
 // What a listener sets on the now-playing page: volume (with mute), speed, the
-// sleep timer and the queue.
+// sleep timer and the queue. A click leaves the keyboard's focus where it was, so
+// Space still plays and pauses; Tab reaches every control.
 RowLayout {
     id: root
     signal queueRequested()
     spacing: 4
 
     ToolButton {
+        focusPolicy: Qt.TabFocus
         objectName: "muteButton"
         Accessible.name: PageManager.muted ? qsTr("取消静音") : qsTr("静音")
         contentItem: MaterialIcon { name: PageManager.muted || PageManager.volume === 0 ? "volume_off" : "volume_up" }
@@ -20,6 +22,7 @@ RowLayout {
     }
     Slider {
         id: volume
+        focusPolicy: Qt.TabFocus
         objectName: "volumeSlider"
         Layout.fillWidth: true
         Layout.minimumWidth: 60
@@ -35,6 +38,7 @@ RowLayout {
         }
     }
     ToolButton {
+        focusPolicy: Qt.TabFocus
         objectName: "speedButton"
         text: PageManager.speed + "x"
         font.capitalization: Font.MixedCase
@@ -56,6 +60,7 @@ RowLayout {
         }
     }
     ToolButton {
+        focusPolicy: Qt.TabFocus
         objectName: "sleepButton"
         Accessible.name: SleepTimer.active ? qsTr("睡眠定时 %1").arg(shownRemaining) : qsTr("睡眠定时")
         readonly property string shownRemaining: SleepTimer.untilEndOfItem ? qsTr("本集结束时") : TimeText.format(SleepTimer.remainingMs)
@@ -94,6 +99,7 @@ RowLayout {
         }
     }
     ToolButton {
+        focusPolicy: Qt.TabFocus
         objectName: "sleepCancel"
         visible: SleepTimer.active
         Accessible.name: qsTr("取消睡眠定时")
@@ -101,6 +107,7 @@ RowLayout {
         onClicked: SleepTimer.cancel()
     }
     ToolButton {
+        focusPolicy: Qt.TabFocus
         objectName: "queueButton"
         Accessible.name: qsTr("播放队列")
         contentItem: MaterialIcon { name: "queue_music" }

@@ -31,6 +31,7 @@ Page {
         Material.elevation: 0
         ToolButton {
             id: closeButton
+            focusPolicy: Qt.TabFocus
             Accessible.name: qsTr("关闭")
             contentItem: MaterialIcon { name: "expand_more"; size: 28 }
             onClicked: Router.pop()
@@ -124,6 +125,7 @@ Page {
                 spacing: 4
                 ToolButton {
                     objectName: "backTenButton"
+                    focusPolicy: Qt.TabFocus
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: qsTr("后退10秒")
                     contentItem: MaterialIcon { name: "replay_10"; size: 32 }
@@ -136,6 +138,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "forwardTenButton"
+                    focusPolicy: Qt.TabFocus
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: qsTr("前进10秒")
                     contentItem: MaterialIcon { name: "forward_10"; size: 32 }
@@ -149,6 +152,7 @@ Page {
                 // again after a click (which would otherwise set it by itself).
                 ToolButton {
                     objectName: "repeatButton"
+                    focusPolicy: Qt.TabFocus
                     readonly property bool on: PageManager.repeatButton !== Playback.RepeatMode.None
                     Layout.alignment: Qt.AlignHCenter
                     checkable: true
@@ -167,6 +171,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "shuffleButton"
+                    focusPolicy: Qt.TabFocus
                     Layout.alignment: Qt.AlignHCenter
                     checkable: true
                     checked: PageManager.isShuffleModeEnabled
@@ -218,7 +223,8 @@ Page {
 
     // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
     // Space plays and pauses, as in every desktop player. A focused button keeps
-    // Space for itself, and a slider its arrows.
+    // Space for itself, and a slider its arrows. The page's controls take the focus by
+    // Tab only, so a click on one leaves Space with the player.
     Keys.onPressed: (event) => {
         if (event.modifiers !== Qt.NoModifier)
             return
