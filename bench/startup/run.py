@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Start-up benchmark: time from exec to the first frame, and resident memory 5 s
 after start, of the app against a bare Qt Quick Controls window built the same
-way, measured in the same run (medians of RUNS runs each, interleaved).
+way, measured in the same run (medians of RUNS runs each, interleaved). Two cases:
+an empty database, and a full catalogue stored by an earlier run (5,000 recordings,
+2,000 videos, 20 live streams), where the app is also timed to the first frame
+that shows a row of the live list.
 
     DISPLAY=:N bench/startup/run.py [RUNS=5]
 """
 import os
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -14,22 +18,73 @@ import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 build = os.path.join(root, "build")
+sys.path.insert(0, os.path.join(root, "tests", "support"))
+from catalogue_server import CatalogueServer  # noqa: E402
+
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_bare_window"], check=True,
                stdout=subprocess.DEVNULL)
-commands = {
-    # Both windows the same size (the app would otherwise open at a size for the screen).
-    "app": [os.path.join(build, "quilmer"), "--catalogue-url", "http://127.0.0.1:9", "-qwindowgeometry", "420x780"],
-    "bare window": [os.path.join(build, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
-}
+UNREACHABLE = "http://127.0.0.1:9"
+# Both windows the same size (the app would otherwise open at a size for the screen).
+GEOMETRY = ["-qwindowgeometry", "420x780"]
+APP = [os.path.join(build, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
+BARE = [os.path.join(build, "bench", "bench_bare_window")] + GEOMETRY
+FULL = {"audio": 5000, "video": 2000, "live": 20}
+SPEAKERS = ["王明道", "李约翰", "张恩慈", "陈保罗", "刘以利亚", "赵路得"]
+TOPICS = ["恩典与真理", "信心的功课", "登山宝训", "罗马书查经", "诗篇默想", "约翰福音"]
 
 
-def first_frame(cmd, home):
-    env = dict(os.environ, HOME=home, QUILMER_EXIT_AFTER_FIRST_FRAME="1", QUILMER_AUDIO_OUTPUT="null")
+def items(kind, count):
+    if kind == "live":
+        return [{"id": i, "title": f"{SPEAKERS[i % 6]}直播{i}", "url": f"http://127.0.0.1:9/live/{i}.m3u8"}
+                for i in range(1, count + 1)]
+    ext = "mp3" if kind == "audio" else "mp4"
+    return [{"id": i, "number": f"第{i % 50 + 1}讲", "year": str(2019 + i % 6),
+             "title": f"{TOPICS[i % 6]} 第{i}讲：{SPEAKERS[i % 6]}", "speaker": SPEAKERS[i % 6],
+             "attribution": f"讲员：{SPEAKERS[i % 6]}", "license": "CC BY 4.0",
+             "url": f"http://127.0.0.1:9/{kind}/{i}.{ext}", "thumbnail": f"http://127.0.0.1:9/img/{kind}/{i}.jpg"}
+            for i in range(1, count + 1)]
+
+
+def store_full_catalogue(home):
+    """Has the app itself download and store the catalogue, as a user's first run does."""
+    database = os.path.join(home, "Documents", "live_db.db")
+    tables = {"live": "livestream", "video": "video", "audio": "video_audio"}
+    with CatalogueServer() as server:
+        for kind, count in FULL.items():
+            server.catalogue(kind, items(kind, count))
+        env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
+        app = subprocess.Popen([APP[0], "--catalogue-url", server.url] + GEOMETRY, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                try:
+                    with sqlite3.connect(database) as db:
+                        if all(db.execute(f"SELECT count(*) FROM {tables[k]}").fetchone()[0] == n
+                               for k, n in FULL.items()):
+                            break
+                except sqlite3.Error:
+                    pass
+                time.sleep(0.2)
+            else:
+                sys.exit("the app did not store the full catalogue within 60 s")
+        finally:
+            app.terminate()
+            app.wait(timeout=15)
+
+
+def marks(cmd, home, until):
+    """The times from exec to each printed mark, in ms."""
+    env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null", **{until: "1"})
     start = time.monotonic()
     out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=60).stdout
-    stamp = [l for l in out.splitlines() if l.startswith("first-frame-monotonic")]
-    return (float(stamp[0].split()[1]) - start) * 1000 if stamp else float("nan")
+    found = {}
+    for line in out.splitlines():
+        if line.endswith(tuple("0123456789")) and "-monotonic " in line:
+            name, stamp = line.split()
+            found[name] = (float(stamp) - start) * 1000
+    return found
 
 
 def resident_after(cmd, home, seconds=5):
@@ -43,16 +98,35 @@ def resident_after(cmd, home, seconds=5):
     return rss / 1024
 
 
-frames = {name: [] for name in commands}
-memory = {name: [] for name in commands}
-with tempfile.TemporaryDirectory() as home:
-    for _ in range(runs):
-        for name, cmd in commands.items():
-            frames[name].append(first_frame(cmd, home))
-            memory[name].append(resident_after(cmd, home))
+def median(values):
+    values = [v for v in values if v == v]
+    return statistics.median(values) if values else float("nan")
 
-app_ms, bare_ms = statistics.median(frames["app"]), statistics.median(frames["bare window"])
-app_mb, bare_mb = statistics.median(memory["app"]), statistics.median(memory["bare window"])
+
+with tempfile.TemporaryDirectory() as empty, tempfile.TemporaryDirectory() as full:
+    store_full_catalogue(full)
+    cases = {"empty database": empty, "full catalogue": full}
+    results = {case: {"app": [], "bare": [], "row": [], "app_mb": [], "bare_mb": []} for case in cases}
+    for _ in range(runs):
+        for case, home in cases.items():
+            r = results[case]
+            app = marks(APP, home, "QUILMER_EXIT_AFTER_FIRST_ROW" if case == "full catalogue"
+                        else "QUILMER_EXIT_AFTER_FIRST_FRAME")
+            r["app"].append(app.get("first-frame-monotonic", float("nan")))
+            if "first-row-monotonic" in app:
+                r["row"].append(app["first-row-monotonic"] - app["first-frame-monotonic"])
+            r["bare"].append(marks(BARE, home, "QUILMER_EXIT_AFTER_FIRST_FRAME").get("first-frame-monotonic", float("nan")))
+            r["app_mb"].append(resident_after(APP, home))
+            r["bare_mb"].append(resident_after(BARE, home))
+
 print(f"runs: {runs} each, medians")
-print(f"time to first frame: app {app_ms:.0f} ms, bare window {bare_ms:.0f} ms, ratio {app_ms / bare_ms:.2f}")
-print(f"resident memory after 5 s: app {app_mb:.1f} MiB, bare window {bare_mb:.1f} MiB, ratio {app_mb / bare_mb:.2f}")
+for case, r in results.items():
+    app_ms, bare_ms = median(r["app"]), median(r["bare"])
+    app_mb, bare_mb = median(r["app_mb"]), median(r["bare_mb"])
+    print(f"{case}:")
+    print(f"  time to first frame: app {app_ms:.0f} ms, bare window {bare_ms:.0f} ms, ratio {app_ms / bare_ms:.2f}")
+    if r["row"]:
+        print(f"  first live row shown: {median(r['row']):.0f} ms after the first frame "
+              f"(slowest {max(r['row']):.0f} ms)")
+    print(f"  resident memory after 5 s: app {app_mb:.1f} MiB, bare window {bare_mb:.1f} MiB, "
+          f"ratio {app_mb / bare_mb:.2f}")

@@ -60,6 +60,7 @@ Page {
 
         property int currentIndex: 0
         property bool mediaCreated: false
+        property bool liveShownOnce: false
 
         function jumpToPage(index) {
             if (currentIndex === index)
@@ -68,12 +69,22 @@ Page {
             home._onItemPage(index)
         }
 
+        // At launch the section is made after the window's first frame, which then
+        // needs only the navigation; the list follows a frame or two later. Later
+        // visits make it at once, so a tap never shows an empty section.
         Loader {
             id: liveSection
             objectName: "liveSection"
             anchors.fill: parent
             active: pages.currentIndex === 0
+            asynchronous: !pages.liveShownOnce
             sourceComponent: Livestream {}
+            onLoaded: {
+                pages.liveShownOnce = true
+                // The focus waited for the list at launch.
+                if (home.StackView.view)
+                    home.StackView.view.rescueFocus()
+            }
         }
         Loader {
             id: mediaSection

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
+#include "app/startup_marks.h"
 #include "app/sys_init.h"
 #include "app/translations.h"
 #include "app/window_placement.h"
@@ -24,42 +25,16 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTextStream>
-#include <ctime>
-#include <utility>
 
 namespace {
 
-// For the start-up benchmark: print the monotonic clock at the first frame and quit.
-void reportFirstFrame(QQmlApplicationEngine &engine)
+// The last listening session comes back once the window is up: opening its entry
+// must not hold up the first frame. A benchmark's run quits before it would matter.
+void restoreSession()
 {
-    const bool exitAfter = qEnvironmentVariableIsSet("QUILMER_EXIT_AFTER_FIRST_FRAME");
-    for (QObject *root : engine.rootObjects()) {
-        auto *window = qobject_cast<QQuickWindow *>(root);
-        if (!window)
-            continue;
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        auto seen = std::make_shared<bool>(false);
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, exitAfter, connection, seen] {
-            // The first frame only. The render thread may have queued a second one
-            // before this runs, so the disconnection alone is not enough.
-            QObject::disconnect(*connection);
-            if (std::exchange(*seen, true))
-                return;
-            // The last listening session comes back once the window is up: opening its
-            // entry must not hold up the first frame.
-            if (!exitAfter)
-                startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            qCDebug(lcApp) << "first frame";
-            if (exitAfter) {
-                QTextStream(stdout) << "first-frame-monotonic " << now.tv_sec << '.'
-                                    << QString::number(now.tv_nsec).rightJustified(9, u'0') << Qt::endl;
-                QMetaObject::invokeMethod(window, &QCoreApplication::quit, Qt::QueuedConnection);
-            }
-        });
-    }
+    qCDebug(lcApp) << "first frame";
+    if (!StartupMarks::exitEarly())
+        startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine)
@@ -80,11 +55,13 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
         co_return;
     }
     qCDebug(lcApp) << "main view loaded";
-    reportFirstFrame(engine);
-    // Shown here, once placed: a window shown first and moved after would jump.
     for (QObject *root : engine.rootObjects()) {
-        if (auto *window = qobject_cast<QQuickWindow *>(root))
-            (new WindowPlacement(*window))->show();
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!window)
+            continue;
+        StartupMarks::watch(*window, restoreSession);
+        // Shown here, once placed: a window shown first and moved after would jump.
+        (new WindowPlacement(*window))->show();
     }
 }
 
