@@ -9,7 +9,6 @@ that shows a row of the live list.
     DISPLAY=:N bench/startup/run.py [RUNS=5]
 """
 import os
-import sqlite3
 import statistics
 import subprocess
 import sys
@@ -18,8 +17,8 @@ import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 build = os.path.join(root, "build")
-sys.path.insert(0, os.path.join(root, "tests", "support"))
-from catalogue_server import CatalogueServer  # noqa: E402
+sys.path.insert(0, os.path.join(root, "bench", "support"))
+import catalogue_home  # noqa: E402
 
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_bare_window"], check=True,
@@ -30,48 +29,6 @@ GEOMETRY = ["-qwindowgeometry", "420x780"]
 APP = [os.path.join(build, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
 BARE = [os.path.join(build, "bench", "bench_bare_window")] + GEOMETRY
 FULL = {"audio": 5000, "video": 2000, "live": 20}
-SPEAKERS = ["王明道", "李约翰", "张恩慈", "陈保罗", "刘以利亚", "赵路得"]
-TOPICS = ["恩典与真理", "信心的功课", "登山宝训", "罗马书查经", "诗篇默想", "约翰福音"]
-
-
-def items(kind, count):
-    if kind == "live":
-        return [{"id": i, "title": f"{SPEAKERS[i % 6]}直播{i}", "url": f"http://127.0.0.1:9/live/{i}.m3u8"}
-                for i in range(1, count + 1)]
-    ext = "mp3" if kind == "audio" else "mp4"
-    return [{"id": i, "number": f"第{i % 50 + 1}讲", "year": str(2019 + i % 6),
-             "title": f"{TOPICS[i % 6]} 第{i}讲：{SPEAKERS[i % 6]}", "speaker": SPEAKERS[i % 6],
-             "attribution": f"讲员：{SPEAKERS[i % 6]}", "license": "CC BY 4.0",
-             "url": f"http://127.0.0.1:9/{kind}/{i}.{ext}", "thumbnail": f"http://127.0.0.1:9/img/{kind}/{i}.jpg"}
-            for i in range(1, count + 1)]
-
-
-def store_full_catalogue(home):
-    """Has the app itself download and store the catalogue, as a user's first run does."""
-    database = os.path.join(home, "Documents", "live_db.db")
-    tables = {"live": "livestream", "video": "video", "audio": "video_audio"}
-    with CatalogueServer() as server:
-        for kind, count in FULL.items():
-            server.catalogue(kind, items(kind, count))
-        env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-        app = subprocess.Popen([APP[0], "--catalogue-url", server.url] + GEOMETRY, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            deadline = time.monotonic() + 60
-            while time.monotonic() < deadline:
-                try:
-                    with sqlite3.connect(database) as db:
-                        if all(db.execute(f"SELECT count(*) FROM {tables[k]}").fetchone()[0] == n
-                               for k, n in FULL.items()):
-                            break
-                except sqlite3.Error:
-                    pass
-                time.sleep(0.2)
-            else:
-                sys.exit("the app did not store the full catalogue within 60 s")
-        finally:
-            app.terminate()
-            app.wait(timeout=15)
 
 
 def marks(cmd, home, until):
@@ -104,7 +61,7 @@ def median(values):
 
 
 with tempfile.TemporaryDirectory() as empty, tempfile.TemporaryDirectory() as full:
-    store_full_catalogue(full)
+    catalogue_home.store(APP[0], full, FULL, geometry=GEOMETRY)
     cases = {"empty database": empty, "full catalogue": full}
     results = {case: {"app": [], "bare": [], "row": [], "app_mb": [], "bare_mb": []} for case in cases}
     for _ in range(runs):

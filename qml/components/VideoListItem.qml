@@ -76,8 +76,12 @@ ItemDelegate {
                 source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail)) ? tile.videoRecord.thumbnail : ""
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                layer.enabled: true
-                layer.effect: OpacityMask { maskSource: Rectangle { width: picture.width; height: picture.height; radius: 8 } }
+                visible: false // drawn by the rounded picture below
+            }
+            RoundedPicture {
+                anchors.fill: parent
+                source: picture
+                radius: 8
             }
             BusyIndicator {
                 anchors.centerIn: parent

@@ -163,8 +163,7 @@ Item {
                     id: art
                     anchors.fill: parent
                     source: root.song ? root.song.artUri : ""
-                    layer.enabled: root.shown
-                    layer.effect: OpacityMask { maskSource: Rectangle { width: 40; height: 40; radius: 25 } }
+                    radius: 25
                 }
             }
             Column {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Quilmer
 import Quilmer.Audio
 import Quilmer.Catalogue
@@ -69,6 +68,8 @@ Item {
                 bottomMargin: 77 // room for the mini player
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 68
+                // Rows that scroll out are used again for the rows that scroll in.
+                reuseItems: true
                 Keys.onPressed: (event) => ListKeys.handle(list, event, GridView.Contain)
                 // A reset model leaves no current row; the keyboard needs one.
                 onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
@@ -103,8 +104,8 @@ Item {
                                 id: thumb
                                 anchors.fill: parent
                                 source: rowItem.model.thumbnail || ""
-                                layer.enabled: true
-                                layer.effect: OpacityMask { maskSource: Rectangle { width: 44; height: 44; radius: 22 } }
+                                radius: 22
+                                decodeSize: Qt.size(88, 88)
                             }
                         }
                         Column {
@@ -128,10 +129,13 @@ Item {
                                 color: Theme.colorOnSurfaceVariant
                             }
                         }
-                        MusicVisualizer {
+                        // Made for the playing row only: a hundred thousand rows hold
+                        // no bars, and none animate out of sight.
+                        Loader {
                             objectName: "playingMarker"
                             visible: rowItem.current
-                            animating: PageManager.isPlaying
+                            active: rowItem.current
+                            sourceComponent: MusicVisualizer { animating: PageManager.isPlaying }
                         }
                     }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import QtQuick.Controls.Material
 import Quilmer
 import Quilmer.Audio
@@ -65,8 +64,7 @@ Page {
                     objectName: "currentSongArt"
                     anchors.fill: parent
                     source: page.song ? page.song.artUri : ""
-                    layer.enabled: true
-                    layer.effect: OpacityMask { maskSource: Rectangle { width: art.width; height: art.height; radius: 30 } }
+                    radius: 30
                 }
             }
             Item { width: 1; height: 20 }

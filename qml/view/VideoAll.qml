@@ -130,6 +130,8 @@ Item {
                 bottomMargin: 16 + 77
                 spacing: 16
                 boundsBehavior: Flickable.DragOverBounds
+                // Rows that scroll out are used again for the rows that scroll in.
+                reuseItems: true
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("视频网格")
                 delegate: FocusScope {

@@ -30,10 +30,10 @@ Item {
             mouseClick(item)
         }
 
+        // The live section is made after the first frame at launch.
         function liveList(home) {
-            const list = findChild(home, "livestreamList")
-            verify(list)
-            return list
+            tryVerify(() => findChild(home, "livestreamList") !== null)
+            return findChild(home, "livestreamList")
         }
 
         function cleanup() {
@@ -45,7 +45,7 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             compare(home._selectedIndex, 0)
             verify(H.byName(home, "直播").Accessible.selected)
-            verify(findChild(home, "liveSection").item !== null)
+            tryVerify(() => findChild(home, "liveSection").item !== null)
             // The media section and its tab screens do not exist yet.
             compare(findChild(home, "mediaSection").item, null)
         }
@@ -61,7 +61,7 @@ Item {
 
             tapNamed(home, "直播")
             compare(home._selectedIndex, 0)
-            verify(findChild(home, "liveSection").item !== null)
+            tryVerify(() => findChild(home, "liveSection").item !== null)
 
             tapNamed(home, "视频")
             compare(findChild(home, "mediaSection").item, media)
