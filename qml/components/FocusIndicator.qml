@@ -35,9 +35,11 @@ Item {
         x = x0; y = y0; width = x1 - x0; height = y1 - y0
     }
 
-    // Every frame: a list scrolls or a page slides without the focus changing.
+    // Every frame while the keyboard is in use: a list scrolls or a page slides
+    // without the focus changing. A pointer user's frames (a playing video) pay nothing.
     Connections {
         target: indicator.window
+        enabled: KeyboardFocus.visible
         function onAfterAnimating() { indicator.place() }
         function onActiveFocusItemChanged() { indicator.place() }
     }
