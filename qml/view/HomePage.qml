@@ -8,6 +8,7 @@ import Quilmer.Audio
 // and releases the audio player when it goes away.
 Page {
     id: home
+    objectName: "homePage"
     title: qsTr("Quilmer直播")
     background: Rectangle { color: Theme.surface }
 

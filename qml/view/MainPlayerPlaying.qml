@@ -30,6 +30,7 @@ Page {
         Material.elevation: 0
         ToolButton {
             id: closeButton
+            objectName: "closeButton"
             focusPolicy: Qt.TabFocus
             Accessible.name: qsTr("关闭")
             contentItem: MaterialIcon { name: "expand_more"; size: 28 }

@@ -1,0 +1,138 @@
+// Memory benchmark: the app's window, made as the app makes it, against the catalogue
+// server given, driven by the program through a user's afternoon: the live list, the
+// video grid, the audio list, a recording played on the now-playing page, then back
+// on the audio list with the mini player. Prints the resident memory (VmRSS) at each
+// step and the process's peak.
+//   bench_memory CATALOGUE_URL [SECONDS_PER_STEP=10]
+#include "app/cached_network_access.h"
+#include "app/qml_plugins.h"
+#include "app/setup_service_locator.h"
+#include "app/sys_init.h"
+#include "common/async.h"
+#include "common/notices.h"
+#include "common/service_locator.h"
+#include "net/catalogue_sync.h"
+#include "platform/platform_services.h"
+#include "wait_for.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name(field);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+QQuickItem *findShown(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A tap where a user taps: the control's own `clicked`.
+bool tapNamed(QQuickWindow &window, const QString &objectName)
+{
+    QQuickItem *item = findShown(window.contentItem(), objectName);
+    return item && QMetaObject::invokeMethod(item, "clicked");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: bench_memory CATALOGUE_URL [SECONDS_PER_STEP]\n");
+        return 2;
+    }
+    const QUrl catalogue(args.at(1));
+    const int stepMs = args.value(2, QStringLiteral("10")).toInt() * 1000;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    Platform::registerServices(getIt());
+    getIt().registerSingleton<Notices>(Notices::make());
+    getIt().registerLazySingleton<CatalogueSync>([catalogue] { return std::make_shared<CatalogueSync>(catalogue); });
+    awaitTask(setupServiceLocator());
+    startDetached(sysInit(), QStringLiteral("downloading the catalogues"));
+
+    CachedNetworkAccessFactory networkAccess;
+    QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&networkAccess);
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 1;
+    window->resize(420, 780);
+    window->show();
+
+    // Each step acts, waits, then reports; a step that finds nothing to tap fails the run.
+    struct Step
+    {
+        const char *name;
+        std::function<bool()> act;
+    };
+    auto home = [window] { return findShown(window->contentItem(), QStringLiteral("homePage")); };
+    const QList<Step> steps{
+        {"live list", [] { return true; }},
+        {"video grid", [&] { return home() && QMetaObject::invokeMethod(home(), "_onItemTapped", Q_ARG(QVariant, 1)); }},
+        {"audio list", [&] {
+             QQuickItem *tabs = findShown(window->contentItem(), QStringLiteral("mediaTabs"));
+             return tabs && tabs->setProperty("currentIndex", 1);
+         }},
+        {"now playing", [&] {
+             QQuickItem *list = findShown(window->contentItem(), QStringLiteral("audioList"));
+             QQuickItem *row = nullptr;
+             return list && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0))
+                    && row && QMetaObject::invokeMethod(row, "clicked");
+         }},
+        {"audio list with the mini player", [&] { return tapNamed(*window, QStringLiteral("closeButton")); }},
+    };
+    int exitCode = 0;
+    auto next = std::make_shared<std::function<void(int)>>();
+    *next = [&, next](int at) {
+        if (at == steps.size()) {
+            std::printf("peak %ld\n", statusKiB("VmHWM:"));
+            std::fflush(stdout);
+            QCoreApplication::exit(exitCode);
+            return;
+        }
+        if (!steps.at(at).act()) {
+            std::fprintf(stderr, "step \"%s\": nothing to act on\n", steps.at(at).name);
+            exitCode = 1;
+        }
+        QTimer::singleShot(stepMs, [&, next, at] {
+            std::printf("step %s: %ld\n", steps.at(at).name, statusKiB("VmRSS:"));
+            std::fflush(stdout);
+            (*next)(at + 1);
+        });
+    };
+    // The catalogues download at start; the first step waits with the rest.
+    QTimer::singleShot(0, [next] { (*next)(0); });
+    return app.exec();
+}

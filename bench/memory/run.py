@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Memory while playing: the app's resident memory through a user's afternoon with the
+demo catalogue (the live list, the video grid, the audio list, a recording played on
+the now-playing page, back on the audio list with the mini player), against the sum
+of a bare Qt Quick Controls window and the `mpv` command playing the same recording,
+in the same run, medians. At the "now playing" step, where the app's memory goes
+(its mappings grouped: libraries by name, the heap, other anonymous memory).
+
+    DISPLAY=:N bench/memory/run.py [RUNS=3] [SECONDS_PER_STEP=10]
+"""
+import collections
+import os
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+build = os.path.join(root, "build")
+runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+port = 18787
+url = f"http://127.0.0.1:{port}"
+subprocess.run(["cmake", "--build", build, "--target", "bench_memory", "bench_bare_window"], check=True,
+               stdout=subprocess.DEVNULL)
+demo = dict(os.environ, DEMO_PORT=str(port))
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(l.split()[1]) for l in status if l.startswith("VmRSS"))
+
+
+def where(pid):
+    """Resident KiB by mapping: a library's name, [heap], or other anonymous memory."""
+    groups = collections.Counter()
+    name = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            head = line.split()
+            if len(head) >= 5 and "-" in head[0]:
+                path = head[5] if len(head) > 5 else ""
+                name = os.path.basename(path).split(".so")[0] if path.startswith("/") else (path or "anonymous")
+            elif head[0] == "Rss:":
+                groups[name] += int(head[1])
+    return groups
+
+
+def app_run(home):
+    env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
+    proc = subprocess.Popen([os.path.join(build, "bench", "bench_memory"), url, str(seconds)], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    steps, groups = {}, None
+    for line in proc.stdout:
+        if line.startswith("step "):
+            step, _, kib = line[5:].rpartition(": ")
+            steps[step] = int(kib)
+            if step == "now playing":
+                groups = where(proc.pid)
+        elif line.startswith("peak "):
+            steps["peak"] = int(line.split()[1])
+    if proc.wait() != 0:
+        sys.exit("bench_memory failed")
+    return steps, groups
+
+
+def resident_after(cmd, wait):
+    proc = subprocess.Popen(cmd, env=dict(os.environ, HOME=tempfile.gettempdir()),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(wait)
+    kib = rss_kib(proc.pid)
+    proc.terminate()
+    proc.wait(timeout=15)
+    return kib
+
+
+subprocess.run([os.path.join(root, "demo", "serve.sh"), "start"], env=demo, check=True, stdout=subprocess.DEVNULL)
+try:
+    app, bare, mpv, groups = collections.defaultdict(list), [], [], []
+    with tempfile.TemporaryDirectory() as home:
+        for _ in range(runs):
+            for d in os.listdir(home):
+                subprocess.run(["rm", "-rf", os.path.join(home, d)])
+            steps, g = app_run(home)
+            for step, kib in steps.items():
+                app[step].append(kib)
+            groups.append(g)
+            with sqlite3.connect(os.path.join(home, "Documents", "live_db.db")) as db:
+                recording = db.execute("SELECT url FROM video_audio WHERE url LIKE 'http%' ORDER BY id LIMIT 1").fetchone()[0]
+            bare.append(resident_after([os.path.join(build, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"], 5))
+            mpv.append(resident_after(["mpv", "--no-config", "--no-video", "--ao=null", "--loop-file=inf",
+                                       "--really-quiet", recording], seconds))
+finally:
+    subprocess.run([os.path.join(root, "demo", "serve.sh"), "stop"], env=demo, stdout=subprocess.DEVNULL)
+
+mib = lambda kib: kib / 1024  # noqa: E731
+bare_m, mpv_m = mib(statistics.median(bare)), mib(statistics.median(mpv))
+reference = bare_m + mpv_m
+print(f"runs: {runs}, medians, {seconds} s per step")
+print(f"bare window {bare_m:.1f} MiB + mpv command {mpv_m:.1f} MiB = {reference:.1f} MiB")
+for step, values in app.items():
+    m = mib(statistics.median(values))
+    print(f"{step}: {m:.1f} MiB, ratio to bare + mpv {m / reference:.2f}")
+print("where the app's memory is while playing (median KiB over runs, top 15):")
+names = set().union(*groups)
+table = sorted(((statistics.median(g.get(n, 0) for g in groups), n) for n in names), reverse=True)
+for kib, name in table[:15]:
+    print(f"  {kib / 1024:7.1f} MiB  {name}")
