@@ -7,6 +7,7 @@
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
+#include "app/shown_item.h"
 #include "app/sys_init.h"
 #include "common/async.h"
 #include "common/notices.h"
@@ -40,23 +41,10 @@ long statusKiB(const char *field)
     return -1;
 }
 
-QQuickItem *findShown(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findShown(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // A tap where a user taps: the control's own `clicked`.
 bool tapNamed(QQuickWindow &window, const QString &objectName)
 {
-    QQuickItem *item = findShown(window.contentItem(), objectName);
+    QQuickItem *item = findShownItem(window.contentItem(), objectName);
     return item && QMetaObject::invokeMethod(item, "clicked");
 }
 
@@ -97,16 +85,16 @@ int main(int argc, char *argv[])
         const char *name;
         std::function<bool()> act;
     };
-    auto home = [window] { return findShown(window->contentItem(), QStringLiteral("homePage")); };
+    auto home = [window] { return findShownItem(window->contentItem(), QStringLiteral("homePage")); };
     const QList<Step> steps{
         {"live list", [] { return true; }},
         {"video grid", [&] { return home() && QMetaObject::invokeMethod(home(), "_onItemTapped", Q_ARG(QVariant, 1)); }},
         {"audio list", [&] {
-             QQuickItem *tabs = findShown(window->contentItem(), QStringLiteral("mediaTabs"));
+             QQuickItem *tabs = findShownItem(window->contentItem(), QStringLiteral("mediaTabs"));
              return tabs && tabs->setProperty("currentIndex", 1);
          }},
         {"now playing", [&] {
-             QQuickItem *list = findShown(window->contentItem(), QStringLiteral("audioList"));
+             QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("audioList"));
              QQuickItem *row = nullptr;
              return list && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0))
                     && row && QMetaObject::invokeMethod(row, "clicked");

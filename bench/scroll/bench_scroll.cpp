@@ -8,6 +8,7 @@
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
+#include "app/shown_item.h"
 #include "common/notices.h"
 #include "common/service_locator.h"
 #include "net/catalogue_sync.h"
@@ -167,7 +168,7 @@ public:
         auto *quick = qobject_cast<QQuickItem *>(item);
         if (auto *window = qobject_cast<QQuickWindow *>(item))
             quick = window->contentItem();
-        return quick ? findIn(quick, name) : nullptr;
+        return findShownItem(quick, name);
     }
 
     Q_INVOKABLE void phase(const QString &name)
@@ -198,17 +199,6 @@ signals:
     void again();
 
 private:
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     void report()
     {
         QMutexLocker lock(&m_mutex);

@@ -1,5 +1,7 @@
 #include "app/startup_marks.h"
 
+#include "app/shown_item.h"
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,24 +29,10 @@ void print(const char *mark)
                         << Qt::endl;
 }
 
-// Through the items as drawn: pages and delegates need not be their parents' QObject children.
-const QQuickItem *findShown(const QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (const QQuickItem *child : item->childItems()) {
-        if (const QQuickItem *found = findShown(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // A row is in the scene once the live list has a visible delegate.
 bool showsRow(QQuickWindow &window)
 {
-    const QQuickItem *list = findShown(window.contentItem(), QStringLiteral("livestreamList"));
+    const QQuickItem *list = findShownItem(window.contentItem(), QStringLiteral("livestreamList"));
     if (!list || list->property("count").toInt() == 0)
         return false;
     const auto *content = list->property("contentItem").value<QQuickItem *>();
