@@ -67,7 +67,9 @@ ItemDelegate {
                                            ? picture.implicitWidth / picture.implicitHeight : 16 / 9
             height: width / aspect
             radius: 8
-            color: "#E0E0E0"
+            // Grey only while there is no picture: under a drawn picture it would be
+            // blended for nothing on every frame.
+            color: picture.status === Image.Ready ? "transparent" : "#E0E0E0"
             clip: true
             Image {
                 id: picture

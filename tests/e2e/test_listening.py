@@ -42,6 +42,9 @@ def position():
 def session_carries_on_after_a_restart(s):
     s.click(open_audio_tab(s, RECORDING))
     s.wait_until(lambda: playerctl("status") == "Playing", 20, "the recording to play")
+    # A player drops a seek it cannot place (MPRIS: past the length); the length
+    # follows the playing state once the engine has read the file's head.
+    s.wait_until(lambda: playerctl("metadata", "mpris:length") not in ("", "0"), 10, "the recording's length")
     playerctl("position", "20")
     s.wait_until(lambda: position() >= 20, 10, "the seek to 20 s")
 
