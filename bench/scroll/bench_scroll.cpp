@@ -65,33 +65,23 @@ const char *driver = R"(
     Connections { target: bench; function onAgain() { run.start() } }
 )";
 
+// The window: the audio list one column wide, the video grid three; then what it holds.
+QByteArray windowSource(bool video, const char *content)
+{
+    return QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Quilmer\nimport Quilmer.Catalogue\n"
+                      "ApplicationWindow {\n    id: root\n    visible: true\n")
+           + (video ? "    width: 1280; height: 800\n" : "    width: 420; height: 780\n") + content + driver + "}\n";
+}
+
 const char *appAudio = R"(
-import QtQuick
-import QtQuick.Controls
-import Quilmer
-ApplicationWindow {
-    id: root
-    width: 420; height: 780; visible: true
     AudioAll { anchors.fill: parent }
 )";
 
 const char *appVideo = R"(
-import QtQuick
-import QtQuick.Controls
-import Quilmer
-ApplicationWindow {
-    id: root
-    width: 1280; height: 800; visible: true
     VideoAll { anchors.fill: parent }
 )";
 
 const char *bareAudio = R"(
-import QtQuick
-import QtQuick.Controls
-import Quilmer.Catalogue
-ApplicationWindow {
-    id: root
-    width: 420; height: 780; visible: true
     ListView {
         objectName: "bareView"
         anchors.fill: parent
@@ -111,12 +101,6 @@ ApplicationWindow {
 )";
 
 const char *bareVideo = R"(
-import QtQuick
-import QtQuick.Controls
-import Quilmer.Catalogue
-ApplicationWindow {
-    id: root
-    width: 1280; height: 800; visible: true
     GridView {
         id: grid
         objectName: "bareView"
@@ -256,8 +240,8 @@ int main(int argc, char *argv[])
     engine.setNetworkAccessManagerFactory(&networkAccess);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("bench"), &bench);
-    const char *window = bare ? (video ? bareVideo : bareAudio) : (video ? appVideo : appAudio);
-    engine.loadData(QByteArray(window) + driver + "}\n");
+    const char *content = bare ? (video ? bareVideo : bareAudio) : (video ? appVideo : appAudio);
+    engine.loadData(windowSource(video, content));
     auto *root = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!root)
         return 1;
