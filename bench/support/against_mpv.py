@@ -75,7 +75,8 @@ def measure(cmd, marker, env, sample_s=SAMPLE_S):
 
 
 def compare(runs, addresses, players, env, sample_s=SAMPLE_S):
-    """Runs every player on every address `runs` times, interleaved; prints medians."""
+    """Runs every player on every address `runs` times, interleaved; prints medians,
+    each player's against the last one's."""
     results = {(kind, who): ([], []) for kind in addresses for who in players}
     for _ in range(runs):
         for kind, url in addresses.items():
@@ -85,10 +86,12 @@ def compare(runs, addresses, players, env, sample_s=SAMPLE_S):
                 results[kind, who][0].append(first)
                 results[kind, who][1].append(cpu)
     print(f"runs: {runs} each, medians")
-    ours, theirs = list(players)
+    # The last player is the reference the others are measured against.
+    *ours, theirs = list(players)
     for kind in addresses:
-        a_first, a_cpu = (statistics.median(v) for v in results[kind, ours])
         b_first, b_cpu = (statistics.median(v) for v in results[kind, theirs])
-        print(f"{kind}: first output {ours} {a_first:.0f} ms, {theirs} {b_first:.0f} ms "
-              f"(ratio {a_first / b_first:.2f}, difference {a_first - b_first:+.0f} ms); "
-              f"CPU {ours} {a_cpu * 100:.1f} %, {theirs} {b_cpu * 100:.1f} %, ratio {a_cpu / b_cpu:.2f}")
+        for who in ours:
+            a_first, a_cpu = (statistics.median(v) for v in results[kind, who])
+            print(f"{kind}: first output {who} {a_first:.0f} ms, {theirs} {b_first:.0f} ms "
+                  f"(ratio {a_first / b_first:.2f}, difference {a_first - b_first:+.0f} ms); "
+                  f"CPU {who} {a_cpu * 100:.1f} %, {theirs} {b_cpu * 100:.1f} %, ratio {a_cpu / b_cpu:.2f}")

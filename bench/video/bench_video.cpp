@@ -2,7 +2,10 @@
 // pages do: prints the time from the player's creation to its first picture
 // drawn, then plays on until killed (the script samples its CPU time meanwhile).
 //
-//     bench_video URL [WIDTHxHEIGHT]
+//     bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay]
+//
+// "framebuffer" (the default) draws the picture as a page's player box does;
+// "underlay" as the player filling the screen does, straight into the window.
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine_factory.h"
 #include "platform/linux/video_surface.h"
@@ -18,7 +21,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_video URL [WIDTHxHEIGHT]\n";
+        QTextStream(stderr) << "usage: bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay]\n";
         return 2;
     }
     const QStringList size = args.value(2, QStringLiteral("420x236")).split(u'x');
@@ -28,6 +31,7 @@ int main(int argc, char *argv[])
     window.show();
     auto *surface = new VideoSurface(window.contentItem());
     surface->setSize(window.size());
+    surface->setUnderlay(args.value(3) == QLatin1String("underlay"));
 
     QElapsedTimer sinceCreation;
     QObject::connect(surface, &VideoSurface::firstFrameDrawn, [&] {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Quilmer
 import Quilmer.Interaction
 import Quilmer.Route
+import "ItemTree.js" as ItemTree
 
 // The page stack the router drives: every push creates a new page, which fades in
 // over the page below; a pop fades the page out. Covered pages keep their state.
@@ -50,20 +51,13 @@ StackView {
             stack.pop()
             stack.flySharedElements(leaving, stack.currentItem)
             const before = stack.focusBelow.pop()
-            if (before && before.visible && stack.currentItem && stack.isInside(before, stack.currentItem))
+            if (before && before.visible && stack.currentItem && ItemTree.isInside(before, stack.currentItem))
                 before.forceActiveFocus(Qt.OtherFocusReason)
             else
                 stack.focusPage(stack.currentItem)
         }
     }
 
-    function isInside(item, page) {
-        for (let p = item; p; p = p.parent) {
-            if (p === page)
-                return true
-        }
-        return false
-    }
     // The page's own first control once it is built, else the first in the Tab order.
     function focusPage(page) {
         if (!page)
@@ -85,11 +79,11 @@ StackView {
             return
         const item = window.activeFocusItem
         if (item && item.visible && !KeyboardFocus.isRegion(item)) {
-            if (isInside(item, stack.currentItem))
+            if (ItemTree.isInside(item, stack.currentItem))
                 lastFocus = item
             return
         }
-        if (lastFocus && lastFocus.visible && isInside(lastFocus, stack.currentItem))
+        if (lastFocus && lastFocus.visible && ItemTree.isInside(lastFocus, stack.currentItem))
             lastFocus.forceActiveFocus(Qt.OtherFocusReason)
         else
             focusPage(stack.currentItem)

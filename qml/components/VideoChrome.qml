@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
 import "TimeText.js" as TimeText
+import "ItemTree.js" as ItemTree
 import Quilmer.Media
 import Quilmer.Native
 import Quilmer.Video
@@ -78,11 +79,17 @@ Item {
     anchors.fill: parent
     clip: true
 
-    Rectangle { anchors.fill: parent; color: "black" }
+    // Behind the picture drawn as a texture; a picture drawn under the window has
+    // nothing over it.
+    Rectangle { anchors.fill: parent; color: "black"; visible: !picture.underlay }
 
     VideoSurface {
         id: picture
         player: chrome.player
+        // Filling the screen at its own size, the picture is drawn straight into the
+        // window, under everything (a pass fewer per frame); zoomed, it goes back to
+        // its own framebuffer, which moves and clips with the chrome.
+        underlay: chrome.fullScreen && scale === 1
         width: chrome.width
         height: chrome.height
         transformOrigin: Item.TopLeft
@@ -92,6 +99,9 @@ Item {
             y = Math.min(0, Math.max(chrome.height - height * scale, y))
         }
         onScaleChanged: clampPosition()
+        // Leaving full screen zoomed, the picture shrinks with the chrome.
+        onWidthChanged: clampPosition()
+        onHeightChanged: clampPosition()
     }
 
     PinchHandler {
@@ -326,6 +336,23 @@ Item {
         onActivated: chrome.setFullScreen(false)
     }
 
+    // Filling the screen, the chrome covers the window's pages, which are then not
+    // drawn at all: nothing opaque may lie over a picture drawn under the window.
+    readonly property Item windowContent: Window.window ? Window.window.contentItem : null
+    Binding {
+        target: chrome.windowContent
+        property: "visible"
+        value: false
+        when: chrome.fullScreen && chrome.windowContent !== null && !ItemTree.isInside(chrome, chrome.windowContent)
+        restoreMode: Binding.RestoreValue
+    }
+
     // A page that goes while in full screen gives the window back as it was.
-    Component.onDestruction: if (fullScreen && Window.window) Window.window.visibility = windowVisibilityBefore
+    Component.onDestruction: {
+        if (fullScreen && Window.window) {
+            Window.window.visibility = windowVisibilityBefore
+            if (windowContent && !ItemTree.isInside(chrome, windowContent))
+                windowContent.visible = true
+        }
+    }
 }

@@ -75,3 +75,17 @@ def wait_position_past(s, seconds, timeout=15):
 def leave_player_page(s):
     s.click(s.find("返回", role="push button"))
     s.gone("视频播放器", timeout=5)
+
+
+def picture_shown(s, name):
+    """Whether the player shows the demo video's colour bars (saved as screenshot
+    `name`): a line across the picture, above the big button, holds many colours,
+    where a black or covered player holds a few."""
+    path = s.screenshot(name)
+    wx, wy, _, _ = s._extents(s.window)
+    x, y, w, h = s._extents(s.find("视频播放器"))
+    picture_height = min(h, w * 9 // 16)  # the picture is fitted inside the player
+    line = y - wy + h // 2 - picture_height // 4
+    done = subprocess.run(["convert", path, "-crop", f"{w}x1+{x - wx}+{line}", "+repage", "-unique-colors",
+                           "-format", "%w", "info:"], capture_output=True, text=True, timeout=30)
+    return int(done.stdout or 0) >= 6

@@ -12,7 +12,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, run_scenarios  # noqa: E402
-from steps import entry, LIVE_ROW, TILE, open_video_tab, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page  # noqa: E402
+from steps import entry, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page  # noqa: E402
 
 def video_plays_when_asked(s):
     open_video_tab(s)
@@ -37,14 +37,17 @@ def video_controls_by_keyboard_and_menu(s):
     s.click(s.find("播放", role="push button", timeout=5))
     wait_position_past(s, 1)
 
+    # Filling the screen, the picture is drawn under the window, and the page must
+    # not cover it; back in the page, it is drawn in its box again.
     s.key("f")
     show_controls(s)
     s.find("退出全屏", role="push button", timeout=5)
-    s.screenshot("e2e-video-full-screen")
+    s.wait_until(lambda: picture_shown(s, "e2e-video-full-screen"), 5, "the picture filling the screen")
     s.key("Escape")  # leaves full screen, not the page
     show_controls(s)
     s.find("全屏", role="push button", timeout=5)
     s.find("视频播放", role="label")
+    s.wait_until(lambda: picture_shown(s, "e2e-video-in-page"), 5, "the picture back in its box")
 
     s.click(s.find("选项", role="push button", timeout=5))
     s.screenshot("e2e-video-speed-menu")

@@ -1,13 +1,15 @@
 #include "platform/linux/video_surface.h"
-#include "common/log.h"
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine.h"
 
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
 #include <memory>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
@@ -46,20 +48,56 @@ private:
 
 using SharedFrameRequests = std::shared_ptr<FrameRequests>;
 
-class MpvRenderer : public QQuickFramebufferObject::Renderer
+// The item's node on the scene graph's thread. It owns mpv's render context, and
+// draws with it into its own framebuffer (shown by a texture node under it) before
+// the window's frame, or into the window itself at the start of the frame's pass.
+class VideoNode : public QSGNode
 {
 public:
-    explicit MpvRenderer(SharedFrameRequests frames)
-        : m_frames(std::move(frames))
+    VideoNode(QQuickWindow *window, SharedFrameRequests frames, std::shared_ptr<VideoSurface::Shared> shared)
+        : m_window(window)
+        , m_frames(std::move(frames))
+        , m_shared(std::move(shared))
     {
+        m_beforeFrame = QObject::connect(window, &QQuickWindow::beforeRendering, window,
+                                         [this] { renderIntoFramebuffer(); }, Qt::DirectConnection);
+        m_underWindow = QObject::connect(window, &QQuickWindow::beforeRenderPassRecording, window,
+                                         [this] { renderUnderWindow(); }, Qt::DirectConnection);
     }
 
-    ~MpvRenderer() override { detach(); }
-
-    void synchronize(QQuickFramebufferObject *item) override
+    ~VideoNode() override
     {
-        auto *surface = static_cast<VideoSurface *>(item);
-        VideoPlayer *player = surface->player();
+        QObject::disconnect(m_beforeFrame);
+        QObject::disconnect(m_underWindow);
+        detach();
+        removeTextureNode();
+    }
+
+    // On the scene graph's thread while the interface thread waits.
+    void synchronize(VideoSurface *item)
+    {
+        attach(item->player());
+        const qreal ratio = m_window->effectiveDevicePixelRatio();
+        const QRectF onWindow = item->mapRectToScene(item->boundingRect());
+        const QRectF window(QPointF(0, 0), m_window->size());
+        const bool coversWindow = qAbs(onWindow.left() - window.left()) < 1 && qAbs(onWindow.top() - window.top()) < 1
+                                  && qAbs(onWindow.right() - window.right()) < 1
+                                  && qAbs(onWindow.bottom() - window.bottom()) < 1;
+        m_underlay = coversWindow && m_shared->underlayAllowed.load();
+        m_windowPixels = (window.size() * ratio).toSize();
+        if (m_underlay) {
+            removeTextureNode();
+        } else {
+            ensureFramebuffer((item->size() * ratio).toSize());
+            if (m_textureNode)
+                m_textureNode->setRect(item->boundingRect());
+        }
+        m_renderPending = true; // every sync comes from a new picture or a change of place
+    }
+
+private:
+    void attach(VideoPlayer *player)
+    {
         if (player == m_player)
             return;
         detach();
@@ -85,38 +123,9 @@ public:
             QMetaObject::invokeMethod(player, [player, why] { player->surfaceFailed(why); }, Qt::QueuedConnection);
             return;
         }
-        mpv_render_context_set_update_callback(m_context, &MpvRenderer::onUpdate, this);
+        mpv_render_context_set_update_callback(m_context, &VideoNode::onUpdate, this);
         // The player is told on its own thread; the call is dropped if it is gone by then.
         QMetaObject::invokeMethod(player, [player] { player->surfaceAttached(); }, Qt::QueuedConnection);
-    }
-
-    void render() override
-    {
-        if (!m_context)
-            return;
-        QOpenGLFramebufferObject *fbo = framebufferObject();
-        mpv_opengl_fbo target{int(fbo->handle()), fbo->width(), fbo->height(), 0};
-        int flipY = 0; // the scene graph turns the framebuffer the right way up
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        // Whether this render shows a picture of the video rather than the black
-        // of a player that has none yet.
-        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        mpv_render_context_render(m_context, params);
-        if (newFrame && !m_firstFrameDrawn) {
-            m_firstFrameDrawn = true;
-            m_frames->reportFirstFrame();
-        }
-    }
-
-private:
-    static void onUpdate(void *self)
-    {
-        // On one of mpv's threads; the frame itself is drawn by the next render().
-        static_cast<MpvRenderer *>(self)->m_frames->request();
     }
 
     void detach()
@@ -133,24 +142,106 @@ private:
         m_firstFrameDrawn = false;
     }
 
+    void ensureFramebuffer(QSize pixels)
+    {
+        pixels = pixels.expandedTo(QSize(1, 1));
+        if (m_framebuffer && m_framebuffer->size() == pixels && m_textureNode)
+            return;
+        removeTextureNode();
+        m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels);
+        m_texture.reset(QNativeInterface::QSGOpenGLTexture::fromNative(m_framebuffer->texture(), m_window, pixels));
+        m_textureNode = new QSGSimpleTextureNode;
+        m_textureNode->setTexture(m_texture.get());
+        m_textureNode->setFiltering(QSGTexture::Linear); // the picture scales when zoomed
+        appendChildNode(m_textureNode);
+    }
+
+    void removeTextureNode()
+    {
+        if (m_textureNode) {
+            removeChildNode(m_textureNode);
+            delete m_textureNode;
+            m_textureNode = nullptr;
+        }
+        m_texture.reset();
+        m_framebuffer.reset();
+    }
+
+    // Before the window's frame: the next picture into the item's framebuffer.
+    void renderIntoFramebuffer()
+    {
+        if (m_underlay || !m_renderPending || !m_context || !m_framebuffer)
+            return;
+        m_renderPending = false;
+        m_window->beginExternalCommands();
+        // The scene graph turns the framebuffer the right way up.
+        render(mpv_opengl_fbo{int(m_framebuffer->handle()), m_framebuffer->width(), m_framebuffer->height(), 0}, false);
+        m_window->endExternalCommands();
+        m_textureNode->markDirty(QSGNode::DirtyMaterial);
+    }
+
+    // At the start of the window's pass, before any item is drawn: the picture
+    // straight into the window. Every frame of the window draws it again.
+    void renderUnderWindow()
+    {
+        if (!m_underlay || !m_context || !m_shared->underlayAllowed.load())
+            return;
+        m_window->beginExternalCommands();
+        const auto target = int(QOpenGLContext::currentContext()->defaultFramebufferObject());
+        render(mpv_opengl_fbo{target, m_windowPixels.width(), m_windowPixels.height(), 0}, true);
+        m_window->endExternalCommands();
+    }
+
+    void render(mpv_opengl_fbo target, bool flipY)
+    {
+        // mpv expects OpenGL's defaults: the scene graph leaves its own state behind
+        // (a colour mask or a stencil test left on draws nothing of the picture).
+        QQuickOpenGLUtils::resetOpenGLState();
+        int flip = flipY ? 1 : 0;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+            {MPV_RENDER_PARAM_FLIP_Y, &flip},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        // Whether this render shows a picture of the video rather than the black
+        // of a player that has none yet.
+        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
+        mpv_render_context_render(m_context, params);
+        if (newFrame && !m_firstFrameDrawn) {
+            m_firstFrameDrawn = true;
+            m_frames->reportFirstFrame();
+        }
+    }
+
+    static void onUpdate(void *self)
+    {
+        // On one of mpv's threads; the frame itself is drawn by the next render.
+        static_cast<VideoNode *>(self)->m_frames->request();
+    }
+
+    QQuickWindow *m_window;
     SharedFrameRequests m_frames;
+    std::shared_ptr<VideoSurface::Shared> m_shared;
+    QMetaObject::Connection m_beforeFrame;
+    QMetaObject::Connection m_underWindow;
     VideoPlayer *m_player = nullptr; // compared only, never used from this thread
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_context = nullptr;
+    std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
+    std::unique_ptr<QSGTexture> m_texture;
+    QSGSimpleTextureNode *m_textureNode = nullptr;
+    QSize m_windowPixels;
+    bool m_underlay = false;
+    bool m_renderPending = false;
     bool m_firstFrameDrawn = false;
 };
 
 } // namespace
 
 VideoSurface::VideoSurface(QQuickItem *parent)
-    : QQuickFramebufferObject(parent)
+    : QQuickItem(parent)
 {
-}
-
-QQuickFramebufferObject::Renderer *VideoSurface::createRenderer() const
-{
-    auto *self = const_cast<VideoSurface *>(this);
-    return new MpvRenderer(SharedFrameRequests(new FrameRequests(self), [](FrameRequests *f) { f->deleteLater(); }));
+    setFlag(ItemHasContents);
 }
 
 void VideoSurface::setPlayer(VideoPlayer *player)
@@ -162,15 +253,48 @@ void VideoSurface::setPlayer(VideoPlayer *player)
     update();
 }
 
-QSGNode *VideoSurface::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+void VideoSurface::setUnderlay(bool underlay)
+{
+    if (underlay == m_underlay)
+        return;
+    m_underlay = underlay;
+    publishUnderlayAllowed();
+    emit underlayChanged();
+}
+
+void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged)
+        publishUnderlayAllowed();
+}
+
+void VideoSurface::publishUnderlayAllowed()
+{
+    m_shared->underlayAllowed = m_underlay && isVisible();
+    update();
+    // A hidden item is not synced, and the window must stop drawing it underneath.
+    if (window())
+        window()->update();
+}
+
+QSGNode *VideoSurface::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
 {
     QQuickWindow *w = window();
-    if (m_player && w && w->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
-        // Reported from the interface thread; the player is not touched from this one.
-        QMetaObject::invokeMethod(
-            this, [player = m_player] { if (player) player->surfaceFailed(QStringLiteral("the window does not draw with OpenGL")); },
-            Qt::QueuedConnection);
+    if (w->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        if (m_player) {
+            // Reported from the interface thread; the player is not touched from this one.
+            QMetaObject::invokeMethod(
+                this, [player = m_player] { if (player) player->surfaceFailed(QStringLiteral("the window does not draw with OpenGL")); },
+                Qt::QueuedConnection);
+        }
+        delete node;
         return nullptr;
     }
-    return QQuickFramebufferObject::updatePaintNode(node, data);
+    auto *video = static_cast<VideoNode *>(node);
+    if (!video)
+        video = new VideoNode(w, SharedFrameRequests(new FrameRequests(this), [](FrameRequests *f) { f->deleteLater(); }),
+                              m_shared);
+    video->synchronize(this);
+    return video;
 }

@@ -1,39 +1,65 @@
 #pragma once
 
 #include <QPointer>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
+#include <memory>
 
 #include "media/video_player.h"
 
 // Draws a VideoPlayer's pictures through mpv's OpenGL render API. mpv fits the
 // picture inside the item at the video's own aspect ratio.
 //
+// Two ways of drawing, one at a time:
+// - into a framebuffer of the item's own, which the scene graph then draws like
+//   any texture: the picture moves, scales, clips and fades with its items;
+// - with `underlay` asked for and the item covering the whole window, straight
+//   into the window's framebuffer before the scene graph draws its items. That
+//   saves a full pass over the picture per frame (most of the cost under software
+//   OpenGL), but whatever the scene graph draws over the window covers the
+//   picture: only the one asking knows that nothing opaque lies above it.
+//
 // The renderer on the scene graph's thread holds a handle of its own on the
 // player's mpv, so the player can be released at any time; the last picture
 // stays until the item goes.
-class VideoSurface : public QQuickFramebufferObject
+class VideoSurface : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(VideoPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(bool underlay READ underlay WRITE setUnderlay NOTIFY underlayChanged)
 
 public:
     explicit VideoSurface(QQuickItem *parent = nullptr);
 
-    Renderer *createRenderer() const override;
     VideoPlayer *player() const { return m_player; }
     void setPlayer(VideoPlayer *player);
+    bool underlay() const { return m_underlay; }
+    void setUnderlay(bool underlay);
+
+    // What the scene graph's thread reads of the item between two syncs: whether it
+    // may draw under the window at all (asked for, and the item shown).
+    struct Shared
+    {
+        std::atomic<bool> underlayAllowed{false};
+    };
 
 signals:
     void playerChanged();
+    void underlayChanged();
     // The first picture of the current player has been drawn.
     void firstFrameDrawn();
 
 protected:
     QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    void publishUnderlayAllowed();
+
     QPointer<VideoPlayer> m_player;
+    bool m_underlay = false;
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
