@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
+import "ListKeys.js" as ListKeys
 
 // The home screen's navigation: "直播" and "视频", as a bar at the bottom, or as a
 // rail down the left side of a wide window (`rail`). For the keyboard it is one
@@ -21,10 +22,7 @@ Rectangle {
     // The arrow keys (either axis, in the bar or the rail), Home and End choose
     // an item and take the focus to it.
     function moveBy(event) {
-        const last = items.length - 1
-        const step = { [Qt.Key_Left]: -1, [Qt.Key_Up]: -1, [Qt.Key_Right]: 1, [Qt.Key_Down]: 1 }[event.key]
-        const to = event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last
-                 : step === undefined ? -1 : Math.max(0, Math.min(last, currentIndex + step))
+        const to = ListKeys.barIndex(event, currentIndex, items.length, true)
         if (to < 0)
             return
         event.accepted = true

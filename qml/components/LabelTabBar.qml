@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import "ListKeys.js" as ListKeys
 
 // A tab bar whose tabs are as wide as their labels, packed at the start (it scrolls
 // when they do not fit), with an indicator as wide as the selected label and no
@@ -46,10 +47,7 @@ Flickable {
                 Accessible.selected: selected
                 onClicked: bar.currentIndex = index
                 Keys.onPressed: (event) => {
-                    const last = bar.labels.length - 1
-                    const to = event.key === Qt.Key_Left ? Math.max(0, index - 1)
-                             : event.key === Qt.Key_Right ? Math.min(last, index + 1)
-                             : event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? last : -1
+                    const to = ListKeys.barIndex(event, index, bar.labels.length, false)
                     if (to < 0)
                         return
                     event.accepted = true

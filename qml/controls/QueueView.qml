@@ -82,7 +82,7 @@ Drawer {
                     }
                     ToolButton {
                         visible: !entry.isCurrent
-                        Accessible.name: qsTr("从队列中移除 %1").arg(entry.modelData.title)
+                        Accessible.name: qsTr("从队列中移除 %1").arg(Texts.titleOrUntitled(entry.modelData.title))
                         contentItem: MaterialIcon { name: "close"; size: 20 }
                         onClicked: PageManager.removeQueueEntry(entry.index)
                     }

@@ -84,10 +84,7 @@ public:
     void doAction(const QString &name) override
     {
         if (name == pressAction() && pressable()) {
-            if (KeyboardFocus::isButton(item()))
-                QMetaObject::invokeMethod(item(), "clicked");
-            else
-                KeyboardFocus::activate(item());
+            KeyboardFocus::press(item());
             return;
         }
         QAccessibleQuickItem::doAction(name);
@@ -106,12 +103,7 @@ public:
     }
 
 private:
-    bool pressable() const
-    {
-        if (!item()->isEnabled())
-            return false;
-        return KeyboardFocus::isButton(item()) || item()->metaObject()->indexOfMethod("activate()") >= 0;
-    }
+    bool pressable() const { return item()->isEnabled() && KeyboardFocus::canPress(item()); }
 };
 
 QAccessibleInterface *accessibleItemFactory(const QString &, QObject *object)

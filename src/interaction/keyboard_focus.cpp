@@ -88,10 +88,19 @@ bool KeyboardFocus::isButton(const QObject *item)
     return item && item->inherits("QQuickAbstractButton");
 }
 
-bool KeyboardFocus::activate(QObject *item)
+bool KeyboardFocus::canPress(const QObject *item)
 {
-    if (!item || item->metaObject()->indexOfMethod("activate()") < 0)
+    return isButton(item) || (item && item->metaObject()->indexOfMethod("activate()") >= 0);
+}
+
+bool KeyboardFocus::press(QObject *item)
+{
+    if (!canPress(item))
         return false;
+    if (isButton(item)) {
+        QMetaObject::invokeMethod(item, "clicked");
+        return true;
+    }
     QVariant acted;
     QMetaObject::invokeMethod(item, "activate", Q_RETURN_ARG(QVariant, acted));
     return acted.toBool();
@@ -110,15 +119,9 @@ bool KeyboardFocus::pressFocused(QQuickItem *item, int key)
     // Only the item the keys are for, not the parents a key travels up to.
     if (!item->window() || item->window()->activeFocusItem() != item || !item->isEnabled())
         return false;
-    if (isButton(item)) {
-        if (!isReturn(key))
-            return false; // Space: the button's own
-        QMetaObject::invokeMethod(item, "clicked");
-        return true;
-    }
-    if (isReturn(key) || key == Qt::Key_Space)
-        return activate(item);
-    return false;
+    if (isButton(item) && !isReturn(key))
+        return false; // Space: the button's own
+    return (isReturn(key) || key == Qt::Key_Space) && press(item);
 }
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)

@@ -41,8 +41,12 @@ public:
     Q_INVOKABLE static bool showsFocus(const QQuickItem *item);
     // Whether the item is a button (it takes Space and Return itself).
     static bool isButton(const QObject *item);
-    // Calls the item's `activate()` if it has one; whether it acted.
-    static bool activate(QObject *item);
+    // Whether the item can be pressed: a button, or an item offering `activate()`.
+    static bool canPress(const QObject *item);
+    // Presses the item as a click would: a button's `clicked`, else its `activate()`,
+    // which answers whether it acted. Return on the focused item and a screen
+    // reader's press do this.
+    static bool press(QObject *item);
 
 signals:
     void visibleChanged();
