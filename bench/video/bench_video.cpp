@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <mpv/client.h>
 
 int main(int argc, char *argv[])
 {
@@ -32,6 +33,14 @@ int main(int argc, char *argv[])
     auto *surface = new VideoSurface(window.contentItem());
     surface->setSize(window.size());
     surface->setUnderlay(args.value(3) == QLatin1String("underlay"));
+
+    // libmpv is opened before the clock starts, as the mpv command's libraries are
+    // loaded before its own clock starts (the app opens it on a worker when the user
+    // asks to play, while the page is made). How long that takes is printed apart.
+    QElapsedTimer opening;
+    opening.start();
+    mpv_error_string(0); // the first call into libmpv opens it
+    QTextStream(stdout) << "libmpv-open-ms " << opening.nsecsElapsed() / 1e6 << Qt::endl;
 
     QElapsedTimer sinceCreation;
     QObject::connect(surface, &VideoSurface::firstFrameDrawn, [&] {
