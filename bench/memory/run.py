@@ -15,22 +15,17 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 build = os.path.join(root, "build")
+sys.path.insert(0, os.path.join(root, "bench", "support"))
+from against_mpv import demo_catalogue  # noqa: E402
+from resident import resident_after  # noqa: E402
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
 seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 port = 18787
-url = f"http://127.0.0.1:{port}"
 subprocess.run(["cmake", "--build", build, "--target", "bench_memory", "bench_bare_window"], check=True,
                stdout=subprocess.DEVNULL)
-demo = dict(os.environ, DEMO_PORT=str(port))
-
-
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return next(int(l.split()[1]) for l in status if l.startswith("VmRSS"))
 
 
 def where(pid):
@@ -48,7 +43,7 @@ def where(pid):
     return groups
 
 
-def app_run(home):
+def app_run(home, url):
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
     proc = subprocess.Popen([os.path.join(build, "bench", "bench_memory"), url, str(seconds)], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -66,34 +61,23 @@ def app_run(home):
     return steps, groups
 
 
-def resident_after(cmd, wait):
-    proc = subprocess.Popen(cmd, env=dict(os.environ, HOME=tempfile.gettempdir()),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(wait)
-    kib = rss_kib(proc.pid)
-    proc.terminate()
-    proc.wait(timeout=15)
-    return kib
-
-
-subprocess.run([os.path.join(root, "demo", "serve.sh"), "start"], env=demo, check=True, stdout=subprocess.DEVNULL)
-try:
+with demo_catalogue(port) as url:
     app, bare, mpv, groups = collections.defaultdict(list), [], [], []
     with tempfile.TemporaryDirectory() as home:
         for _ in range(runs):
             for d in os.listdir(home):
                 subprocess.run(["rm", "-rf", os.path.join(home, d)])
-            steps, g = app_run(home)
+            steps, g = app_run(home, url)
             for step, kib in steps.items():
                 app[step].append(kib)
             groups.append(g)
             with sqlite3.connect(os.path.join(home, "Documents", "live_db.db")) as db:
                 recording = db.execute("SELECT url FROM video_audio WHERE url LIKE 'http%' ORDER BY id LIMIT 1").fetchone()[0]
-            bare.append(resident_after([os.path.join(build, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"], 5))
+            quiet = dict(os.environ, HOME=tempfile.gettempdir())
+            bare.append(resident_after([os.path.join(build, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
+                                       quiet, 5))
             mpv.append(resident_after(["mpv", "--no-config", "--no-video", "--ao=null", "--loop-file=inf",
-                                       "--really-quiet", recording], seconds))
-finally:
-    subprocess.run([os.path.join(root, "demo", "serve.sh"), "stop"], env=demo, stdout=subprocess.DEVNULL)
+                                       "--really-quiet", recording], quiet, seconds))
 
 mib = lambda kib: kib / 1024  # noqa: E731
 bare_m, mpv_m = mib(statistics.median(bare)), mib(statistics.median(mpv))

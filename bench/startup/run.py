@@ -19,6 +19,7 @@ root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 build = os.path.join(root, "build")
 sys.path.insert(0, os.path.join(root, "bench", "support"))
 import catalogue_home  # noqa: E402
+from resident import resident_after  # noqa: E402
 
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_bare_window"], check=True,
@@ -44,15 +45,8 @@ def marks(cmd, home, until):
     return found
 
 
-def resident_after(cmd, home, seconds=5):
-    env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(seconds)
-    with open(f"/proc/{proc.pid}/status") as status:
-        rss = next(int(l.split()[1]) for l in status if l.startswith("VmRSS"))
-    proc.terminate()
-    proc.wait(timeout=15)
-    return rss / 1024
+def resident_mib(cmd, home):
+    return resident_after(cmd, dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null"), 5) / 1024
 
 
 def median(values):
@@ -73,8 +67,8 @@ with tempfile.TemporaryDirectory() as empty, tempfile.TemporaryDirectory() as fu
             if "first-row-monotonic" in app:
                 r["row"].append(app["first-row-monotonic"] - app["first-frame-monotonic"])
             r["bare"].append(marks(BARE, home, "QUILMER_EXIT_AFTER_FIRST_FRAME").get("first-frame-monotonic", float("nan")))
-            r["app_mb"].append(resident_after(APP, home))
-            r["bare_mb"].append(resident_after(BARE, home))
+            r["app_mb"].append(resident_mib(APP, home))
+            r["bare_mb"].append(resident_mib(BARE, home))
 
 print(f"runs: {runs} each, medians")
 for case, r in results.items():

@@ -339,20 +339,20 @@ Item {
     // Filling the screen, the chrome covers the window's pages, which are then not
     // drawn at all: nothing opaque may lie over a picture drawn under the window.
     readonly property Item windowContent: Window.window ? Window.window.contentItem : null
+    readonly property bool hidesPages: fullScreen && windowContent !== null && !ItemTree.isInside(chrome, windowContent)
     Binding {
         target: chrome.windowContent
         property: "visible"
         value: false
-        when: chrome.fullScreen && chrome.windowContent !== null && !ItemTree.isInside(chrome, chrome.windowContent)
+        when: chrome.hidesPages
         restoreMode: Binding.RestoreValue
     }
 
     // A page that goes while in full screen gives the window back as it was.
     Component.onDestruction: {
-        if (fullScreen && Window.window) {
+        if (hidesPages)
+            windowContent.visible = true
+        if (fullScreen && Window.window)
             Window.window.visibility = windowVisibilityBefore
-            if (windowContent && !ItemTree.isInside(chrome, windowContent))
-                windowContent.visible = true
-        }
     }
 }
