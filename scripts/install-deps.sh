@@ -7,14 +7,14 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-5compat-dev qcoro-qt6-dev libmpv-dev libgl-dev libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
+  qcoro-qt6-dev libmpv-dev libgl-dev libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
   qt6-declarative-private-dev rapidjson-dev qt6-shadertools-dev qt6-shader-baker
   # run: Qt's own texts in the interface's language
   qt6-translations-l10n
   # run: QML modules, SQL driver, fonts
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qtqml-models qml6-module-qtqml qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtqml-models qml6-module-qtqml
   qml6-module-qtquick-shapes libqt6sql6-sqlite qt6-qpa-plugins qt6-wayland
   libqt6opengl6 libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   fonts-material-design-icons-iconfont fonts-noto-cjk

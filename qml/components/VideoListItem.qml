@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Quilmer
 import Quilmer.Route
 
@@ -37,6 +36,11 @@ ItemDelegate {
     }
 
     background: Item {
+        CardShadow {
+            x: card.x; y: card.y; width: card.width; height: card.height
+            visible: !tile.isGrid
+            radius: card.radius
+        }
         Rectangle {
             id: card
             x: tile.leftInset
@@ -46,8 +50,6 @@ ItemDelegate {
             visible: !tile.isGrid
             radius: 12
             color: Theme.surface
-            layer.enabled: !tile.isGrid
-            layer.effect: DropShadow { verticalOffset: 4; radius: 8; samples: 17; color: Qt.rgba(0, 0, 0, 0.12) }
         }
         Rectangle {
             x: card.x; y: card.y; width: card.width; height: card.height

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Quilmer
 import Quilmer.Audio
 import Quilmer.Media
@@ -39,27 +38,14 @@ Item {
     // background of their own, so the blur lies on the surface colour: without it the
     // sharp page would show through the blur's clear parts.
     Rectangle { anchors.fill: parent; color: Theme.surface }
-    // Made only while the bar is shown: the effect builds its shaders when it is
-    // made, which would cost every start-up that plays nothing.
+    // Made only while the bar is shown: nothing behind the bar is drawn twice
+    // while nothing plays.
     Loader {
         anchors.fill: parent
         active: root.shown && root.backdrop !== null
-        sourceComponent: Item {
-            ShaderEffectSource {
-                id: behind
-                anchors.fill: parent
-                visible: false
-                sourceItem: root.backdrop
-                sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
-                live: true
-            }
-            GaussianBlur {
-                anchors.fill: parent
-                source: behind
-                radius: 16
-                samples: 33
-                deviation: 8
-            }
+        sourceComponent: BlurredBackdrop {
+            backdrop: root.backdrop
+            deviation: 8
         }
     }
 
