@@ -6,7 +6,7 @@ delegates and plain Images over the same model, in the same run, interleaved. Ea
 run makes two passes (the second with the pictures cached); each pass flicks 20,000 px
 down and up in 8 s, then runs over the whole view and back in 16 s. Medians over RUNS.
 
-    DISPLAY=:N bench/scroll/run.py [RUNS=3] [ROWS=100000] [TILES=2000]
+    DISPLAY=:N bench/scroll/run.py [RUNS=3] [ROWS=100000] [TILES=2000] [VIEWS=audio,video]
 """
 import os
 import shutil
@@ -23,6 +23,7 @@ import catalogue_home  # noqa: E402
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
 rows = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
 tiles = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
+views = sys.argv[4].split(",") if len(sys.argv) > 4 else ["audio", "video"]
 subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_scroll"], check=True,
                stdout=subprocess.DEVNULL)
 
@@ -60,7 +61,7 @@ with catalogue_home.CatalogueServer() as pictures, tempfile.TemporaryDirectory()
     catalogue_home.store(os.path.join(build, "quilmer"), home, {"audio": rows, "video": tiles, "live": 1},
                          pictures=pictures.url)
     for _ in range(runs):
-        for view in ("audio", "video"):
+        for view in views:
             for variant in ("app", "bare"):
                 for phase, figures in run(home, view, variant).items():
                     for name, value in figures.items():
@@ -74,7 +75,7 @@ def med(view, phase, variant, name):
 
 print(f"runs: {runs}, medians; audio list {rows:,} rows at 420 px, video grid {tiles:,} tiles at 1280 px")
 print("view  | phase | frames app/bare | p95 ms app / bare (ratio) | longest frame ms app / bare | frames > 50 ms app | longest stall ms app / bare")
-for view in ("audio", "video"):
+for view in views:
     for phase in sorted({k[1] for k in results if k[0] == view}):
         a95, b95 = med(view, phase, "app", "p95"), med(view, phase, "bare", "p95")
         print(f"{view} | {phase} | {med(view, phase, 'app', 'frames'):.0f}/{med(view, phase, 'bare', 'frames'):.0f} | "

@@ -72,7 +72,8 @@ ItemDelegate {
             // Grey only while there is no picture: under a drawn picture it would be
             // blended for nothing on every frame.
             color: picture.status === Image.Ready ? "transparent" : "#E0E0E0"
-            clip: true
+            // No clip: the rounded picture crops itself, and a clip per tile would
+            // split the grid's drawing into a batch per tile.
             Image {
                 id: picture
                 objectName: "thumbnail"
@@ -87,11 +88,12 @@ ItemDelegate {
                 source: picture
                 radius: 8
             }
-            BusyIndicator {
+            // Made only while the picture loads: a tile scrolled in with its picture
+            // cached does not build the indicator and its animations.
+            Loader {
                 anchors.centerIn: parent
-                width: 24; height: 24
-                running: picture.status === Image.Loading
-                visible: running
+                active: picture.status === Image.Loading
+                sourceComponent: BusyIndicator { width: 24; height: 24; running: true }
             }
             MaterialIcon {
                 objectName: "thumbnailError"
