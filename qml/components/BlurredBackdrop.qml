@@ -1,4 +1,5 @@
 import QtQuick
+import "ItemTree.js" as ItemTree
 
 // What lies behind this item in `backdrop`, blurred as a Gaussian of the given
 // deviation. The backdrop is drawn at a quarter of the item's size, blurred at
@@ -16,10 +17,12 @@ Item {
 
     ShaderEffectSource {
         id: behind
+        objectName: "blurSource"
         anchors.fill: parent
         visible: false
         sourceItem: root.backdrop
-        sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
+        // Follows the item when it moves, as when the window grows taller.
+        sourceRect: root.backdrop ? ItemTree.rectIn(root, root.backdrop) : Qt.rect(0, 0, 0, 0)
         textureSize: root.smallSize
         live: true
     }

@@ -22,6 +22,16 @@ Item {
 
         Component { id: pageComponent; MainPlayerPlaying { width: 420; height: 780 } }
         Component { id: miniComponent; MiniPlayer { width: 420; anchors.bottom: parent.bottom } }
+        // The bar over the pages it blurs, as the home screen places it.
+        Component {
+            id: miniOverPagesComponent
+            Item {
+                width: 420; height: 600
+                readonly property Item mini: bar
+                Rectangle { id: pages; anchors.fill: parent; color: "teal" }
+                MiniPlayer { id: bar; backdrop: pages; width: parent.width; anchors.bottom: parent.bottom }
+            }
+        }
 
         function initTestCase() {
             PageManager.init()
@@ -179,6 +189,19 @@ Item {
             verify(H.byName(mini, "曲1"))
             PageManager.stopFromQml()
             tryCompare(mini, "visible", false)
+        }
+
+        function test_miniPlayerBlursThePartOfThePagesUnderIt() {
+            const box = createTemporaryObject(miniOverPagesComponent, root)
+            play(2, 0)
+            tryCompare(box.mini, "visible", true)
+            tryVerify(() => findChild(box.mini, "blurSource") !== null)
+            const source = findChild(box.mini, "blurSource")
+            compare(source.sourceRect.y, 600 - box.mini.height)
+            // A taller window moves the bar down; the blur takes the part now under it.
+            box.height = 700
+            compare(source.sourceRect.y, 700 - box.mini.height)
+            compare(source.sourceRect.height, box.mini.height)
         }
 
         function test_miniSliderShowsWholeSecondsAndSeeksToThem() {
