@@ -72,6 +72,13 @@ def wait_position_past(s, seconds, timeout=15):
     s.wait_until(lambda: shown_position(s) >= seconds, timeout, f"the position to pass {seconds} s")
 
 
+def close_now_playing(s):
+    """Closes the now-playing page and waits until it has faded out: while the pages
+    change, the page stack lets no click through to the page coming back."""
+    s.click(s.find("关闭", role="push button"))
+    s.gone("关闭", role="push button", timeout=5)
+
+
 def leave_player_page(s):
     s.click(s.find("返回", role="push button"))
     s.gone("视频播放器", timeout=5)

@@ -12,7 +12,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import FIRST_ROW, playerctl, open_audio_tab  # noqa: E402
+from steps import FIRST_ROW, close_now_playing, playerctl, open_audio_tab  # noqa: E402
 
 def play_from_the_list_then_mini_player(s):
     row = open_audio_tab(s)
@@ -29,7 +29,7 @@ def play_from_the_list_then_mini_player(s):
 
     s.click(s.find("下一首", role="push button"))
     s.wait_until(lambda: playerctl("metadata", "xesam:title") not in ("", FIRST_ROW), 10, "the next item")
-    s.click(s.find("关闭", role="push button"))
+    close_now_playing(s)
 
     s.find("迷你播放器", timeout=10)
     s.find("停止", role="push button")
@@ -66,9 +66,8 @@ def long_title_scrolls_on_the_page_and_is_cut_in_the_bar(s):
     first = s.screenshot("e2e-long-title-1")
     s.wait_until(lambda: region_differs(first, s.screenshot("e2e-long-title-2"), box), 10,
                  "the long title to scroll")
-    s.click(s.find("关闭", role="push button"))
+    close_now_playing(s)
     s.find("迷你播放器", timeout=10)
-    s.gone("关闭", timeout=5)
     s.screenshot("e2e-long-title-mini-player")
 
 

@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from harness.base import SCREENSHOT_DIR  # noqa: E402
-from steps import entry, FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
+from steps import close_now_playing, entry, FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
 from test_journey import choose  # noqa: E402
 
 
@@ -119,7 +119,7 @@ def layouts_from_narrow_to_wide(s):
         s.click(row)
         s.find("暂停", timeout=20)
         s.screenshot(f"e2e-layout-{width}-now-playing")
-        s.click(s.find("关闭", role="push button"))
+        close_now_playing(s)
         s.find("迷你播放器", timeout=10)
         s.screenshot(f"e2e-layout-{width}-audio")
         s.click(s.find("停止", role="push button"))

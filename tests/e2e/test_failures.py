@@ -15,7 +15,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import nav, playerctl  # noqa: E402
+from steps import close_now_playing, nav, playerctl  # noqa: E402
 
 OFFLINE_ROW = "离线频道"  # the demo's live stream with nobody behind it
 
@@ -98,7 +98,7 @@ def dead_recordings_are_skipped(s):
     s.screenshot("e2e-dead-recording-skipped")
     s.wait_until(lambda: playerctl("metadata", "xesam:title") == "能听的录音", 15, "the next recording to play")
     s.find("能听的录音", timeout=5)
-    s.click(s.find("关闭", role="push button"))
+    close_now_playing(s)
 
     # A queue where nothing can be played says so on the page, with a way to try again.
     s.click(s.find("传道人", timeout=5))

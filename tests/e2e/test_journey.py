@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import LIVE_ROW, FIRST_ROW, nav, playerctl, wait_position_past, leave_player_page  # noqa: E402
+from steps import LIVE_ROW, FIRST_ROW, close_now_playing, nav, playerctl, wait_position_past, leave_player_page  # noqa: E402
 
 # A port of its own: this scenario stops its catalogue server halfway.
 PORT = 18693
@@ -96,7 +96,7 @@ def first_five_minutes(s):
         step(s, 7, "now-playing")
         s.click(s.find("下一首", role="push button"))
         s.wait_until(lambda: playerctl("metadata", "xesam:title") not in ("", RECORDING), 10, "the next recording")
-        s.click(s.find("关闭", role="push button"))
+        close_now_playing(s)
 
         s.find("迷你播放器", timeout=10)
         step(s, 8, "mini-player-on-media")
@@ -110,7 +110,7 @@ def first_five_minutes(s):
         s.click(s.find(playing, role="label", scope=s.find("迷你播放器")), settle=0.05)
         s.screenshot("journey-09b-picture-flying")
         s.find("关闭", role="push button", timeout=5)
-        s.click(s.find("关闭", role="push button"))
+        close_now_playing(s)
         s.find(LIVE_ROW, timeout=5)
 
         # The recordings last seconds: with the list repeating, the end of the last
