@@ -14,16 +14,21 @@ layout(binding = 1) uniform sampler2D source;
 
 void main()
 {
-    vec4 sum = vec4(0.0);
+    // A 2-D Gaussian is the product of two 1-D ones: 11 weights, not 121.
+    float weights[11];
     float total = 0.0;
     float spread = 2.0 * deviation * deviation;
-    for (int y = -5; y <= 5; ++y) {
-        for (int x = -5; x <= 5; ++x) {
-            vec2 offset = vec2(float(x), float(y));
-            float weight = exp(-dot(offset, offset) / spread);
-            sum += texture(source, qt_TexCoord0 + offset * texel) * weight;
-            total += weight;
+    for (int i = 0; i < 11; ++i) {
+        float d = float(i - 5);
+        weights[i] = exp(-d * d / spread);
+        total += weights[i];
+    }
+    vec4 sum = vec4(0.0);
+    for (int y = 0; y < 11; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            vec2 offset = vec2(float(x - 5), float(y - 5));
+            sum += texture(source, qt_TexCoord0 + offset * texel) * (weights[x] * weights[y]);
         }
     }
-    fragColor = sum / total * qt_Opacity;
+    fragColor = sum / (total * total) * qt_Opacity;
 }
