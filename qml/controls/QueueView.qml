@@ -43,15 +43,16 @@ Drawer {
             Accessible.name: qsTr("播放队列")
             delegate: ItemDelegate {
                 id: entry
-                required property var modelData
+                required property string title
+                required property string artist
+                required property string number
                 required property int index
                 readonly property bool isCurrent: index === PageManager.queuePosition
-                readonly property string shownTitle: Texts.titleOrUntitled(modelData.title)
                 width: ListView.view.width
                 focus: ListView.isCurrentItem
                 focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                 Accessible.focusable: true
-                Accessible.name: Texts.rowName(modelData.title, modelData.extras ? modelData.extras.number : "", modelData.artist)
+                Accessible.name: Texts.rowName(title, number, artist)
                 Accessible.description: isCurrent ? qsTr("正在播放") : ""
                 onClicked: PageManager.playQueueEntry(index)
                 contentItem: RowLayout {
@@ -65,7 +66,7 @@ Drawer {
                         Layout.fillWidth: true
                         Label {
                             width: parent.width
-                            text: entry.modelData.title
+                            text: entry.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.weight: entry.isCurrent ? Font.Bold : Font.Normal
@@ -73,7 +74,7 @@ Drawer {
                         }
                         Label {
                             width: parent.width
-                            text: entry.modelData.artist
+                            text: entry.artist
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: Theme.textSize * 0.9
@@ -82,7 +83,7 @@ Drawer {
                     }
                     ToolButton {
                         visible: !entry.isCurrent
-                        Accessible.name: qsTr("从队列中移除 %1").arg(Texts.titleOrUntitled(entry.modelData.title))
+                        Accessible.name: qsTr("从队列中移除 %1").arg(Texts.titleOrUntitled(entry.title))
                         contentItem: MaterialIcon { name: "close"; size: 20 }
                         onClicked: PageManager.removeQueueEntry(entry.index)
                     }

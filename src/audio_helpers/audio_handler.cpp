@@ -106,9 +106,25 @@ void MyAudioHandler::_listenForSequenceStateChanges()
     connect(
         _player.get(), &AudioPlayer::sequenceStateChanged, this,
         [this](const AudioPlayer::SequenceState &state) {
+            // The lists are shared copies of the player's own: the same data means the
+            // same list (the copies kept here keep that data from being reused). The
+            // shuffled order counts only while shuffle is on.
+            const auto same = [](const auto &a, const auto &b) {
+                return a.constData() == b.constData() && a.size() == b.size();
+            };
+            const bool unchanged = same(state.sequence, m_queuedSequence)
+                && state.shuffleModeEnabled == m_queuedShuffled
+                && (!state.shuffleModeEnabled || same(state.shuffleIndices, m_queuedOrder))
+                && queue.value().size() == state.sequence.size();
+            if (unchanged)
+                return;
             const QList<AudioSource> inPlayOrder = state.effectiveSequence();
-            if (!inPlayOrder.isEmpty())
-                queue.publish(itemsOf(inPlayOrder));
+            if (inPlayOrder.isEmpty())
+                return;
+            m_queuedSequence = state.sequence;
+            m_queuedOrder = state.shuffleIndices;
+            m_queuedShuffled = state.shuffleModeEnabled;
+            queue.publish(itemsOf(inPlayOrder));
         },
         Qt::DirectConnection);
 }

@@ -71,6 +71,11 @@ private:
     // Entries (load order) that failed since one last played; reset by a new queue.
     QSet<int> m_failed;
     bool m_outputUnavailable = false;
+    // The player's sequence and play order the queue was last built from: the player
+    // tells them with every event, and a long queue is built again only when they change.
+    QList<AudioSource> m_queuedSequence;
+    QList<int> m_queuedOrder;
+    bool m_queuedShuffled = false;
 };
 
 // Starts the background audio service with a new MyAudioHandler and yields it.

@@ -9,9 +9,22 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+// One rule for the values compared by equality: store and notify only on a change.
+namespace {
+template<class T, class Notify>
+void assignIfChanged(T &member, T value, Notify notify)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    notify();
+}
+} // namespace
+
 PageManager::PageManager()
     : _audioHandler(&getIt().get<BaseAudioHandler>())
 {
+    QJSEngine::setObjectOwnership(&m_queueModel, QJSEngine::CppOwnership);
 }
 
 std::shared_ptr<PageManager> PageManager::make()
@@ -61,6 +74,7 @@ void PageManager::_listenToChangesInPlaylist()
             setPlaylist(items);
         }
         _updateSkipButtons();
+        _updateQueuePosition();
     });
 }
 
@@ -112,6 +126,7 @@ void PageManager::_listenToChangesInSong()
     _audioHandler->mediaItem.listen(this, [this](const std::optional<MediaItem> &item) {
         setCurrentSong(item);
         _updateSkipButtons();
+        _updateQueuePosition();
     });
 }
 
@@ -148,24 +163,17 @@ void PageManager::_listenToModesAndSound()
             m_speed = state.speed;
             emit speedChanged();
         }
-        emit queuePositionChanged();
     });
     connect(_audioHandler, &BaseAudioHandler::soundChanged, this, &PageManager::soundChanged);
 }
 
-QVariantList PageManager::queueValue() const
+void PageManager::_updateQueuePosition()
 {
-    QVariantList items;
-    items.reserve(m_playlist.size());
-    for (const MediaItem &item : m_playlist)
-        items.append(item.toVariantMap());
-    return items;
-}
-
-int PageManager::queuePosition() const
-{
+    // Worked out when the queue or the current entry changes, not each time a view
+    // asks: every shown entry of a long queue asks.
     const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
-    return current ? int(_audioHandler->queue.value().indexOf(*current)) : -1;
+    const int position = current ? int(_audioHandler->queue.value().indexOf(*current)) : -1;
+    assignIfChanged(m_queuePosition, position, [this] { emit queuePositionChanged(); });
 }
 
 qreal PageManager::volume() const
@@ -348,6 +356,7 @@ QVariant PageManager::currentSongValue() const
 void PageManager::setPlaylist(QList<MediaItem> items)
 {
     m_playlist = std::move(items);
+    m_queueModel.setItems(m_playlist);
     emit playlistChanged();
 }
 
@@ -356,18 +365,6 @@ void PageManager::setProgress(ProgressBarState progress)
     m_progress = progress;
     emit progressChanged();
 }
-
-// One rule for the values compared by equality: store and notify only on a change.
-namespace {
-template<class T, class Notify>
-void assignIfChanged(T &member, T value, Notify notify)
-{
-    if (member == value)
-        return;
-    member = std::move(value);
-    notify();
-}
-} // namespace
 
 void PageManager::setRepeat(RepeatState state)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_helpers/player_states.h"
+#include "audio_helpers/queue_model.h"
 #include "media/media_item.h"
 #include "media/playback_state.h"
 
@@ -42,8 +43,9 @@ class PageManager : public QObject
     // None of the queue's entries can be played; the cause of the last failure.
     Q_PROPERTY(bool queueUnplayable READ queueUnplayable NOTIFY queueUnplayableChanged)
     Q_PROPERTY(Playback::Failure queueFailure READ queueFailure NOTIFY queueUnplayableChanged)
-    // The queue in play order (the items as QML reads them) and the current one's place in it.
-    Q_PROPERTY(QVariantList queue READ queueValue NOTIFY playlistChanged)
+    // The queue in play order, as a list model (roles title, artist, number), and the
+    // current entry's place in it.
+    Q_PROPERTY(QueueModel *queue READ queueModel CONSTANT)
     Q_PROPERTY(int queuePosition READ queuePosition NOTIFY queuePositionChanged)
     // The sound: volume 0 to 1, mute, speed (0.5 to 2).
     Q_PROPERTY(qreal volume READ volume NOTIFY soundChanged)
@@ -105,8 +107,8 @@ public:
     bool isPlaying() const { return m_isPlaying; }
     bool isDisposed() const { return m_disposed; }
     bool queueUnplayable() const { return m_queueUnplayable; }
-    QVariantList queueValue() const;
-    int queuePosition() const;
+    QueueModel *queueModel() { return &m_queueModel; }
+    int queuePosition() const { return m_queuePosition; }
     qreal volume() const;
     bool muted() const;
     qreal speed() const { return m_speed; }
@@ -139,6 +141,7 @@ private:
     void _updateSkipButtons();
     void _listenForFailures();
     void _listenToModesAndSound();
+    void _updateQueuePosition();
 
     void setCurrentSong(std::optional<MediaItem> item);
     void setProcessingState(ProcessingState state);
@@ -160,6 +163,8 @@ private:
     std::optional<MediaItem> m_currentSong;
     ProcessingState m_processingState = ProcessingState::Idle;
     QList<MediaItem> m_playlist;
+    QueueModel m_queueModel;
+    int m_queuePosition = -1;
     ProgressBarState m_progress;
     RepeatState m_repeat = RepeatState::None;
     bool m_isFirstSong = true;

@@ -181,6 +181,27 @@ Item {
             verify(mini.shown) // the bar springs back; it never leaves sideways
         }
 
+        function test_queueListsThePlayOrderAndFollowsARemoval() {
+            const page = createTemporaryObject(pageComponent, root)
+            play(4, 1)
+            button(page, "播放队列").clicked()
+            const list = findChild(page, "queueList")
+            verify(list)
+            tryCompare(list, "count", 4)
+            tryCompare(list, "currentIndex", 1)
+            list.positionViewAtBeginning()
+            const rows = () => Array.from(list.contentItem.children).filter(d => d.index !== undefined)
+                                                                    .sort((a, b) => a.index - b.index)
+            tryVerify(() => rows().length === 4)
+            compare(rows().map(d => d.Accessible.name), ["曲1，1", "曲2，2", "曲3，3", "曲4，4"])
+            compare(rows().map(d => d.isCurrent), [false, true, false, false])
+            // Taking out the first entry: the rest stay, the mark stays on the one playing.
+            button(rows()[0], "从队列中移除 曲1").clicked()
+            tryCompare(list, "count", 3)
+            compare(PageManager.queuePosition, 0)
+            tryVerify(() => rows().length === 3 && rows()[0].isCurrent && rows()[0].title === "曲2")
+        }
+
         function test_miniPlayerComesWithAudioAndGoesWithIt() {
             const mini = createTemporaryObject(miniComponent, root)
             verify(!mini.visible)

@@ -65,6 +65,31 @@ private slots:
         QCOMPARE(currentId(), expected.at(2));
     }
 
+    // The player tells its sequence with every event; the queue is built again only
+    // when the entries or their order change (a long queue is costly to build).
+    void playbackEventsLeaveTheQueueAlone()
+    {
+        f->load(5, 1);
+        int published = 0;
+        QObject listener;
+        f->handler->queue.listen(&listener, [&published](const QList<MediaItem> &) { ++published; });
+        AudioFixture::settle(); // the present value arrives first
+        published = 0;
+        awaitTask(f->handler->play());
+        awaitTask(f->handler->pause());
+        awaitTask(f->handler->seek(3000));
+        AudioFixture::settle();
+        QCOMPARE(published, 0);
+
+        awaitTask(f->handler->setShuffleMode(ShuffleMode::All));
+        AudioFixture::settle();
+        QCOMPARE(published, 1);
+        QStringList expected;
+        for (int index : f->handler->player().shuffleIndices())
+            expected.append(QString::number(index + 1));
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), expected);
+    }
+
     void skipOutsideTheQueueDoesNothing()
     {
         f->load(3, 1);

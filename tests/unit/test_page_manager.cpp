@@ -3,6 +3,7 @@
 #include "common/notices.h"
 
 #include <QThread>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -284,6 +285,47 @@ private slots:
         QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("1.mp3"));
         f->engine->finishLoading(1000);
         awaitTask(std::move(request));
+    }
+
+    // The queue list: an entry taken out is told as one row gone and the place moves
+    // with it; the same entries with new values change values only; a new list is new.
+    void queueModelTellsWhatChanged()
+    {
+        QAbstractItemModel *model = hub->queueModel();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        playList(5, 2);
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(hub->queuePosition(), 2);
+        const QModelIndex second = model->index(1, 0);
+        QCOMPARE(model->data(second, QueueModel::TitleRole).toString(), QStringLiteral("第2讲"));
+        QCOMPARE(model->data(second, QueueModel::ArtistRole).toString(), QStringLiteral("王明道"));
+        QCOMPARE(model->data(second, QueueModel::NumberRole).toString(), QStringLiteral("2"));
+
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy moved(hub, &PageManager::queuePositionChanged);
+        hub->removeQueueEntry(0);
+        AudioFixture::settle();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model->data(model->index(0, 0), QueueModel::TitleRole).toString(), QStringLiteral("第2讲"));
+        QCOMPARE(hub->queuePosition(), 1);
+        QCOMPARE(moved.count(), 1);
+
+        // The playing entry's length arrives: the same entries, new values.
+        changed.clear();
+        f->engine->finishLoading(90000);
+        AudioFixture::settle();
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 1);
+
+        playList(3, 0);
+        QVERIFY(reset.count() >= 1);
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(hub->queuePosition(), 0);
     }
 
     void theLastListHandedOverDecides()
