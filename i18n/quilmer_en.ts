@@ -294,6 +294,13 @@
         <source>没有可用的声音输出设备，无法播放声音</source>
         <translation>No sound output device is available; sound cannot be played</translation>
     </message>
+    <message numerus="yes">
+        <source>另有 %n 条录音无法播放，已跳过</source>
+        <translation>
+            <numerusform>%n more recording could not be played and was skipped</numerusform>
+            <numerusform>%n more recordings could not be played and were skipped</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PlayStream</name>

@@ -294,6 +294,12 @@
         <source>没有可用的声音输出设备，无法播放声音</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>另有 %n 条录音无法播放，已跳过</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PlayStream</name>

@@ -95,6 +95,8 @@ void PageManager::_listenToPlaybackState()
         } else {
             setPlayButton(ButtonState::Playing);
             setPlaying(true);
+            if (p == ProcessingState::Ready)
+                _endSkippedRun();
         }
     });
 }
@@ -132,8 +134,14 @@ void PageManager::_listenToChangesInSong()
 
 void PageManager::_listenForFailures()
 {
-    connect(_audioHandler, &BaseAudioHandler::itemFailed, this, [](const MediaItem &item, PlaybackFailure cause) {
-        if (cause != PlaybackFailure::NoOutput)
+    // The first entry of a run that cannot be played is named; the others of the run
+    // are counted and told in one message when an entry plays again. A queue of a
+    // whole catalogue on a server that is down would otherwise queue a message per
+    // entry. When nothing can be played the page says so itself.
+    connect(_audioHandler, &BaseAudioHandler::itemFailed, this, [this](const MediaItem &item, PlaybackFailure cause) {
+        if (cause == PlaybackFailure::NoOutput)
+            return;
+        if (m_skippedInRun++ == 0)
             Notices::tell(QCoreApplication::translate("PageManager", "无法播放：%1")
                               .arg(item.title.isEmpty() ? QCoreApplication::translate("PageManager", "error") : item.title));
     });
@@ -141,10 +149,19 @@ void PageManager::_listenForFailures()
         // Said once a run: without a device nothing will sound until the desktop has one.
         if (unplayable && cause == PlaybackFailure::NoOutput && !std::exchange(m_toldNoOutput, true))
             Notices::tell(QCoreApplication::translate("PageManager", "没有可用的声音输出设备，无法播放声音"));
+        if (unplayable)
+            m_skippedInRun = 0;
         m_queueUnplayable = unplayable;
         m_queueFailure = unplayable ? cause : PlaybackFailure::None;
         emit queueUnplayableChanged();
     });
+}
+
+void PageManager::_endSkippedRun()
+{
+    const int others = std::exchange(m_skippedInRun, 0) - 1;
+    if (others > 0)
+        Notices::tell(QCoreApplication::translate("PageManager", "另有 %n 条录音无法播放，已跳过", nullptr, others));
 }
 
 void PageManager::_listenToModesAndSound()
@@ -337,6 +354,8 @@ MediaItem PageManager::mediaItemFromTrackMap(const QVariantMap &track)
 
 QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList trackMaps, int startIndex)
 {
+    m_skippedInRun = 0; // a new queue: what the last one skipped is past
+
     QList<MediaItem> items;
     items.reserve(trackMaps.size());
     for (const QVariant &track : trackMaps)

@@ -142,6 +142,8 @@ private:
     void _listenForFailures();
     void _listenToModesAndSound();
     void _updateQueuePosition();
+    // Tells how many entries were skipped after the first of a run (named at once).
+    void _endSkippedRun();
 
     void setCurrentSong(std::optional<MediaItem> item);
     void setProcessingState(ProcessingState state);
@@ -180,6 +182,7 @@ private:
     ShuffleMode m_publishedShuffle = ShuffleMode::None;
     qreal m_speed = 1.0;
     bool m_toldNoOutput = false;
+    int m_skippedInRun = 0; // entries that could not be played since one last played
     PlaybackFailure m_queueFailure = PlaybackFailure::None;
     BaseAudioHandler *_audioHandler;
     bool m_initialised = false;

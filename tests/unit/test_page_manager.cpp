@@ -177,25 +177,37 @@ private slots:
     }
 
     // A recording that cannot be played is skipped: the queue moves on to the next
-    // playable one and the window says which was skipped; when none is left the hub
-    // says so, and a retry starts over.
+    // playable one. The window names the first of a run and, once one plays again,
+    // counts the rest in one message; when none is left the hub says so, and a retry
+    // starts over.
     void failedRecordingsAreSkippedAndSaid()
     {
-        playList(4, 0);
+        Notices &notices = getIt().get<Notices>();
+        playList(6, 0);
         f->engine->fail(QStringLiteral("HTTP error 404"), PlaybackFailure::NotFound);
         AudioFixture::settle();
-        QCOMPARE(getIt().get<Notices>().take(), QStringList{QStringLiteral("无法播放：第1讲")});
+        QCOMPARE(notices.take(), QStringList{QStringLiteral("无法播放：第1讲")});
         QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
         QVERIFY(f->engine->wantsPlaying());
         QVERIFY(!hub->queueUnplayable());
+        for (int i = 2; i <= 3; ++i) {
+            f->engine->fail(QStringLiteral("gone"), PlaybackFailure::NotFound);
+            AudioFixture::settle();
+        }
+        QCOMPARE(notices.take(), QStringList{});
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("4.mp3"));
+        f->engine->finishLoading(60000);
+        AudioFixture::settle();
+        QCOMPARE(notices.take(), QStringList{QStringLiteral("另有 2 条录音无法播放，已跳过")});
 
-        for (int i = 2; i <= 4; ++i) {
+        // A new run to the end of the list: only its first is named, then the page speaks.
+        for (int i = 4; i <= 6; ++i) {
             f->engine->fail(QStringLiteral("gone"), PlaybackFailure::NotFound);
             AudioFixture::settle();
         }
         QVERIFY(hub->queueUnplayable());
         QCOMPARE(hub->queueFailure(), PlaybackFailure::NotFound);
-        QCOMPARE(getIt().get<Notices>().take().size(), 3);
+        QCOMPARE(notices.take(), QStringList{QStringLiteral("无法播放：第4讲")});
 
         const qsizetype loads = f->engine->loads.size();
         hub->retry();
