@@ -71,6 +71,34 @@ std::optional<MediaItem> entryFrom(const QJsonValue &value)
     return item;
 }
 
+// The place within the current entry, as the place file holds it.
+QByteArray placeJson(const QString &entry, qint64 positionMs)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("entry"), entry}, {QStringLiteral("positionMs"), positionMs}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// Writes the file whole or not at all.
+void writeWhole(const QString &path, const QByteArray &contents, const char *what)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0 || !file.commit())
+        qCWarning(lcAudio).noquote() << what << "cannot be saved to" << path << ":" << file.errorString();
+}
+
+// The place kept for the session's current entry since the session was written, if any.
+std::optional<qint64> keptPlace(const QString &path, const QString &entry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject place = QJsonDocument::fromJson(file.readAll()).object();
+    if (place.value(u"entry").toString() != entry || !place.value(u"positionMs").isDouble())
+        return std::nullopt;
+    return std::max<qint64>(0, place.value(u"positionMs").toInteger());
+}
+
 } // namespace
 
 SessionKeeper::SessionKeeper(BaseAudioHandler &handler, QString path, QObject *parent)
@@ -83,7 +111,7 @@ SessionKeeper::SessionKeeper(BaseAudioHandler &handler, QString path, QObject *p
     m_soon.setInterval(kGatherMs);
     connect(&m_soon, &QTimer::timeout, this, &SessionKeeper::save);
     m_whilePlaying.setInterval(kSaveWhilePlayingMs);
-    connect(&m_whilePlaying, &QTimer::timeout, this, &SessionKeeper::save);
+    connect(&m_whilePlaying, &QTimer::timeout, this, &SessionKeeper::savePlace);
 }
 
 SessionKeeper::~SessionKeeper()
@@ -143,13 +171,18 @@ std::optional<SessionKeeper::Session> SessionKeeper::fromJson(const QByteArray &
 QCoro::Task<> SessionKeeper::restore()
 {
     const QString path = m_path;
-    auto reading = QtConcurrent::run(&m_writer, [path]() -> std::pair<bool, std::optional<Session>> {
+    const QString place = placePath();
+    auto reading = QtConcurrent::run(&m_writer, [path, place]() -> std::pair<bool, std::optional<Session>> {
         QFile file(path);
         if (!file.exists())
             return {true, std::nullopt};
         if (!file.open(QIODevice::ReadOnly))
             return {false, std::nullopt};
         std::optional<Session> session = fromJson(file.readAll());
+        if (session && session->current >= 0) {
+            if (const auto kept = keptPlace(place, session->queue.at(session->current).id))
+                session->positionMs = *kept;
+        }
         return {session.has_value(), session};
     });
     const auto [readable, session] = co_await reading;
@@ -244,11 +277,25 @@ void SessionKeeper::save()
     // The values are copied here (the queue's items are shared, not copied); the
     // file is made on the writer's thread.
     const QString path = m_path;
-    QtConcurrent::run(&m_writer, [path, session = current()] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(toJson(session)) < 0 || !file.commit())
-            qCWarning(lcAudio).noquote() << "the listening session cannot be saved to" << path << ":" << file.errorString();
+    const QString place = placePath();
+    QtConcurrent::run(&m_writer, [path, place, session = current()] {
+        writeWhole(path, toJson(session), "the listening session");
+        // The session's own place now counts; an older place file must not.
+        const QString entry = session.current >= 0 ? session.queue.at(session.current).id : QString();
+        writeWhole(place, placeJson(entry, session.positionMs), "the place in the recording");
+    }).then(this, [this] { emit saved(); });
+}
+
+void SessionKeeper::savePlace()
+{
+    if (m_closed)
+        return;
+    const std::optional<MediaItem> &item = m_handler.mediaItem.value();
+    if (!item)
+        return;
+    const QString place = placePath();
+    QtConcurrent::run(&m_writer, [place, contents = placeJson(item->id, m_handler.playbackState.value().currentPositionMs())] {
+        writeWhole(place, contents, "the place in the recording");
     }).then(this, [this] { emit saved(); });
 }
 

@@ -17,8 +17,11 @@ class BaseAudioHandler;
 // data folder, written whole each time (never half), off the interface thread.
 //
 // Saved when it changes: at each change of entry, queue or setting, at a pause,
-// every 5 s at most while playing, and at quit. A file that is missing starts an
-// empty session; one that cannot be read is kept beside it as "<name>.bad".
+// and at quit. While playing, the place within the entry is kept every 5 s in a
+// small file of its own ("<name>.place"), so a long queue is not written again
+// each time; it counts when it names the session's current entry. A session file
+// that is missing starts an empty session; one that cannot be read is kept beside
+// it as "<name>.bad".
 class SessionKeeper : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,8 @@ private:
     Session current() const;
     void scheduleSave();
     void save();
+    void savePlace();
+    QString placePath() const { return m_path + QStringLiteral(".place"); }
 
     BaseAudioHandler &m_handler;
     QString m_path;

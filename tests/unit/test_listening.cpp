@@ -20,6 +20,14 @@ class TestListening : public QObject
     QTemporaryDir dir;
 
     QString sessionPath() const { return dir.filePath(QStringLiteral("session.json")); }
+    QString placePath() const { return sessionPath() + QStringLiteral(".place"); }
+
+    static void write(const QString &path, const QByteArray &contents)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
 
     void playList(int count, int start)
     {
@@ -41,6 +49,7 @@ private slots:
         f.reset();
         QFile::remove(sessionPath());
         QFile::remove(sessionPath() + QStringLiteral(".bad"));
+        QFile::remove(placePath());
     }
 
     // Played, set up and saved in one run; put back in the next: the same entry,
@@ -128,6 +137,47 @@ private slots:
         QVERIFY(!SessionKeeper::fromJson(R"({"format":1,"queue":[{"title":"no url"}],"current":0})"));
         QVERIFY(!SessionKeeper::fromJson(R"({"format":1,"queue":[],"current":3})"));
         QCOMPARE(SessionKeeper::fromJson(R"({"format":1,"queue":[],"current":-1,"speed":9,"volume":-1})")->speed, 2.0);
+    }
+
+    // While playing, the place within the entry is kept in a small file of its own
+    // (a long queue is not written again every few seconds). It counts only for the
+    // entry it names.
+    void placeKeptApartCountsForItsEntry_data()
+    {
+        QTest::addColumn<QByteArray>("place");
+        QTest::addColumn<int>("startMs");
+        QTest::newRow("the current entry") << QByteArray(R"({"entry":"2","positionMs":45000})") << 45'000;
+        QTest::newRow("another entry") << QByteArray(R"({"entry":"1","positionMs":45000})") << 20'000;
+        QTest::newRow("damaged") << QByteArray("{\"entry\":\"2\",\"posit") << 20'000;
+        QTest::newRow("no place") << QByteArray() << 20'000;
+    }
+
+    void placeKeptApartCountsForItsEntry()
+    {
+        QFETCH(QByteArray, place);
+        QFETCH(int, startMs);
+        SessionKeeper::Session session;
+        session.queue = AudioFixture::items(3);
+        session.current = 1;
+        session.positionMs = 20'000;
+        write(sessionPath(), SessionKeeper::toJson(session));
+        if (!place.isEmpty())
+            write(placePath(), place);
+        SessionKeeper keeper(*f->handler, sessionPath());
+        awaitTask(keeper.restore());
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
+        QCOMPARE(f->engine->loads.last().startMs, startMs);
+
+        // A whole save makes the session's own place the one that counts.
+        f->engine->finishLoading(60'000);
+        AudioFixture::settle();
+        keeper.saveNow();
+        QFile kept(placePath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QJsonObject written = QJsonDocument::fromJson(kept.readAll()).object();
+        QCOMPARE(written.value(u"entry").toString(), QStringLiteral("2"));
+        QCOMPARE(written.value(u"positionMs").toInteger(), startMs);
     }
 
     // The pause lands within a tick of its time and keeps the place.
