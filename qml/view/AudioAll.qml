@@ -35,8 +35,7 @@ Item {
             return
         }
         Router.push("/mainPlayerPlaying")
-        const queue = audioCatalogue.playQueue(row)
-        PlayRequests.playerPlayProcessDebounce(queue.trackMaps, queue.start)
+        PlayRequests.playQueueOf(audioCatalogue, row)
     }
 
     ColumnLayout {

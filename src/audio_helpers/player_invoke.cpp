@@ -1,6 +1,8 @@
 #include "audio_helpers/player_invoke.h"
 #include "audio_helpers/page_manager.h"
 #include "common/async.h"
+#include "common/log.h"
+#include "common/play_queue_source.h"
 #include "common/service_locator.h"
 #include "platform/playback_engine_factory.h"
 
@@ -63,6 +65,19 @@ void PlayRequests::playerPlayProcessDebounce(const QVariantList &trackMaps, int 
     m_trackMaps = trackMaps;
     m_index = index;
     m_timer.start();
+}
+
+void PlayRequests::playQueueOf(QObject *list, int row)
+{
+    const auto *source = qobject_cast<PlayQueueSource *>(list);
+    if (!source) {
+        qCWarning(lcAudio) << "a play request from" << list << "which is not a list of recordings";
+        return;
+    }
+    const QVariantMap queue = source->playQueue(row);
+    if (queue.isEmpty())
+        return;
+    playerPlayProcessDebounce(queue.value(QStringLiteral("trackMaps")).toList(), queue.value(QStringLiteral("start")).toInt());
 }
 
 void PlayRequests::setDebounceInterval(int ms)

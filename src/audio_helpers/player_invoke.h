@@ -47,6 +47,9 @@ public:
     static PlayRequests *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void playerPlayProcessDebounce(const QVariantList &trackMaps, int index);
+    // The same for a tap on a row of a list that is a PlayQueueSource: the queue is
+    // taken from the list here, in C++.
+    Q_INVOKABLE void playQueueOf(QObject *list, int row);
 
     int debounceInterval() const { return m_timer.interval(); }
     void setDebounceInterval(int ms);

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_availability.h"
 #include "catalogue/value_filter.h"
 #include "common/catalogue_rows.h"
+#include "common/play_queue_source.h"
 #include "common/row.h"
 
 #include <QAbstractListModel>
@@ -13,9 +14,10 @@
 // The state of a catalogue screen (audio or video): every row of the last load,
 // the rows shown under the speaker and year choices, and the two value lists.
 // The model's rows are the shown ones; it never holds a QObject per row.
-class CatalogueList : public QAbstractListModel
+class CatalogueList : public QAbstractListModel, public PlayQueueSource
 {
     Q_OBJECT
+    Q_INTERFACES(PlayQueueSource)
     QML_ELEMENT
     // "video" or "video_audio"; read by the next load.
     Q_PROPERTY(QString table READ table WRITE setTable NOTIFY tableChanged)
@@ -89,11 +91,9 @@ public:
     // A video tile's record of the shown row: id (as text), number, year, title,
     // speaker, attribution, thumbnail; a missing value reads as the empty text.
     Q_INVOKABLE QVariantMap videoAt(int row) const;
-    // A tap's play request, built here so a long list never crosses into JavaScript
-    // twice: {"trackMaps": the track maps of the playable shown rows, in list order,
-    // "start": the tapped row's position among them}. Empty when the tapped row
-    // cannot be played.
-    Q_INVOKABLE QVariantMap playQueue(int row) const;
+    // A tap's play request (see PlayQueueSource): the track maps of the playable
+    // shown rows, in list order, and the tapped row's position among them.
+    Q_INVOKABLE QVariantMap playQueue(int row) const override;
 
     QCoro::Task<> fetch();
     // The reload after the start-up download replaced the table: the rows the user
