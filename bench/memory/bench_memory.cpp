@@ -2,7 +2,7 @@
 // server given, driven by the program through a user's afternoon: the live list, the
 // video grid, the audio list, a recording played on the now-playing page, then back
 // on the audio list with the mini player. Prints the resident memory (VmRSS) at each
-// step and the process's peak.
+// step, the interface thread's longest stall during it, and the process's peak.
 //   bench_memory CATALOGUE_URL [SECONDS_PER_STEP=10]
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
@@ -14,6 +14,7 @@
 #include "common/service_locator.h"
 #include "net/catalogue_sync.h"
 #include "platform/platform_services.h"
+#include "stall_meter.h"
 #include "wait_for.h"
 
 #include <QFile>
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
         {"audio list with the mini player", [&] { return tapNamed(*window, QStringLiteral("closeButton")); }},
     };
     int exitCode = 0;
+    StallMeter stalls;
     auto next = std::make_shared<std::function<void(int)>>();
     *next = [&, next](int at) {
         if (at == steps.size()) {
@@ -110,11 +112,13 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(exitCode);
             return;
         }
+        stalls.start();
         if (!steps.at(at).act()) {
             std::fprintf(stderr, "step \"%s\": nothing to act on\n", steps.at(at).name);
             exitCode = 1;
         }
         QTimer::singleShot(stepMs, [&, next, at] {
+            std::printf("stall %s: %.1f\n", steps.at(at).name, stalls.longestMs());
             std::printf("step %s: %ld\n", steps.at(at).name, statusKiB("VmRSS:"));
             std::fflush(stdout);
             (*next)(at + 1);

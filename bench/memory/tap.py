@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""A tap on a long audio list: the app's memory and its interface thread's longest
+stall when a row of a list of ROWS recordings is tapped (the whole list becomes the
+queue), against the same tap on a list of 100 recordings, in the same run. The
+recordings are one real file on the demo server, so each entry can play.
+
+    DISPLAY=:N bench/memory/tap.py [ROWS=100000] [RUNS=3]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+build = os.path.join(root, "build")
+sys.path.insert(0, os.path.join(root, "bench", "support"))
+from against_mpv import demo_catalogue  # noqa: E402
+from catalogue_home import CatalogueServer, items  # noqa: E402
+
+rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+REFERENCE_ROWS = 100
+SECONDS = 10
+subprocess.run(["cmake", "--build", build, "--target", "bench_memory"], check=True, stdout=subprocess.DEVNULL)
+
+
+def tap(demo, count):
+    """(MiB the tap adds, longest stall in ms during the tap's step) for a list of `count`."""
+    recordings = items("audio", count)
+    for item in recordings:
+        item["url"] = f"{demo}/media/audio/lin-muhua/2021-01.mp3?{item['id']}"
+    with CatalogueServer() as server, tempfile.TemporaryDirectory() as home:
+        server.catalogue("live", items("live", 20))
+        server.catalogue("video", items("video", 40))
+        server.catalogue("audio", recordings)
+        env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
+        out = subprocess.run([os.path.join(build, "bench", "bench_memory"), server.url, str(SECONDS)], env=env,
+                             capture_output=True, text=True, timeout=600).stdout
+    values = {}
+    for line in out.splitlines():
+        kind, _, rest = line.partition(" ")
+        name, _, value = rest.rpartition(": ")
+        values[(kind, name)] = float(value)
+    added = (values[("step", "now playing")] - values[("step", "audio list")]) / 1024
+    return added, values[("stall", "now playing")]
+
+
+with demo_catalogue(18792) as demo:
+    long, short = [], []
+    for _ in range(runs):
+        long.append(tap(demo, rows))
+        short.append(tap(demo, REFERENCE_ROWS))
+
+med = lambda pairs, i: statistics.median(p[i] for p in pairs)  # noqa: E731
+print(f"runs: {runs}, medians")
+for label, pairs in ((f"{rows} rows", long), (f"{REFERENCE_ROWS} rows", short)):
+    print(f"{label}: the tap adds {med(pairs, 0):.1f} MiB; longest interface stall {med(pairs, 1):.0f} ms")
+print(f"ratio: memory {med(long, 0) / med(short, 0):.1f}, stall {med(long, 1) / med(short, 1):.1f}")
