@@ -4,7 +4,7 @@ stall when a row of a list of ROWS recordings is tapped (the whole list becomes 
 queue), against the same tap on a list of 100 recordings, in the same run. The
 recordings are one real file on the demo server, so each entry can play.
 
-    DISPLAY=:N bench/memory/tap.py [ROWS=100000] [RUNS=3]
+    DISPLAY=:N bench/memory/tap.py [ROWS=100000] [RUNS=3] [SECONDS_PER_STEP=10]
 """
 import os
 import statistics
@@ -21,7 +21,7 @@ from catalogue_home import CatalogueServer, items  # noqa: E402
 rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 REFERENCE_ROWS = 100
-SECONDS = 10
+SECONDS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 subprocess.run(["cmake", "--build", build, "--target", "bench_memory"], check=True, stdout=subprocess.DEVNULL)
 
 
@@ -35,8 +35,12 @@ def tap(demo, count):
         server.catalogue("video", items("video", 40))
         server.catalogue("audio", recordings)
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-        out = subprocess.run([os.path.join(build, "bench", "bench_memory"), server.url, str(SECONDS)], env=env,
-                             capture_output=True, text=True, timeout=600).stdout
+        done = subprocess.run([os.path.join(build, "bench", "bench_memory"), server.url, str(SECONDS)], env=env,
+                              capture_output=True, text=True, timeout=600)
+    if done.returncode != 0:
+        # Each step has SECONDS: a list that has not loaded by the tap leaves nothing to tap.
+        sys.exit(f"bench_memory failed with {count} rows: {done.stderr.strip().splitlines()[-1:]}")
+    out = done.stdout
     values = {}
     for line in out.splitlines():
         kind, _, rest = line.partition(" ")
