@@ -374,8 +374,7 @@ QVariant PageManager::currentSongValue() const
 
 void PageManager::setPlaylist(QList<MediaItem> items)
 {
-    m_playlist = std::move(items);
-    m_queueModel.setItems(m_playlist);
+    m_queueModel.setItems(items);
     emit playlistChanged();
 }
 

@@ -97,7 +97,7 @@ public:
     // The observable values.
     const std::optional<MediaItem> &currentSongNotifier() const { return m_currentSong; }
     ProcessingState processingStateNotifier() const { return m_processingState; }
-    const QList<MediaItem> &playlistNotifier() const { return m_playlist; }
+    const QList<MediaItem> &playlistNotifier() const { return m_queueModel.items(); }
     const ProgressBarState &progressNotifier() const { return m_progress; }
     RepeatState repeatButtonNotifier() const { return m_repeat; }
     bool isFirstSong() const { return m_isFirstSong; }
@@ -157,15 +157,14 @@ private:
     void setPlaying(bool value);
 
     QVariant currentSongValue() const;
-    int playlistLength() const { return int(m_playlist.size()); }
+    int playlistLength() const { return int(m_queueModel.items().size()); }
     qreal progressCurrent() const { return qreal(m_progress.current); }
     qreal progressBuffered() const { return qreal(m_progress.buffered); }
     qreal progressTotal() const { return qreal(m_progress.total); }
 
     std::optional<MediaItem> m_currentSong;
     ProcessingState m_processingState = ProcessingState::Idle;
-    QList<MediaItem> m_playlist;
-    QueueModel m_queueModel;
+    QueueModel m_queueModel; // holds the playlist the hub shows
     int m_queuePosition = -1;
     ProgressBarState m_progress;
     RepeatState m_repeat = RepeatState::None;
