@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <utility>
 
 // One rule for the values compared by equality: store and notify only on a change.
 namespace {
@@ -338,28 +339,55 @@ QCoro::QmlTask PageManager::stopFromQml()
     return QmlTasks::toQml(stop());
 }
 
-MediaItem PageManager::mediaItemFromTrackMap(const QVariantMap &track)
+namespace {
+
+// Either form of a track: both read a value by its key, invalid when missing.
+template<class Track>
+MediaItem mediaItemFromTrack(const Track &track)
 {
+    auto value = [&track](const char *key) { return track.value(QString::fromLatin1(key)); };
     MediaItem item;
-    item.id = track.value(QStringLiteral("id")).toString();
-    item.title = track.value(QStringLiteral("title")).toString();
-    item.album = track.value(QStringLiteral("album")).toString();
-    item.artist = track.value(QStringLiteral("artist")).toString();
-    item.artUri = QUrl(track.value(QStringLiteral("artUri")).toString());
+    item.id = value("id").toString();
+    item.title = value("title").toString();
+    item.album = value("album").toString();
+    item.artist = value("artist").toString();
+    item.artUri = QUrl(value("artUri").toString());
     item.playable = true;
     for (const char *key : {"url", "number", "attribution", "license"})
-        item.extras.insert(QLatin1String(key), track.value(QLatin1String(key)));
+        item.extras.insert(QLatin1String(key), value(key));
     return item;
+}
+
+} // namespace
+
+MediaItem PageManager::mediaItemFromTrackMap(const QVariantMap &track)
+{
+    return mediaItemFromTrack(track);
+}
+
+MediaItem PageManager::mediaItemFromTrackRow(const Row &track)
+{
+    return mediaItemFromTrack(track);
+}
+
+QList<MediaItem> PageManager::mediaItemsFromTrackMaps(const QVariantList &tracks)
+{
+    QList<MediaItem> items;
+    items.reserve(tracks.size());
+    for (const QVariant &track : tracks)
+        items.append(mediaItemFromTrackMap(track.toMap()));
+    return items;
 }
 
 QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList trackMaps, int startIndex)
 {
-    m_skippedInRun = 0; // a new queue: what the last one skipped is past
+    auto loading = loadPlaylistAndSet(mediaItemsFromTrackMaps(std::exchange(trackMaps, {})), startIndex);
+    co_await loading;
+}
 
-    QList<MediaItem> items;
-    items.reserve(trackMaps.size());
-    for (const QVariant &track : trackMaps)
-        items.append(mediaItemFromTrackMap(track.toMap()));
+QCoro::Task<> PageManager::loadPlaylistAndSet(QList<MediaItem> items, int startIndex)
+{
+    m_skippedInRun = 0; // a new queue: what the last one skipped is past
     auto loading = _audioHandler->setNewPlaylist(std::move(items), startIndex);
     co_await loading;
 }

@@ -4,6 +4,7 @@
 #include "audio_helpers/queue_model.h"
 #include "media/media_item.h"
 #include "media/playback_state.h"
+#include "common/row.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
@@ -90,9 +91,14 @@ public:
     QCoro::Task<> setShuffleMode(ShuffleMode mode);
     QCoro::Task<> stop();
     QCoro::Task<> loadPlaylistAndSet(QVariantList trackMaps, int startIndex);
+    QCoro::Task<> loadPlaylistAndSet(QList<MediaItem> items, int startIndex);
     Q_INVOKABLE QCoro::QmlTask stopFromQml();
 
+    // A queue entry from a track's id, title, album, artist, artUri, url, number,
+    // attribution and license, given as a map (from QML) or a row (from a list).
     static MediaItem mediaItemFromTrackMap(const QVariantMap &track);
+    static MediaItem mediaItemFromTrackRow(const Row &track);
+    static QList<MediaItem> mediaItemsFromTrackMaps(const QVariantList &tracks);
 
     // The observable values.
     const std::optional<MediaItem> &currentSongNotifier() const { return m_currentSong; }

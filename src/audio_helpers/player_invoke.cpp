@@ -7,6 +7,7 @@
 #include "platform/playback_engine_factory.h"
 
 #include <QJSEngine>
+#include <utility>
 
 void playerPlayProcessDebounce(QVariantList trackMaps, int index)
 {
@@ -22,13 +23,19 @@ PageManager &PlayerInvoke::pageManager()
 
 QCoro::Task<> PlayerInvoke::init(int index, QVariantList trackMaps)
 {
+    auto request = init(index, PageManager::mediaItemsFromTrackMaps(std::exchange(trackMaps, {})));
+    co_await request;
+}
+
+QCoro::Task<> PlayerInvoke::init(int index, QList<MediaItem> items)
+{
     PageManager &manager = pageManager();
     const bool shuffleWasOn = manager.isShuffleModeEnabled();
     auto stopping = manager.stop();
     co_await stopping;
     auto shuffleOff = manager.setShuffleMode(ShuffleMode::None);
     co_await shuffleOff;
-    auto loading = manager.loadPlaylistAndSet(std::move(trackMaps), index < 0 ? 0 : index);
+    auto loading = manager.loadPlaylistAndSet(std::move(items), index < 0 ? 0 : index);
     co_await loading;
     auto playing = manager.playAS();
     co_await playing;
@@ -59,12 +66,7 @@ PlayRequests *PlayRequests::create(QQmlEngine *, QJSEngine *)
 
 void PlayRequests::playerPlayProcessDebounce(const QVariantList &trackMaps, int index)
 {
-    // The player opens while the request waits out its debounce.
-    if (getIt().isRegistered<PlaybackEngineFactory>())
-        getIt().get<PlaybackEngineFactory>().preload();
-    m_trackMaps = trackMaps;
-    m_index = index;
-    m_timer.start();
+    wait(PageManager::mediaItemsFromTrackMaps(trackMaps), index);
 }
 
 void PlayRequests::playQueueOf(QObject *list, int row)
@@ -74,10 +76,21 @@ void PlayRequests::playQueueOf(QObject *list, int row)
         qCWarning(lcAudio) << "a play request from" << list << "which is not a list of recordings";
         return;
     }
-    const QVariantMap queue = source->playQueue(row);
-    if (queue.isEmpty())
-        return;
-    playerPlayProcessDebounce(queue.value(QStringLiteral("trackMaps")).toList(), queue.value(QStringLiteral("start")).toInt());
+    QList<MediaItem> items;
+    const std::optional<int> start
+        = source->queueFrom(row, [&items](const Row &track) { items.append(PageManager::mediaItemFromTrackRow(track)); });
+    if (start)
+        wait(std::move(items), *start);
+}
+
+void PlayRequests::wait(QList<MediaItem> items, int index)
+{
+    // The player opens while the request waits out its debounce.
+    if (getIt().isRegistered<PlaybackEngineFactory>())
+        getIt().get<PlaybackEngineFactory>().preload();
+    m_items = std::move(items);
+    m_index = index;
+    m_timer.start();
 }
 
 void PlayRequests::setDebounceInterval(int ms)
@@ -90,5 +103,5 @@ void PlayRequests::setDebounceInterval(int ms)
 
 void PlayRequests::carryOut()
 {
-    startDetached(PlayerInvoke::init(m_index, std::exchange(m_trackMaps, {})), QStringLiteral("the play request"));
+    startDetached(PlayerInvoke::init(m_index, std::exchange(m_items, {})), QStringLiteral("the play request"));
 }

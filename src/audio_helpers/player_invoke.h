@@ -7,6 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+#include "media/media_item.h"
+
 class PageManager;
 class QJSEngine;
 class QQmlEngine;
@@ -21,6 +23,7 @@ class PlayerInvoke
 {
 public:
     static QCoro::Task<> init(int index, QVariantList trackMaps);
+    static QCoro::Task<> init(int index, QList<MediaItem> items);
 
 private:
     static PageManager &pageManager();
@@ -60,11 +63,13 @@ signals:
 
 private:
     PlayRequests();
+    void wait(QList<MediaItem> items, int index);
     void carryOut();
 
     // One timer, restarted by every request: a request it replaces can never fire,
     // even one already due in the same pass of the event loop.
     QTimer m_timer;
-    QVariantList m_trackMaps;
+    // The waiting request's queue, already in the player's form.
+    QList<MediaItem> m_items;
     int m_index = 0;
 };

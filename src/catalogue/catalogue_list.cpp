@@ -333,22 +333,24 @@ bool CatalogueList::isPlayable(int row) const
     return isWebAddress(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
 }
 
-QVariantMap CatalogueList::playQueue(int row) const
+std::optional<int> CatalogueList::queueFrom(int row, const std::function<void(const Row &)> &take) const
 {
     if (!isPlayable(row))
-        return {};
+        return std::nullopt;
     const ValueColumn &urls = m_rows.column(CatalogueRows::Url);
     const int shown = rowCount();
-    QVariantList maps;
+    int queued = 0;
     int start = 0;
     for (int r = 0; r < shown; ++r) {
         const int i = fullIndex(r);
         if (r == row)
-            start = int(maps.size());
-        if (isWebAddress(urls.text(i)))
-            maps.append(trackMap(i));
+            start = queued;
+        if (isWebAddress(urls.text(i))) {
+            take(Row(trackMapKeys(), trackMapValues(i)));
+            ++queued;
+        }
     }
-    return {{QStringLiteral("trackMaps"), maps}, {QStringLiteral("start"), start}};
+    return start;
 }
 
 AudioCatalogue::AudioCatalogue(QObject *parent)

@@ -91,9 +91,9 @@ public:
     // A video tile's record of the shown row: id (as text), number, year, title,
     // speaker, attribution, thumbnail; a missing value reads as the empty text.
     Q_INVOKABLE QVariantMap videoAt(int row) const;
-    // A tap's play request (see PlayQueueSource): the track maps of the playable
-    // shown rows, in list order, and the tapped row's position among them.
-    Q_INVOKABLE QVariantMap playQueue(int row) const override;
+    // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
+    // in list order; the tapped row's place among them.
+    std::optional<int> queueFrom(int row, const std::function<void(const Row &)> &take) const override;
 
     QCoro::Task<> fetch();
     // The reload after the start-up download replaced the table: the rows the user

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+#include "common/row.h"
 
 // A list whose rows can be played as a queue: what a tap on a row hands to the
 // player. The screens pass the list itself, so a queue of many rows goes from one
@@ -10,9 +13,12 @@ class PlayQueueSource
 {
 public:
     virtual ~PlayQueueSource() = default;
-    // {"trackMaps": the rows to queue as track maps, "start": the tapped row's place
-    // among them}; empty when the row cannot be played.
-    virtual QVariantMap playQueue(int row) const = 0;
+    // Hands the playable rows, in list order, to `take` one at a time as track rows
+    // (id, title, album, artist, artUri, attribution, license, number, url), so the
+    // taker can turn each into its own form before the next is made: a long queue
+    // is never held in two forms at once. Returns the tapped row's place among
+    // them; nothing, with nothing handed over, when that row cannot be played.
+    virtual std::optional<int> queueFrom(int row, const std::function<void(const Row &)> &take) const = 0;
 };
 
 #define PlayQueueSource_iid "org.quilmer.PlayQueueSource"

@@ -177,18 +177,26 @@ private slots:
     {
         AudioCatalogue list;
         awaitTask(list.fetch()); // ids 1..5: 2 is ftp, 5 has no address
-        const QVariantMap request = list.playQueue(2);
+        auto queueFrom = [&list](int row) {
+            QList<Row> tracks;
+            const std::optional<int> start = list.queueFrom(row, [&tracks](const Row &track) { tracks.append(track); });
+            return std::pair(start, tracks);
+        };
+        const auto [start, tracks] = queueFrom(2);
         QList<QString> ids;
-        for (const QVariant &map : request.value(QStringLiteral("trackMaps")).toList())
-            ids.append(map.toMap().value(QStringLiteral("id")).toString());
+        for (const Row &track : tracks)
+            ids.append(track.text(u"id"));
         QCOMPARE(ids, (QList<QString>{"1", "3", "4"}));
-        QCOMPARE(request.value(QStringLiteral("start")).toInt(), 1);
-        QCOMPARE(request.value(QStringLiteral("trackMaps")).toList().at(1).toMap(), list.trackMaps().at(2).toMap());
-        QVERIFY(list.playQueue(1).isEmpty());
+        QCOMPARE(start, 1);
+        QCOMPARE(tracks.at(1).toVariantMap(), list.trackMaps().at(2).toMap());
+        const auto [none, nothing] = queueFrom(1);
+        QVERIFY(!none);
+        QVERIFY(nothing.isEmpty());
 
         list._loadYear(QStringLiteral("2019")); // only id 4
-        QCOMPARE(list.playQueue(0).value(QStringLiteral("start")).toInt(), 0);
-        QCOMPARE(list.playQueue(0).value(QStringLiteral("trackMaps")).toList().size(), 1);
+        const auto [only, one] = queueFrom(0);
+        QCOMPARE(only, 0);
+        QCOMPARE(one.size(), 1);
     }
 
     // Filters take the changed attribute from the argument and the other from the
