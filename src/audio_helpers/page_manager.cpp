@@ -345,16 +345,15 @@ namespace {
 template<class Track>
 MediaItem mediaItemFromTrack(const Track &track)
 {
-    auto value = [&track](const char *key) { return track.value(QString::fromLatin1(key)); };
     MediaItem item;
-    item.id = value("id").toString();
-    item.title = value("title").toString();
-    item.album = value("album").toString();
-    item.artist = value("artist").toString();
-    item.artUri = QUrl(value("artUri").toString());
+    item.id = track.value(QStringLiteral("id")).toString();
+    item.title = track.value(QStringLiteral("title")).toString();
+    item.album = track.value(QStringLiteral("album")).toString();
+    item.artist = track.value(QStringLiteral("artist")).toString();
+    item.artUri = QUrl(track.value(QStringLiteral("artUri")).toString());
     item.playable = true;
-    for (const char *key : {"url", "number", "attribution", "license"})
-        item.extras.insert(QLatin1String(key), value(key));
+    for (const QString &key : MediaItem::extraKeys())
+        item.extras.insert(key, track.value(key));
     return item;
 }
 

@@ -66,8 +66,8 @@ std::optional<MediaItem> entryFrom(const QJsonValue &value)
     item.album = entry.value(u"album").toString();
     item.artist = entry.value(u"artist").toString();
     item.artUri = QUrl(entry.value(u"artUri").toString());
-    for (const char *key : {"url", "number", "attribution", "license"})
-        item.extras.insert(QLatin1String(key), entry.value(QLatin1String(key)).toVariant());
+    for (const QString &key : MediaItem::extraKeys())
+        item.extras.insert(key, entry.value(key).toVariant());
     return item;
 }
 

@@ -12,3 +12,10 @@ QVariantMap MediaItem::toVariantMap() const
         {QStringLiteral("extras"), extras},
     };
 }
+
+const QStringList &MediaItem::extraKeys()
+{
+    static const QStringList keys{QStringLiteral("url"), QStringLiteral("number"), QStringLiteral("attribution"),
+                                  QStringLiteral("license")};
+    return keys;
+}

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <optional>
@@ -19,6 +20,10 @@ struct MediaItem
     bool playable = true;
     // "url" (required: the address to play), "number", "attribution", "license"
     QVariantMap extras;
+
+    // Those four keys, made once: an entry's map shares them instead of holding
+    // copies of its own (a queue holds an entry per recording).
+    static const QStringList &extraKeys();
 
     MediaItem withDuration(std::optional<qint64> duration) const
     {
