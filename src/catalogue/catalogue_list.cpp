@@ -262,12 +262,12 @@ Row CatalogueList::shownRow(int row) const
     return m_rows.row(fullIndex(row));
 }
 
-QVariantList CatalogueList::trackMapValues(int i) const
+Row CatalogueList::trackRow(int i) const
 {
     using C = CatalogueRows::Column;
     static const QString album = QStringLiteral("All");
     auto text = [&](C c) { return m_rows.column(c).text(i); };
-    return {
+    return Row(trackMapKeys(), {
         QString::number(m_rows.ids.at(i)),
         text(C::Title),
         album,
@@ -277,17 +277,7 @@ QVariantList CatalogueList::trackMapValues(int i) const
         text(C::License),
         valueOf(m_rows.column(C::Number), i), // unchanged: a missing number stays missing
         encodeUri(text(C::Url)),
-    };
-}
-
-QVariantMap CatalogueList::trackMap(int i) const
-{
-    const QStringList &keys = *trackMapKeys();
-    const QVariantList values = trackMapValues(i);
-    QVariantMap map;
-    for (qsizetype k = 0; k < keys.size(); ++k)
-        map.insert(keys.at(k), values.at(k));
-    return map;
+    });
 }
 
 QList<Row> CatalogueList::trackMapRows() const
@@ -296,7 +286,7 @@ QList<Row> CatalogueList::trackMapRows() const
     QList<Row> maps;
     maps.reserve(shown);
     for (int r = 0; r < shown; ++r)
-        maps.append(Row(trackMapKeys(), trackMapValues(fullIndex(r))));
+        maps.append(trackRow(fullIndex(r)));
     return maps;
 }
 
@@ -306,7 +296,7 @@ QVariantList CatalogueList::trackMaps() const
     QVariantList maps;
     maps.reserve(shown);
     for (int r = 0; r < shown; ++r)
-        maps.append(trackMap(fullIndex(r)));
+        maps.append(trackRow(fullIndex(r)).toVariantMap());
     return maps;
 }
 
@@ -346,7 +336,7 @@ std::optional<int> CatalogueList::queueFrom(int row, const std::function<void(co
         if (r == row)
             start = queued;
         if (isWebAddress(urls.text(i))) {
-            take(Row(trackMapKeys(), trackMapValues(i)));
+            take(trackRow(i));
             ++queued;
         }
     }

@@ -119,9 +119,9 @@ signals:
 
 private:
     int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
-    // The track map of row i of the full list: its values in the track map key order.
-    QVariantList trackMapValues(int i) const;
-    QVariantMap trackMap(int i) const;
+    // Row i of the full list as a track (keys id, title, album, artist, artUri,
+    // attribution, license, number, url).
+    Row trackRow(int i) const;
     void show(std::optional<QList<int>> shown);
     // The rows these choices and the search let through (std::nullopt: every row).
     std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;
