@@ -16,16 +16,13 @@ import subprocess
 import sys
 import tempfile
 
-root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-build = os.path.join(root, "build")
-sys.path.insert(0, os.path.join(root, "bench", "support"))
-from against_mpv import demo_catalogue  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
 from resident import resident_after  # noqa: E402
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
 seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 port = 18787
-subprocess.run(["cmake", "--build", build, "--target", "bench_memory", "bench_bare_window"], check=True,
-               stdout=subprocess.DEVNULL)
+build("bench_memory", "bench_bare_window")
 
 
 def where(pid):
@@ -45,7 +42,7 @@ def where(pid):
 
 def app_run(home, url):
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    proc = subprocess.Popen([os.path.join(build, "bench", "bench_memory"), url, str(seconds)], env=env,
+    proc = subprocess.Popen([os.path.join(BUILD, "bench", "bench_memory"), url, str(seconds)], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     steps, groups = {}, None
     for line in proc.stdout:
@@ -74,7 +71,7 @@ with demo_catalogue(port) as url:
             with sqlite3.connect(os.path.join(home, "Documents", "live_db.db")) as db:
                 recording = db.execute("SELECT url FROM video_audio WHERE url LIKE 'http%' ORDER BY id LIMIT 1").fetchone()[0]
             quiet = dict(os.environ, HOME=tempfile.gettempdir())
-            bare.append(resident_after([os.path.join(build, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
+            bare.append(resident_after([os.path.join(BUILD, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
                                        quiet, 5))
             mpv.append(resident_after(["mpv", "--no-config", "--no-video", "--ao=null", "--loop-file=inf",
                                        "--really-quiet", recording], quiet, seconds))

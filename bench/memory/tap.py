@@ -12,17 +12,15 @@ import subprocess
 import sys
 import tempfile
 
-root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-build = os.path.join(root, "build")
-sys.path.insert(0, os.path.join(root, "bench", "support"))
-from against_mpv import demo_catalogue  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
 from catalogue_home import CatalogueServer, items  # noqa: E402
 
 rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 REFERENCE_ROWS = 100
 SECONDS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
-subprocess.run(["cmake", "--build", build, "--target", "bench_memory"], check=True, stdout=subprocess.DEVNULL)
+build("bench_memory")
 
 
 def tap(demo, count):
@@ -35,7 +33,7 @@ def tap(demo, count):
         server.catalogue("video", items("video", 40))
         server.catalogue("audio", recordings)
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-        done = subprocess.run([os.path.join(build, "bench", "bench_memory"), server.url, str(SECONDS)], env=env,
+        done = subprocess.run([os.path.join(BUILD, "bench", "bench_memory"), server.url, str(SECONDS)], env=env,
                               capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
         # Each step has SECONDS: a list that has not loaded by the tap leaves nothing to tap.

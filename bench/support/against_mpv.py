@@ -15,8 +15,8 @@ SAMPLE_S = 10
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def build(target):
-    subprocess.run(["cmake", "--build", BUILD, "--target", target], check=True, stdout=subprocess.DEVNULL)
+def build(*targets):
+    subprocess.run(["cmake", "--build", BUILD, "--target", *targets], check=True, stdout=subprocess.DEVNULL)
 
 
 @contextlib.contextmanager
