@@ -3,7 +3,10 @@
 demo catalogue (the live list, the video grid, the audio list, a recording played on
 the now-playing page, back on the audio list with the mini player), against the sum
 of a bare Qt Quick Controls window and the `mpv` command playing the same recording,
-in the same run, medians. At the "now playing" step, where the app's memory goes
+in the same run, medians. The two steps that play are also set against the bare
+window plus the `mpv` command playing the same queue (the list's recordings in its
+order, as the app goes on to the next when one ends), read at the same moments after
+the start as the app's steps. At the "now playing" step, where the app's memory goes
 (its mappings grouped: libraries by name, the heap, other anonymous memory).
 
     DISPLAY=:N bench/memory/run.py [RUNS=3] [SECONDS_PER_STEP=10]
@@ -18,7 +21,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
-from resident import resident_after  # noqa: E402
+from resident import resident_after, resident_at  # noqa: E402
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
 seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 port = 18787
@@ -60,6 +63,7 @@ def app_run(home, url):
 
 with demo_catalogue(port) as url:
     app, bare, mpv, groups = collections.defaultdict(list), [], [], []
+    queue_mpv = {"now playing": [], "audio list with the mini player": []}
     with tempfile.TemporaryDirectory() as home:
         for _ in range(runs):
             for d in os.listdir(home):
@@ -69,12 +73,18 @@ with demo_catalogue(port) as url:
                 app[step].append(kib)
             groups.append(g)
             with sqlite3.connect(os.path.join(home, "Documents", "live_db.db")) as db:
-                recording = db.execute("SELECT url FROM video_audio WHERE url LIKE 'http%' ORDER BY id LIMIT 1").fetchone()[0]
+                queue = [row[0] for row in db.execute(
+                    "SELECT url FROM video_audio WHERE url LIKE 'http%' ORDER BY rowid LIMIT 5")]
+            recording = queue[0]
             quiet = dict(os.environ, HOME=tempfile.gettempdir())
             bare.append(resident_after([os.path.join(BUILD, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
                                        quiet, 5))
             mpv.append(resident_after(["mpv", "--no-config", "--no-video", "--ao=null", "--loop-file=inf",
                                        "--really-quiet", recording], quiet, seconds))
+            for step, kib in zip(queue_mpv, resident_at(["mpv", "--no-config", "--no-video", "--ao=null",
+                                                         "--keep-open=yes", "--really-quiet", *queue],
+                                                        quiet, [seconds, 2 * seconds])):
+                queue_mpv[step].append(kib)
 
 mib = lambda kib: kib / 1024  # noqa: E731
 bare_m, mpv_m = mib(statistics.median(bare)), mib(statistics.median(mpv))
@@ -83,7 +93,11 @@ print(f"runs: {runs}, medians, {seconds} s per step")
 print(f"bare window {bare_m:.1f} MiB + mpv command {mpv_m:.1f} MiB = {reference:.1f} MiB")
 for step, values in app.items():
     m = mib(statistics.median(values))
-    print(f"{step}: {m:.1f} MiB, ratio to bare + mpv {m / reference:.2f}")
+    line = f"{step}: {m:.1f} MiB, ratio to bare + mpv {m / reference:.2f}"
+    if step in queue_mpv:
+        queue_m = mib(statistics.median(queue_mpv[step]))
+        line += f"; mpv on the same queue {queue_m:.1f} MiB, ratio to bare + it {m / (bare_m + queue_m):.2f}"
+    print(line)
 print("where the app's memory is while playing (median KiB over runs, top 15):")
 names = set().union(*groups)
 table = sorted(((statistics.median(g.get(n, 0) for g in groups), n) for n in names), reverse=True)
