@@ -3,6 +3,8 @@
 stall when a row of a list of ROWS recordings is tapped (the whole list becomes the
 queue), against the same tap on a list of 100 recordings, in the same run. The
 recordings are one real file on the demo server, so each entry can play.
+BENCH_MEMORY_BEFORE=path adds another tree's `bench_memory` (say, before a change)
+to the same run, its taps interleaved with these.
 
     DISPLAY=:N bench/memory/tap.py [ROWS=100000] [RUNS=3] [SECONDS_PER_STEP=10]
 """
@@ -23,7 +25,7 @@ SECONDS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 build("bench_memory")
 
 
-def tap(demo, count):
+def tap(demo, count, program):
     """(MiB the tap adds, longest stall in ms during the tap's step) for a list of `count`."""
     recordings = items("audio", count)
     for item in recordings:
@@ -33,7 +35,7 @@ def tap(demo, count):
         server.catalogue("video", items("video", 40))
         server.catalogue("audio", recordings)
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-        done = subprocess.run([os.path.join(BUILD, "bench", "bench_memory"), server.url, str(SECONDS)], env=env,
+        done = subprocess.run([program, server.url, str(SECONDS)], env=env,
                               capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
         # Each step has SECONDS: a list that has not loaded by the tap leaves nothing to tap.
@@ -48,14 +50,21 @@ def tap(demo, count):
     return added, values[("stall", "now playing")]
 
 
+programs = {"this tree": os.path.join(BUILD, "bench", "bench_memory")}
+if os.environ.get("BENCH_MEMORY_BEFORE"):
+    programs = {"before": os.environ["BENCH_MEMORY_BEFORE"], **programs}
 with demo_catalogue(18792) as demo:
-    long, short = [], []
+    taps = {(who, count): [] for who in programs for count in (rows, REFERENCE_ROWS)}
     for _ in range(runs):
-        long.append(tap(demo, rows))
-        short.append(tap(demo, REFERENCE_ROWS))
+        for who, program in programs.items():
+            for count in (rows, REFERENCE_ROWS):
+                taps[who, count].append(tap(demo, count, program))
 
 med = lambda pairs, i: statistics.median(p[i] for p in pairs)  # noqa: E731
 print(f"runs: {runs}, medians")
-for label, pairs in ((f"{rows} rows", long), (f"{REFERENCE_ROWS} rows", short)):
-    print(f"{label}: the tap adds {med(pairs, 0):.1f} MiB; longest interface stall {med(pairs, 1):.0f} ms")
-print(f"ratio: memory {med(long, 0) / med(short, 0):.1f}, stall {med(long, 1) / med(short, 1):.1f}")
+for who in programs:
+    long, short = taps[who, rows], taps[who, REFERENCE_ROWS]
+    for count, pairs in ((rows, long), (REFERENCE_ROWS, short)):
+        print(f"{who}, {count} rows: the tap adds {med(pairs, 0):.1f} MiB; "
+              f"longest interface stall {med(pairs, 1):.0f} ms")
+    print(f"{who}, ratio: memory {med(long, 0) / med(short, 0):.1f}, stall {med(long, 1) / med(short, 1):.1f}")

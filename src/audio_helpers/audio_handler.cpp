@@ -265,7 +265,7 @@ AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
     const QVariant url = item.extras.value(QStringLiteral("url"));
     if (url.typeId() != QMetaType::QString)
         throw std::invalid_argument("a queue item needs a text \"url\" extra");
-    return AudioSource{QUrl(url.toString()), QVariant::fromValue(item)};
+    return AudioSource{url.toString(), QVariant::fromValue(item)};
 }
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int startIndex)

@@ -393,7 +393,7 @@ void AudioPlayer::onEngineFailed(const QString &message, PlaybackFailure kind)
 {
     if (!m_engineActive)
         return;
-    qCWarning(lcAudio).noquote() << "Playback of" << m_sources.value(m_index.value_or(-1)).uri.toDisplayString()
+    qCWarning(lcAudio).noquote() << "Playback of" << m_sources.value(m_index.value_or(-1)).uri().toDisplayString()
                                  << "failed:" << message;
     const bool wasPlaying = m_playing;
     const int index = m_index.value_or(-1);
@@ -451,7 +451,7 @@ void AudioPlayer::loadCurrent(qint64 positionMs)
     m_engineState = ProcessingState::Loading;
     m_processingState = ProcessingState::Loading;
     m_resumePositionMs = positionMs;
-    m_engine->load(m_sources.at(*m_index).uri, positionMs);
+    m_engine->load(m_sources.at(*m_index).uri(), positionMs);
 }
 
 void AudioPlayer::seekCurrent(qint64 positionMs)

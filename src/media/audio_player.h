@@ -12,13 +12,30 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class AudioPlayerWaker;
 
 // One entry of the player's list: what to play, and what it stands for (the tag).
+// The address is kept as text and parsed when the entry is loaded: a queue holds an
+// entry per recording, and a parsed address for each (some 350 bytes) would be held
+// for nothing until it plays.
 struct AudioSource
 {
-    QUrl uri;
+    AudioSource() = default;
+    AudioSource(QString address, QVariant tag)
+        : address(std::move(address))
+        , tag(std::move(tag))
+    {
+    }
+    AudioSource(const QUrl &uri, QVariant tag)
+        : AudioSource(uri.toString(QUrl::FullyEncoded), std::move(tag))
+    {
+    }
+
+    QUrl uri() const { return QUrl(address); }
+
+    QString address;
     QVariant tag;
 };
 

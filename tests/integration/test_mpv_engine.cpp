@@ -469,13 +469,13 @@ private slots:
         QCOMPARE(player.currentIndex(), std::optional<int>(4));
         awaitTask(player.play());
         QTRY_VERIFY_WITH_TIMEOUT(player.position() > 300, kTimeoutMs);
-        QCOMPARE(opened.urls, QStringList{sources.at(4).uri.toString(QUrl::FullyEncoded)});
+        QCOMPARE(opened.urls, QStringList{sources.at(4).uri().toString(QUrl::FullyEncoded)});
 
         awaitTask(player.seekToNext());
         QCOMPARE(player.currentIndex(), std::optional<int>(5));
         QTRY_COMPARE_WITH_TIMEOUT(player.processingState(), ProcessingState::Ready, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(player.position() > 300, kTimeoutMs);
-        QCOMPARE(opened.urls.last(), sources.at(5).uri.toString(QUrl::FullyEncoded));
+        QCOMPARE(opened.urls.last(), sources.at(5).uri().toString(QUrl::FullyEncoded));
 
         // The end of the last item, with loop off, completes the list.
         awaitTask(player.seek(0, 9));
