@@ -150,6 +150,7 @@ Item {
                     anchors.fill: parent
                     source: root.song ? root.song.artUri : ""
                     radius: 25
+                    decodeSize: Qt.size(80, 80)
                 }
             }
             Column {

@@ -66,6 +66,12 @@ Page {
                     anchors.fill: parent
                     source: page.song ? page.song.artUri : ""
                     radius: 30
+                    // Twice its side in steps of 128 px: a catalogue's large picture is
+                    // not held at full size, and a resize decodes it again only now and then.
+                    decodeSize: {
+                        const side = Math.ceil(width * 2 / 128) * 128
+                        return side > 0 ? Qt.size(side, side) : Qt.size(-1, -1)
+                    }
                 }
             }
             Item { width: 1; height: 20 }

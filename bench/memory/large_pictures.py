@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+"""Memory with a catalogue's large pictures: `bench_memory`'s afternoon (see run.py)
+over 100 recordings whose pictures are all one 2000×2000 JPEG (made once with
+ffmpeg into the build folder), resident memory at each step, medians of RUNS runs.
+The demo's pictures are 200×200, so run.py cannot show what a picture's decoded
+size costs. BENCH_MEMORY_BEFORE=path adds another tree's `bench_memory` (say,
+before a change) to the same run, its runs interleaved with these.
+
+    DISPLAY=:N bench/memory/large_pictures.py [RUNS=2] [SECONDS_PER_STEP=8]
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
+from catalogue_home import CatalogueServer, items  # noqa: E402
+
+runs = int(sys.argv[1]) if len(sys.argv) > 1 else 2
+seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 8
+port = 18794
+build("bench_memory")
+
+picture = os.path.join(BUILD, "bench-media", "picture-2000.jpg")
+if not os.path.exists(picture):
+    os.makedirs(os.path.dirname(picture), exist_ok=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=2000x2000", "-frames:v", "1",
+                    "-q:v", "3", picture + ".part.jpg"], check=True)
+    os.rename(picture + ".part.jpg", picture)
+
+programs = {"this tree": os.path.join(BUILD, "bench", "bench_memory")}
+if os.environ.get("BENCH_MEMORY_BEFORE"):
+    programs = {"before": os.environ["BENCH_MEMORY_BEFORE"], **programs}
+
+
+def afternoon(demo, program):
+    """The resident MiB at each step of one run."""
+    recordings = items("audio", 100)
+    for item in recordings:
+        item["url"] = f"{demo}/media/audio/lin-muhua/2021-01.mp3?{item['id']}"
+        item["thumbnail"] = f"{demo}/img/picture-2000.jpg"
+    with CatalogueServer() as server, tempfile.TemporaryDirectory() as home:
+        server.catalogue("live", items("live", 20))
+        server.catalogue("video", items("video", 40))
+        server.catalogue("audio", recordings)
+        env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
+        done = subprocess.run([program, server.url, str(seconds)], env=env, capture_output=True, text=True,
+                              timeout=600)
+    if done.returncode != 0:
+        sys.exit(f"bench_memory failed: {done.stderr.strip().splitlines()[-1:]}")
+    steps = {}
+    for line in done.stdout.splitlines():
+        if line.startswith("step "):
+            step, _, kib = line[5:].rpartition(": ")
+            steps[step] = int(kib) / 1024
+    return steps
+
+
+with demo_catalogue(port) as demo:
+    shutil.copy(picture, os.path.join(BUILD, f"demo-{port}", "www", "img", "picture-2000.jpg"))
+    results = {who: [] for who in programs}
+    for _ in range(runs):
+        for who, program in programs.items():
+            results[who].append(afternoon(demo, program))
+
+print(f"runs: {runs}, medians, {seconds} s per step, pictures of 2000×2000")
+for who, afternoons in results.items():
+    print(f"{who}: " + ", ".join(f"{step} {statistics.median(a[step] for a in afternoons):.1f} MiB"
+                                 for step in afternoons[0]))
