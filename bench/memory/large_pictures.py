@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Memory with a catalogue's large pictures: `bench_memory`'s afternoon (see run.py)
-over 100 recordings whose pictures are all one 2000×2000 JPEG (made once with
-ffmpeg into the build folder), resident memory at each step, medians of RUNS runs.
+over 40 videos and 100 recordings whose pictures are all one 2000×2000 JPEG (made
+once with ffmpeg into the build folder; each video's under an address of its own), resident memory at each step, medians of RUNS runs.
 The demo's pictures are 200×200, so run.py cannot show what a picture's decoded
 size costs. BENCH_MEMORY_BEFORE=path adds another tree's `bench_memory` (say,
 before a change) to the same run, its runs interleaved with these.
@@ -42,9 +42,12 @@ def afternoon(demo, program):
     for item in recordings:
         item["url"] = f"{demo}/media/audio/lin-muhua/2021-01.mp3?{item['id']}"
         item["thumbnail"] = f"{demo}/img/picture-2000.jpg"
+    videos = items("video", 40)
+    for item in videos:
+        item["thumbnail"] = f"{demo}/img/picture-2000.jpg?{item['id']}"
     with CatalogueServer() as server, tempfile.TemporaryDirectory() as home:
         server.catalogue("live", items("live", 20))
-        server.catalogue("video", items("video", 40))
+        server.catalogue("video", videos)
         server.catalogue("audio", recordings)
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
         done = subprocess.run([program, server.url, str(seconds)], env=env, capture_output=True, text=True,

@@ -79,8 +79,12 @@ ItemDelegate {
                 objectName: "thumbnail"
                 anchors.fill: parent
                 source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail)) ? tile.videoRecord.thumbnail : ""
-                fillMode: Image.PreserveAspectCrop
                 asynchronous: true
+                // Decoded at twice the tile's width in steps of 128 px (its height follows,
+                // keeping its shape): a catalogue's large picture is not held at full size.
+                // Not scaled up: the box takes the picture's shape, so it needs no cropping
+                // fill mode, with which Qt would scale a small picture up to this size.
+                sourceSize.width: width > 0 ? Math.ceil(width * 2 / 128) * 128 : -1
                 visible: false // drawn by the rounded picture below
             }
             RoundedPicture {
