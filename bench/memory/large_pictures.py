@@ -18,18 +18,14 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
 from catalogue_home import CatalogueServer, items  # noqa: E402
+from generated_media import generated  # noqa: E402
 
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 2
 seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 8
 port = 18794
 build("bench_memory")
 
-picture = os.path.join(BUILD, "bench-media", "picture-2000.jpg")
-if not os.path.exists(picture):
-    os.makedirs(os.path.dirname(picture), exist_ok=True)
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=2000x2000", "-frames:v", "1",
-                    "-q:v", "3", picture + ".part.jpg"], check=True)
-    os.rename(picture + ".part.jpg", picture)
+picture = generated("picture-2000.jpg", ["-f", "lavfi", "-i", "testsrc=size=2000x2000", "-frames:v", "1", "-q:v", "3"])
 
 programs = {"this tree": os.path.join(BUILD, "bench", "bench_memory")}
 if os.environ.get("BENCH_MEMORY_BEFORE"):

@@ -11,11 +11,11 @@ tree's `bench_audio` (say, before a change) to the same run.
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
+from generated_media import generated  # noqa: E402
 from resident import resident_after  # noqa: E402
 
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
@@ -23,12 +23,7 @@ seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
 port = 18695
 build("bench_audio")
 
-recording = os.path.join(BUILD, "bench-media", "one-hour-128k.mp3")
-if not os.path.exists(recording):
-    os.makedirs(os.path.dirname(recording), exist_ok=True)
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=220:duration=3600",
-                    "-b:a", "128k", recording + ".part.mp3"], check=True)
-    os.rename(recording + ".part.mp3", recording)
+recording = generated("one-hour-128k.mp3", ["-f", "lavfi", "-i", "sine=frequency=220:duration=3600", "-b:a", "128k"])
 
 # No session bus: the media controls stay off on both sides.
 env = dict(os.environ, QUILMER_AUDIO_OUTPUT="null", DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
