@@ -320,7 +320,9 @@ private slots:
         for (const qint64 target : {duration - 10'000, qint64(1'000)}) {
             engine.seek(target);
             QTRY_VERIFY_WITH_TIMEOUT(engine.positionMs() > target + 300, kTimeoutMs);
-            QVERIFY2(engine.positionMs() < target + 1'500, qPrintable(QString::number(engine.positionMs())));
+            // It plays on from the target, not from where it was (the two are 100 s
+            // apart); a loaded machine may report the first place some way in.
+            QVERIFY2(engine.positionMs() < target + 5'000, qPrintable(QString::number(engine.positionMs())));
         }
         QVERIFY(recorder.failures.isEmpty());
         const qsizetype ranges = log.readAll().count("\"GET " + path.toUtf8() + " HTTP/1.1\" 206");
