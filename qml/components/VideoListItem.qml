@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quilmer
 import Quilmer.Route
+import "DecodeSize.js" as DecodeSize
 
 // One video tile: the picture, then title, number and speaker, attribution. In the
 // list it is a card; in the grid it stands bare. The whole tile opens the video.
@@ -80,11 +81,10 @@ ItemDelegate {
                 anchors.fill: parent
                 source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail)) ? tile.videoRecord.thumbnail : ""
                 asynchronous: true
-                // Decoded at twice the tile's width in steps of 128 px (its height follows,
-                // keeping its shape): a catalogue's large picture is not held at full size.
+                // Decoded for the tile's width (its height follows, keeping its shape).
                 // Not scaled up: the box takes the picture's shape, so it needs no cropping
                 // fill mode, with which Qt would scale a small picture up to this size.
-                sourceSize.width: width > 0 ? Math.ceil(width * 2 / 128) * 128 : -1
+                sourceSize.width: DecodeSize.side(width)
                 visible: false // drawn by the rounded picture below
             }
             RoundedPicture {

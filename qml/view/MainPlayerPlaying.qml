@@ -6,6 +6,7 @@ import Quilmer
 import Quilmer.Audio
 import Quilmer.Media
 import Quilmer.Route
+import "../components/DecodeSize.js" as DecodeSize
 
 // The now-playing page: the current item's picture and texts, the seek bar, the
 // transport controls, and the repeat and shuffle toggles. Each part follows only
@@ -66,12 +67,7 @@ Page {
                     anchors.fill: parent
                     source: page.song ? page.song.artUri : ""
                     radius: 30
-                    // Twice its side in steps of 128 px: a catalogue's large picture is
-                    // not held at full size, and a resize decodes it again only now and then.
-                    decodeSize: {
-                        const side = Math.ceil(width * 2 / 128) * 128
-                        return side > 0 ? Qt.size(side, side) : Qt.size(-1, -1)
-                    }
+                    decodeSize: Qt.size(DecodeSize.side(width), DecodeSize.side(width))
                 }
             }
             Item { width: 1; height: 20 }
