@@ -132,6 +132,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), kTimeoutMs);
         const qint64 from = player->position();
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > from + 1000, kTimeoutMs);
+
+        // A seek the stream cannot make leaves it playing on, and its time told.
+        const qint64 at = player->position();
+        player->seekTo(at + 3'600'000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > at + 1000 && player->position() < at + 600'000, kTimeoutMs);
+        QVERIFY(player->playing());
     }
 
     // A stream has no end of its own: when it ends, its connection was lost.

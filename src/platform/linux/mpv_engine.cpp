@@ -355,8 +355,11 @@ void MpvEngine::setPause(bool paused)
 
 void MpvEngine::sendSeek(qint64 positionMs)
 {
-    // Until mpv reports again, readings show where playback is going.
+    // Until the seek lands, readings show where playback is going: mpv may still
+    // report times from before it, queued or read before the seek was done.
     m_positionMs = positionMs;
+    m_item.seekInFlight = true;
+    m_item.seekSent.start();
     commandAsync(m_mpv, Untracked, {{"name", "seek"}, {"target", toSeconds(positionMs)}, {"flags", "absolute"}});
 }
 
@@ -410,6 +413,7 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_PLAYBACK_RESTART:
         // A seek has landed. Where a value went away and came back (an end left and
         // reached again) mpv reports no change, so ask for the values as they are.
+        m_item.seekInFlight = false;
         if (m_item.fileLoaded)
             getProperties({TimePos, EofReached});
         break;
@@ -494,7 +498,11 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
     const std::optional<double> number = numberOf(prop);
     switch (id) {
     case TimePos:
-        if (number)
+        // A seek mpv gives up on (a stream it cannot seek in) never lands; the
+        // stale readings come within moments of the seek, so a second is plenty.
+        if (m_item.seekInFlight && m_item.seekSent.hasExpired(1000))
+            m_item.seekInFlight = false;
+        if (number && !m_item.seekInFlight)
             m_positionMs = toMs(*number);
         break;
     case Duration:
@@ -514,6 +522,8 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
         m_item.eofReached = flagOf(prop);
         if (!m_item.eofReached)
             m_item.endReported = false;
+        else
+            m_item.seekInFlight = false; // a seek past the end lands there
         updateState();
         reportEnd();
         break;

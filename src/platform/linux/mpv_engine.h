@@ -2,6 +2,7 @@
 
 #include "media/playback_engine.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 #include <atomic>
@@ -112,6 +113,8 @@ private:
         bool fileLoaded = false;              // its values (time, length, cache) are current
         bool open = false;                    // its length is known and reported
         std::optional<qint64> pendingSeekMs;  // asked for while the item was opening
+        bool seekInFlight = false;            // sent, not yet landed: time readings are the old place's
+        QElapsedTimer seekSent;
         std::optional<qint64> durationMs;
         qint64 bufferedMs = 0;
         qint64 reportedBufferedMs = -1;
