@@ -290,6 +290,45 @@ private slots:
         QVERIFY(recorder.failures.isEmpty());
     }
 
+    // With little of the recording held in memory, seeks beyond it land and play on,
+    // and a part no longer held is fetched again. The demo's recordings are read
+    // whole at once, so this one is longer: two minutes, 1.9 MB.
+    void seeksBeyondWhatIsHeldFetchAgain()
+    {
+        const QString path = QStringLiteral("/media/two-minutes.mp3");
+        QProcess encoder;
+        encoder.start(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=220:duration=120"),
+                       QStringLiteral("-b:a"), QStringLiteral("128k"), m_demoDir + QStringLiteral("/www") + path});
+        QVERIFY(encoder.waitForFinished(60'000));
+        QCOMPARE(encoder.exitCode(), 0);
+
+        MpvEngine::Options options = silentOutput();
+        options.cacheAheadBytes = 64 << 10;
+        options.cacheBehindBytes = 64 << 10;
+        MpvEngine engine(options);
+        Recorder recorder(&engine);
+        const QUrl recording(m_baseUrl + path);
+        QFile log(m_demoDir + QStringLiteral("/nginx/access.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.readAll();
+        const qint64 duration = loadAndOpen(engine, recorder, recording);
+        QVERIFY(duration > 100'000);
+        QVERIFY(startPlaying(engine, recorder));
+
+        for (const qint64 target : {duration - 10'000, qint64(1'000)}) {
+            engine.seek(target);
+            QTRY_VERIFY_WITH_TIMEOUT(engine.positionMs() > target + 300, kTimeoutMs);
+            // It plays on from the target, not from where it was (the two are 100 s
+            // apart); a loaded machine may report the first place some way in.
+            QVERIFY2(engine.positionMs() < target + 5'000, qPrintable(QString::number(engine.positionMs())));
+        }
+        QVERIFY(recorder.failures.isEmpty());
+        const qsizetype ranges = log.readAll().count("\"GET " + path.toUtf8() + " HTTP/1.1\" 206");
+        QVERIFY2(ranges >= 2, qPrintable(QString::number(ranges)));
+    }
+
     void loadReplacesTheItem_data()
     {
         QTest::addColumn<QStringList>("overtaken");

@@ -179,6 +179,10 @@ bool MpvEngine::ensureStarted()
         settings.append(Setting("vid", "no"));
         settings.append(Setting("vo", "null"));
     }
+    if (m_options.cacheAheadBytes > 0)
+        settings.append(Setting("demuxer-max-bytes", QByteArray::number(m_options.cacheAheadBytes)));
+    if (m_options.cacheBehindBytes > 0)
+        settings.append(Setting("demuxer-max-back-bytes", QByteArray::number(m_options.cacheBehindBytes)));
     const QByteArray forcedOutput = qgetenv("QUILMER_AUDIO_OUTPUT");
     const QByteArray output = !forcedOutput.isEmpty() ? forcedOutput : m_options.audioOutput.toUtf8();
     if (!output.isEmpty())

@@ -37,6 +37,13 @@ public:
         bool audioOnly = true;
         // Only URLs with these schemes are handed to mpv; everything else fails.
         QStringList allowedSchemes{QStringLiteral("http"), QStringLiteral("https")};
+        // The most of an item held in memory ahead of the playing position and behind
+        // it (mpv's demuxer cache); 0 leaves mpv's own limits (150 MiB, 50 MiB).
+        // mpv's would hold an hour-long recording over the network whole: about
+        // 150 MiB for an hour of 128 kbit/s MP3, its packets' bookkeeping included.
+        // 16 MiB is some seven minutes of that each way; seeks further fetch again.
+        qint64 cacheAheadBytes = 16 << 20;
+        qint64 cacheBehindBytes = 16 << 20;
         // Further mpv options as key=value, applied last (a video player's vo, hwdec...).
         QStringList extraOptions;
     };

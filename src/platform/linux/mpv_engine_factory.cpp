@@ -28,6 +28,9 @@ std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoO
     MpvEngine::Options mpv;
     mpv.audioOnly = false;
     mpv.allowedSchemes = options.allowedSchemes;
+    // A video's packets come many times faster: mpv's own limits are minutes of it.
+    mpv.cacheAheadBytes = 0;
+    mpv.cacheBehindBytes = 0;
     mpv.extraOptions = m_videoBackendOptions;
     // Drawn through the render API by a VideoSurface, or decoded and dropped.
     mpv.extraOptions.append(options.drawsPictures ? QStringLiteral("vo=libmpv") : QStringLiteral("vo=null"));
