@@ -3,7 +3,7 @@
 // video grid, the audio list, a recording played on the now-playing page, then back
 // on the audio list with the mini player. Prints the resident memory (VmRSS) at each
 // step, the interface thread's longest stall during it, and the process's peak.
-//   bench_memory CATALOGUE_URL [SECONDS_PER_STEP=10]
+//   bench_memory CATALOGUE_URL [SECONDS_PER_STEP=10] [STEPS=all]
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
@@ -24,6 +24,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -57,7 +58,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_memory CATALOGUE_URL [SECONDS_PER_STEP]\n");
+        std::fprintf(stderr, "usage: bench_memory CATALOGUE_URL [SECONDS_PER_STEP] [STEPS]\n");
         return 2;
     }
     const QUrl catalogue(args.at(1));
@@ -102,11 +103,13 @@ int main(int argc, char *argv[])
          }},
         {"audio list with the mini player", [&] { return tapNamed(*window, QStringLiteral("closeButton")); }},
     };
+    // The first STEPS of them (a list too long to tap stops at the audio list).
+    const qsizetype stepCount = std::clamp<qsizetype>(args.value(3, QString::number(steps.size())).toInt(), 1, steps.size());
     int exitCode = 0;
     StallMeter stalls;
     auto next = std::make_shared<std::function<void(int)>>();
     *next = [&, next](int at) {
-        if (at == steps.size()) {
+        if (at == stepCount) {
             std::printf("peak %ld\n", statusKiB("VmHWM:"));
             std::fflush(stdout);
             QCoreApplication::exit(exitCode);
@@ -120,6 +123,10 @@ int main(int argc, char *argv[])
         QTimer::singleShot(stepMs, [&, next, at] {
             std::printf("stall %s: %.1f\n", steps.at(at).name, stalls.longestMs());
             std::printf("step %s: %ld\n", steps.at(at).name, statusKiB("VmRSS:"));
+            // How many rows the audio list shows, once it is open: a long catalogue
+            // must have loaded by the time it is read.
+            if (QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("audioList")))
+                std::printf("rows %s: %d\n", steps.at(at).name, list->property("count").toInt());
             std::fflush(stdout);
             (*next)(at + 1);
         });
