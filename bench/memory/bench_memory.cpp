@@ -70,68 +70,73 @@ int main(int argc, char *argv[])
     awaitTask(setupServiceLocator());
     startDetached(sysInit(), QStringLiteral("downloading the catalogues"));
 
-    CachedNetworkAccessFactory networkAccess;
-    QQmlApplicationEngine engine;
-    engine.setNetworkAccessManagerFactory(&networkAccess);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!window)
-        return 1;
-    window->resize(420, 780);
-    window->show();
+    // The window and its engine go before the services, as in the app.
+    const int code = [&]() -> int {
+        CachedNetworkAccessFactory networkAccess;
+        QQmlApplicationEngine engine;
+        engine.setNetworkAccessManagerFactory(&networkAccess);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (!window)
+            return 1;
+        window->resize(420, 780);
+        window->show();
 
-    // Each step acts, waits, then reports; a step that finds nothing to tap fails the run.
-    struct Step
-    {
-        const char *name;
-        std::function<bool()> act;
-    };
-    auto home = [window] { return findShownItem(window->contentItem(), QStringLiteral("homePage")); };
-    const QList<Step> steps{
-        {"live list", [] { return true; }},
-        {"video grid", [&] { return home() && QMetaObject::invokeMethod(home(), "_onItemTapped", Q_ARG(QVariant, 1)); }},
-        {"audio list", [&] {
-             QQuickItem *tabs = findShownItem(window->contentItem(), QStringLiteral("mediaTabs"));
-             return tabs && tabs->setProperty("currentIndex", 1);
-         }},
-        {"now playing", [&] {
-             QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("audioList"));
-             QQuickItem *row = nullptr;
-             return list && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0))
-                    && row && QMetaObject::invokeMethod(row, "clicked");
-         }},
-        {"audio list with the mini player", [&] { return tapNamed(*window, QStringLiteral("closeButton")); }},
-    };
-    // The first STEPS of them (a list too long to tap stops at the audio list).
-    const qsizetype stepCount = std::clamp<qsizetype>(args.value(3, QString::number(steps.size())).toInt(), 1, steps.size());
-    int exitCode = 0;
-    StallMeter stalls;
-    auto next = std::make_shared<std::function<void(int)>>();
-    *next = [&, next](int at) {
-        if (at == stepCount) {
-            std::printf("peak %ld\n", statusKiB("VmHWM:"));
-            std::fflush(stdout);
-            QCoreApplication::exit(exitCode);
-            return;
-        }
-        stalls.start();
-        if (!steps.at(at).act()) {
-            std::fprintf(stderr, "step \"%s\": nothing to act on\n", steps.at(at).name);
-            exitCode = 1;
-        }
-        QTimer::singleShot(stepMs, [&, next, at] {
-            std::printf("stall %s: %.1f\n", steps.at(at).name, stalls.longestMs());
-            std::printf("step %s: %ld\n", steps.at(at).name, statusKiB("VmRSS:"));
-            // How many rows the audio list shows, once it is open: a long catalogue
-            // must have loaded by the time it is read.
-            if (QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("audioList")))
-                std::printf("rows %s: %d\n", steps.at(at).name, list->property("count").toInt());
-            std::fflush(stdout);
-            (*next)(at + 1);
-        });
-    };
-    // The catalogues download at start; the first step waits with the rest.
-    QTimer::singleShot(0, [next] { (*next)(0); });
-    return app.exec();
+        // Each step acts, waits, then reports; a step that finds nothing to tap fails the run.
+        struct Step
+        {
+            const char *name;
+            std::function<bool()> act;
+        };
+        auto home = [window] { return findShownItem(window->contentItem(), QStringLiteral("homePage")); };
+        const QList<Step> steps{
+            {"live list", [] { return true; }},
+            {"video grid", [&] { return home() && QMetaObject::invokeMethod(home(), "_onItemTapped", Q_ARG(QVariant, 1)); }},
+            {"audio list", [&] {
+                 QQuickItem *tabs = findShownItem(window->contentItem(), QStringLiteral("mediaTabs"));
+                 return tabs && tabs->setProperty("currentIndex", 1);
+             }},
+            {"now playing", [&] {
+                 QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("audioList"));
+                 QQuickItem *row = nullptr;
+                 return list && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0))
+                        && row && QMetaObject::invokeMethod(row, "clicked");
+             }},
+            {"audio list with the mini player", [&] { return tapNamed(*window, QStringLiteral("closeButton")); }},
+        };
+        // The first STEPS of them (a list too long to tap stops at the audio list).
+        const qsizetype stepCount = std::clamp<qsizetype>(args.value(3, QString::number(steps.size())).toInt(), 1, steps.size());
+        int exitCode = 0;
+        StallMeter stalls;
+        auto next = std::make_shared<std::function<void(int)>>();
+        *next = [&, next](int at) {
+            if (at == stepCount) {
+                std::printf("peak %ld\n", statusKiB("VmHWM:"));
+                std::fflush(stdout);
+                QCoreApplication::exit(exitCode);
+                return;
+            }
+            stalls.start();
+            if (!steps.at(at).act()) {
+                std::fprintf(stderr, "step \"%s\": nothing to act on\n", steps.at(at).name);
+                exitCode = 1;
+            }
+            QTimer::singleShot(stepMs, [&, next, at] {
+                std::printf("stall %s: %.1f\n", steps.at(at).name, stalls.longestMs());
+                std::printf("step %s: %ld\n", steps.at(at).name, statusKiB("VmRSS:"));
+                // How many rows the audio list shows, once it is open: a long catalogue
+                // must have loaded by the time it is read.
+                if (QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("audioList")))
+                    std::printf("rows %s: %d\n", steps.at(at).name, list->property("count").toInt());
+                std::fflush(stdout);
+                (*next)(at + 1);
+            });
+        };
+        // The catalogues download at start; the first step waits with the rest.
+        QTimer::singleShot(0, [next] { (*next)(0); });
+        return app.exec();
+    }();
+    releaseServices();
+    return code;
 }

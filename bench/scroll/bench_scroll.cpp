@@ -234,19 +234,24 @@ int main(int argc, char *argv[])
         [] { return std::make_shared<CatalogueSync>(QUrl(QStringLiteral("http://127.0.0.1:9"))); });
     awaitTask(setupServiceLocator());
 
-    Bench bench(bare ? QStringLiteral("bareView") : video ? QStringLiteral("videoGrid") : QStringLiteral("audioList"), 2);
-    CachedNetworkAccessFactory networkAccess;
-    QQmlApplicationEngine engine;
-    engine.setNetworkAccessManagerFactory(&networkAccess);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.rootContext()->setContextProperty(QStringLiteral("bench"), &bench);
-    const char *content = bare ? (video ? bareVideo : bareAudio) : (video ? appVideo : appAudio);
-    engine.loadData(windowSource(video, content));
-    auto *root = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!root)
-        return 1;
-    bench.attach(root);
-    return app.exec();
+    // The window and its engine go before the services, as in the app.
+    const int exitCode = [&]() -> int {
+        Bench bench(bare ? QStringLiteral("bareView") : video ? QStringLiteral("videoGrid") : QStringLiteral("audioList"), 2);
+        CachedNetworkAccessFactory networkAccess;
+        QQmlApplicationEngine engine;
+        engine.setNetworkAccessManagerFactory(&networkAccess);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.rootContext()->setContextProperty(QStringLiteral("bench"), &bench);
+        const char *content = bare ? (video ? bareVideo : bareAudio) : (video ? appVideo : appAudio);
+        engine.loadData(windowSource(video, content));
+        auto *root = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (!root)
+            return 1;
+        bench.attach(root);
+        return app.exec();
+    }();
+    releaseServices();
+    return exitCode;
 }
 
 #include "bench_scroll.moc"

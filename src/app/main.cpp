@@ -13,7 +13,6 @@
 #include "common/notices.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
-#include "common/sql_manager.h"
 #include "interaction/accessible_items.h"
 #include "net/catalogue_sync.h"
 #include "platform/orientation.h"
@@ -109,10 +108,6 @@ int main(int argc, char *argv[])
         if (getIt().isCreated<PageManager>())
             getIt().get<PageManager>().dispose();
     }
-    // Let queued database work finish before the registry lets go of its services,
-    // the media controls before the audio handler.
-    if (getIt().isCreated<SqlManager>())
-        getIt().get<SqlManager>().drain();
-    getIt().reset();
+    releaseServices();
     return exitCode;
 }

@@ -34,3 +34,10 @@ QCoro::Task<> setupServiceLocator()
     getIt().registerLazySingleton<SessionKeeper>(
         [] { return std::make_shared<SessionKeeper>(getIt().get<BaseAudioHandler>()); });
 }
+
+void releaseServices()
+{
+    if (getIt().isCreated<SqlManager>())
+        getIt().get<SqlManager>().drain();
+    getIt().reset();
+}
