@@ -9,9 +9,7 @@ the same steps over the demo's own catalogue (32 recordings).
 
     DISPLAY=:N bench/memory/large_catalogue.py [ROWS=1000000] [RUNS=1] [SECONDS=40]
 """
-import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -19,22 +17,13 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
-from catalogue_home import SPEAKERS, TOPICS  # noqa: E402
+from demo_answer import answering, recordings  # noqa: E402
 
 rows = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 1
 seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 40
 port = 18796
 build("bench_memory")
-
-
-def recordings(demo, count):
-    """A compact answer of `count` recordings, about 210 bytes each: within the app's
-    256 MiB limit at a million."""
-    return {"ret": 200, "data": [
-        {"id": i, "number": f"第{i % 50 + 1}讲", "year": str(2019 + i % 6), "title": f"{TOPICS[i % 6]} 第{i}讲",
-         "speaker": SPEAKERS[i % 6], "url": f"{demo}/media/audio/{i}.mp3", "thumbnail": f"{demo}/img/audio/101.jpg"}
-        for i in range(1, count + 1)]}
 
 
 def audio_tab(demo):
@@ -54,26 +43,15 @@ def audio_tab(demo):
 
 
 with demo_catalogue(port) as demo:
-    answer = os.path.join(BUILD, f"demo-{port}", "www", "api", "audio.json")
-    kept = answer + ".demo"
-    shutil.copy(answer, kept)
-    with open(kept, encoding="utf-8") as f:
-        demo_rows = len(json.load(f)["data"])
-    large = json.dumps(recordings(demo, rows), ensure_ascii=False, separators=(",", ":")).encode()
     results = {"demo": [], "large": []}
-    try:
-        for _ in range(runs):
-            shutil.copy(kept, answer)
-            results["demo"].append(audio_tab(demo))
-            with open(answer, "wb") as f:
-                f.write(large)
+    for _ in range(runs):
+        results["demo"].append(audio_tab(demo))
+        with answering(port, "audio", recordings(demo, rows)) as size:
             results["large"].append(audio_tab(demo))
-    finally:
-        shutil.move(kept, answer)
 
 med = lambda key, i: statistics.median(r[i] for r in results[key])  # noqa: E731
-print(f"runs: {runs}, medians, {seconds} s per step; answer of {rows:,} recordings: {len(large) / 1e6:.0f} MB")
-for key, count in (("demo", demo_rows), ("large", rows)):
-    print(f"{count:,} recordings ({min(r[2] for r in results[key]):,} shown): audio list {med(key, 0):.1f} MiB, "
+print(f"runs: {runs}, medians, {seconds} s per step; answer of {rows:,} recordings: {size / 1e6:.0f} MB")
+for key in results:
+    print(f"{key} catalogue ({min(r[2] for r in results[key]):,} recordings shown): audio list {med(key, 0):.1f} MiB, "
           f"peak {med(key, 1):.1f} MiB")
 print(f"ratio: audio list {med('large', 0) / med('demo', 0):.2f}, peak {med('large', 1) / med('demo', 1):.2f}")

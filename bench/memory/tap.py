@@ -16,27 +16,22 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
-from catalogue_home import CatalogueServer, items  # noqa: E402
+from demo_answer import answering, recordings  # noqa: E402
 
 rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 REFERENCE_ROWS = 100
 SECONDS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+PORT = 18792
 build("bench_memory")
 
 
 def tap(demo, count, program):
     """(MiB the tap adds, longest stall in ms during the tap's step) for a list of `count`."""
-    recordings = items("audio", count)
-    for item in recordings:
-        item["url"] = f"{demo}/media/audio/lin-muhua/2021-01.mp3?{item['id']}"
-    with CatalogueServer() as server, tempfile.TemporaryDirectory() as home:
-        server.catalogue("live", items("live", 20))
-        server.catalogue("video", items("video", 40))
-        server.catalogue("audio", recordings)
+    with answering(PORT, "audio", recordings(demo, count, playable=True)), tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-        done = subprocess.run([program, server.url, str(SECONDS)], env=env,
-                              capture_output=True, text=True, timeout=600)
+        done = subprocess.run([program, demo, str(SECONDS)], env=env, capture_output=True, text=True,
+                              timeout=60 * SECONDS)
     if done.returncode != 0:
         # Each step has SECONDS: a list that has not loaded by the tap leaves nothing to tap.
         sys.exit(f"bench_memory failed with {count} rows: {done.stderr.strip().splitlines()[-1:]}")
@@ -46,6 +41,8 @@ def tap(demo, count, program):
         kind, _, rest = line.partition(" ")
         name, _, value = rest.rpartition(": ")
         values[(kind, name)] = float(value)
+    if values.get(("rows", "audio list")) != count:
+        sys.exit(f"the audio list showed {values.get(('rows', 'audio list'))} of {count} rows when tapped")
     added = (values[("step", "now playing")] - values[("step", "audio list")]) / 1024
     return added, values[("stall", "now playing")]
 
@@ -53,7 +50,7 @@ def tap(demo, count, program):
 programs = {"this tree": os.path.join(BUILD, "bench", "bench_memory")}
 if os.environ.get("BENCH_MEMORY_BEFORE"):
     programs = {"before": os.environ["BENCH_MEMORY_BEFORE"], **programs}
-with demo_catalogue(18792) as demo:
+with demo_catalogue(PORT) as demo:
     taps = {(who, count): [] for who in programs for count in (rows, REFERENCE_ROWS)}
     for _ in range(runs):
         for who, program in programs.items():
