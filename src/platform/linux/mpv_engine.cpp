@@ -362,8 +362,7 @@ void MpvEngine::sendSeek(qint64 positionMs)
     // Until the seek lands, readings show where playback is going: mpv may still
     // report times from before it, queued or read before the seek was done.
     m_positionMs = positionMs;
-    m_item.seekInFlight = true;
-    m_item.seekSent.start();
+    m_item.seekInFlight.start();
     commandAsync(m_mpv, Untracked, {{"name", "seek"}, {"target", toSeconds(positionMs)}, {"flags", "absolute"}});
 }
 
@@ -417,7 +416,7 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_PLAYBACK_RESTART:
         // A seek has landed. Where a value went away and came back (an end left and
         // reached again) mpv reports no change, so ask for the values as they are.
-        m_item.seekInFlight = false;
+        m_item.seekInFlight.invalidate();
         if (m_item.fileLoaded)
             getProperties({TimePos, EofReached});
         break;
@@ -504,9 +503,9 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
     case TimePos:
         // A seek mpv gives up on (a stream it cannot seek in) never lands; the
         // stale readings come within moments of the seek, so a second is plenty.
-        if (m_item.seekInFlight && m_item.seekSent.hasExpired(1000))
-            m_item.seekInFlight = false;
-        if (number && !m_item.seekInFlight)
+        if (m_item.seekInFlight.isValid() && m_item.seekInFlight.hasExpired(1000))
+            m_item.seekInFlight.invalidate();
+        if (number && !m_item.seekInFlight.isValid())
             m_positionMs = toMs(*number);
         break;
     case Duration:
@@ -527,7 +526,7 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
         if (!m_item.eofReached)
             m_item.endReported = false;
         else
-            m_item.seekInFlight = false; // a seek past the end lands there
+            m_item.seekInFlight.invalidate(); // a seek past the end lands there
         updateState();
         reportEnd();
         break;

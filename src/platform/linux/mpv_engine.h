@@ -120,8 +120,7 @@ private:
         bool fileLoaded = false;              // its values (time, length, cache) are current
         bool open = false;                    // its length is known and reported
         std::optional<qint64> pendingSeekMs;  // asked for while the item was opening
-        bool seekInFlight = false;            // sent, not yet landed: time readings are the old place's
-        QElapsedTimer seekSent;
+        QElapsedTimer seekInFlight;           // valid from a seek until it lands: time readings are the old place's
         std::optional<qint64> durationMs;
         qint64 bufferedMs = 0;
         qint64 reportedBufferedMs = -1;
