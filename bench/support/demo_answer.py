@@ -7,7 +7,7 @@ import os
 import shutil
 
 from against_mpv import BUILD
-from catalogue_home import SPEAKERS, TOPICS
+from catalogue_home import TOPICS, items
 
 FILES = {"live": "livestream.json", "video": "video.json", "audio": "audio.json"}
 
@@ -27,11 +27,15 @@ def answering(port, kind, items):
 
 
 def recordings(demo, count, playable=False):
-    """`count` recordings of about 210 bytes each (every field, short values), so a
-    million stay within the app's 256 MiB limit. Playable ones are all one of the
-    demo's files, each under an address of its own."""
-    def url(i):
-        return f"{demo}/media/audio/lin-muhua/2021-01.mp3?{i}" if playable else f"{demo}/media/audio/{i}.mp3"
-    return [{"id": i, "number": f"第{i % 50 + 1}讲", "year": str(2019 + i % 6), "title": f"{TOPICS[i % 6]} 第{i}讲",
-             "speaker": SPEAKERS[i % 6], "url": url(i), "thumbnail": f"{demo}/img/audio/101.jpg"}
-            for i in range(1, count + 1)]
+    """The catalogue's `count` recordings (`items`) trimmed to about 210 bytes each
+    (short titles and addresses, no attribution or licence), so a million stay within
+    the app's 256 MiB limit. Playable ones are all one of the demo's files, each under
+    an address of its own."""
+    rows = items("audio", count)
+    for row in rows:
+        i = row["id"]
+        del row["attribution"], row["license"]
+        row["title"] = f"{TOPICS[i % 6]} 第{i}讲"
+        row["url"] = f"{demo}/media/audio/lin-muhua/2021-01.mp3?{i}" if playable else f"{demo}/media/audio/{i}.mp3"
+        row["thumbnail"] = f"{demo}/img/audio/101.jpg"
+    return rows
