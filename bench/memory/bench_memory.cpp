@@ -2,13 +2,15 @@
 // server given, driven by the program through a user's afternoon: the live list, the
 // video grid, the audio list, a recording played on the now-playing page, then back
 // on the audio list with the mini player. Prints the resident memory (VmRSS) at each
-// step, the interface thread's longest stall during it, and the process's peak.
+// step, the interface thread's longest stall during it, and the process's peak. The
+// listening session is kept as the app keeps it.
 //   bench_memory CATALOGUE_URL [SECONDS_PER_STEP=10] [STEPS=all]
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
 #include "app/setup_service_locator.h"
 #include "app/shown_item.h"
 #include "app/sys_init.h"
+#include "audio_helpers/session_keeper.h"
 #include "common/async.h"
 #include "common/notices.h"
 #include "common/service_locator.h"
@@ -82,6 +84,8 @@ int main(int argc, char *argv[])
             return 1;
         window->resize(420, 780);
         window->show();
+        // The listening session is kept, as the app keeps it (in HOME's data folder).
+        startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
 
         // Each step acts, waits, then reports; a step that finds nothing to tap fails the run.
         struct Step
@@ -135,7 +139,9 @@ int main(int argc, char *argv[])
         };
         // The catalogues download at start; the first step waits with the rest.
         QTimer::singleShot(0, [next] { (*next)(0); });
-        return app.exec();
+        const int code = app.exec();
+        getIt().get<SessionKeeper>().saveNow();
+        return code;
     }();
     releaseServices();
     return code;

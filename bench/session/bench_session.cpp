@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QEventLoop>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -92,7 +91,7 @@ int main(int argc, char **argv)
     meter.stop();
     out << "save_longest_stall_ms " << meter.longestMs() << Qt::endl;
     out << "save_slowest_until_written_ms " << slowestNs / 1e6 - 300 /* the gathering delay */ << Qt::endl;
-    out << "file_bytes " << QFileInfo(path).size() << Qt::endl;
+    out << "file_bytes " << QFileInfo(path).size() + QFileInfo(SessionFile::queuePath(path)).size() << Qt::endl;
 
     // The same file written on the interface thread.
     meter.start();
@@ -101,10 +100,7 @@ int main(int argc, char **argv)
             SessionKeeper::Session session;
             session.queue = f.handler->queue.value();
             session.current = entries / 2;
-            QSaveFile file(path + QStringLiteral(".direct"));
-            file.open(QIODevice::WriteOnly);
-            file.write(SessionKeeper::toJson(session));
-            file.commit();
+            SessionFile::write(path + QStringLiteral(".direct"), session);
         });
         spin(50);
     }

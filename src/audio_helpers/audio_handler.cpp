@@ -20,15 +20,6 @@ QList<MediaControl> controlsFor(bool playing)
     };
 }
 
-QList<MediaItem> itemsOf(const QList<AudioSource> &sources)
-{
-    QList<MediaItem> items;
-    items.reserve(sources.size());
-    for (const AudioSource &source : sources)
-        items.append(source.tag.value<MediaItem>());
-    return items;
-}
-
 } // namespace
 
 MyAudioHandler::MyAudioHandler(std::unique_ptr<PlaybackEngine> engine)
@@ -44,7 +35,7 @@ MyAudioHandler::MyAudioHandler(std::unique_ptr<PlaybackEngine> engine)
 QCoro::Task<> MyAudioHandler::_loadEmptyPlaylist()
 {
     try {
-        auto loading = _player->setAudioSources(_audioSources);
+        auto loading = _player->setAudioSources(audioSources());
         co_await loading;
     } catch (const std::exception &e) {
         qCWarning(lcAudio).noquote() << "Error: " + QString::fromUtf8(e.what());
@@ -84,20 +75,14 @@ void MyAudioHandler::_listenForDurationChanges()
 
 void MyAudioHandler::updateCurrentDuration(std::optional<qint64> durationMs)
 {
-    std::optional<int> index = _player->currentIndex();
-    QList<MediaItem> items = queue.value();
-    if (!index || items.isEmpty() || *index >= items.size())
+    const std::optional<int> index = _player->currentIndex();
+    const int position = currentQueuePosition();
+    if (!index || position < 0 || *index >= m_items.size())
         return;
-    if (_player->shuffleModeEnabled()) {
-        // The queue is in play order: find where the playing item stands in it.
-        const qsizetype position = _player->shuffleIndices().indexOf(*index);
-        if (position < 0)
-            return;
-        index = int(position);
-    }
-    const MediaItem item = items.at(*index).withDuration(durationMs);
-    items[*index] = item;
-    queue.publish(items);
+    // Kept in the entries too, so a queue published later (a new play order) keeps it.
+    const MediaItem item = queue.value().at(position).withDuration(durationMs);
+    m_items = m_items.replaced(*index, item);
+    queue.publish(queue.value().replaced(position, item));
     mediaItem.publish(item);
 }
 
@@ -109,22 +94,19 @@ void MyAudioHandler::_listenForSequenceStateChanges()
             // The lists are shared copies of the player's own: the same data means the
             // same list (the copies kept here keep that data from being reused). The
             // shuffled order counts only while shuffle is on.
-            const auto same = [](const auto &a, const auto &b) {
+            const auto sameOrder = [](const QList<int> &a, const QList<int> &b) {
                 return a.constData() == b.constData() && a.size() == b.size();
             };
-            const bool unchanged = same(state.sequence, m_queuedSequence)
+            const bool unchanged = state.sequence.sameEntries(m_queuedSequence)
                 && state.shuffleModeEnabled == m_queuedShuffled
-                && (!state.shuffleModeEnabled || same(state.shuffleIndices, m_queuedOrder))
+                && (!state.shuffleModeEnabled || sameOrder(state.shuffleIndices, m_queuedOrder))
                 && queue.value().size() == state.sequence.size();
-            if (unchanged)
-                return;
-            const QList<AudioSource> inPlayOrder = state.effectiveSequence();
-            if (inPlayOrder.isEmpty())
+            if (unchanged || state.sequence.isEmpty())
                 return;
             m_queuedSequence = state.sequence;
             m_queuedOrder = state.shuffleIndices;
             m_queuedShuffled = state.shuffleModeEnabled;
-            queue.publish(itemsOf(inPlayOrder));
+            queue.publish(inPlayOrder());
         },
         Qt::DirectConnection);
 }
@@ -146,11 +128,11 @@ void MyAudioHandler::_listenForFailures()
 
 void MyAudioHandler::skipFailedItem(int index, PlaybackFailure cause, bool wasPlaying)
 {
-    if (index < 0 || index >= _audioSources.size() || _player->currentIndex() != index)
+    if (index < 0 || index >= m_items.size() || _player->currentIndex() != index)
         return; // the queue has moved on since
     if (m_outputUnavailable)
         cause = PlaybackFailure::NoOutput; // the entry itself may be fine
-    emit itemFailed(_audioSources.at(index).tag.value<MediaItem>(), cause);
+    emit itemFailed(m_items.at(index), cause);
     m_failed.insert(index);
     const std::optional<int> next = m_outputUnavailable ? std::nullopt : nextPlayable(index);
     if (!next) {
@@ -193,15 +175,13 @@ QCoro::Task<> MyAudioHandler::retryQueue()
     startDetached(play(), QStringLiteral("playing the queue again"));
 }
 
-QCoro::Task<> MyAudioHandler::restoreQueue(QList<MediaItem> items, int startIndex, qint64 positionMs,
+QCoro::Task<> MyAudioHandler::restoreQueue(MediaItemList items, int startIndex, qint64 positionMs,
                                            QList<int> shuffleOrder)
 {
     if (items.isEmpty())
         co_return;
     forgetFailures();
-    _audioSources.clear();
-    for (const MediaItem &item : items)
-        _audioSources.append(_createAudioSource(item));
+    m_items = items;
     startIndex = std::clamp(startIndex, 0, int(items.size()) - 1);
     // Returns as the load starts, as setNewPlaylist does; the item waits, paused.
     startDetached(loadRestoredQueue(startIndex, positionMs, std::move(shuffleOrder)), QStringLiteral("restoring the queue"));
@@ -209,7 +189,7 @@ QCoro::Task<> MyAudioHandler::restoreQueue(QList<MediaItem> items, int startInde
 
 QCoro::Task<> MyAudioHandler::loadRestoredQueue(int startIndex, qint64 positionMs, QList<int> shuffleOrder)
 {
-    auto loading = _player->setAudioSources(_audioSources, startIndex, positionMs);
+    auto loading = _player->setAudioSources(audioSources(), startIndex, positionMs);
     if (!shuffleOrder.isEmpty()) {
         _player->setShuffleOrder(shuffleOrder);
         startDetached(_player->setShuffleModeEnabled(true), QStringLiteral("switching shuffle on"));
@@ -221,7 +201,7 @@ QCoro::Task<> MyAudioHandler::loadRestoredQueue(int startIndex, qint64 positionM
     } catch (const AudioPlayerError &) {
         // A kept entry that is gone fails as any entry would (skipFailedItem).
     }
-    queue.publish(itemsOf(_player->effectiveSequence()));
+    queue.publish(inPlayOrder());
 }
 
 QCoro::Task<> MyAudioHandler::setVolume(double volume)
@@ -262,27 +242,36 @@ QCoro::Task<> MyAudioHandler::rewind()
 
 AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
 {
+    // An entry without a text address gets none: the player's load of it fails, and
+    // the entry is skipped and named like any entry that cannot be played.
     const QVariant url = item.extras.value(QStringLiteral("url"));
-    if (url.typeId() != QMetaType::QString)
-        throw std::invalid_argument("a queue item needs a text \"url\" extra");
-    return AudioSource{url.toString(), QVariant::fromValue(item)};
+    return AudioSource{url.typeId() == QMetaType::QString ? url.toString() : QString(), QVariant::fromValue(item)};
 }
 
-QCoro::Task<> MyAudioHandler::setNewPlaylist(QList<MediaItem> items, int startIndex)
+LazyList<AudioSource> MyAudioHandler::audioSources() const
+{
+    return m_items.mapped(&MyAudioHandler::_createAudioSource);
+}
+
+MediaItemList MyAudioHandler::inPlayOrder() const
+{
+    return _player->shuffleModeEnabled() ? m_items.picked(_player->shuffleIndices()) : m_items;
+}
+
+QCoro::Task<> MyAudioHandler::setNewPlaylist(MediaItemList items, int startIndex)
 {
     forgetFailures();
-    _audioSources.clear();
+    m_items = {};
     queue.publish({});
     startDetached(setQueueItems(std::move(items), startIndex), QStringLiteral("loading the new queue"));
     co_return;
 }
 
-QCoro::Task<> MyAudioHandler::setQueueItems(QList<MediaItem> items, int startIndex)
+QCoro::Task<> MyAudioHandler::setQueueItems(MediaItemList items, int startIndex)
 {
-    for (const MediaItem &item : items)
-        _audioSources.append(_createAudioSource(item));
+    m_items = std::move(items);
     try {
-        auto loading = _player->setAudioSources(_audioSources, startIndex);
+        auto loading = _player->setAudioSources(audioSources(), startIndex);
         co_await loading;
     } catch (const AudioPlayerInterrupted &) {
         // A newer queue took over while this one loaded; it decides what is queued.
@@ -292,7 +281,7 @@ QCoro::Task<> MyAudioHandler::setQueueItems(QList<MediaItem> items, int startInd
     }
     // Publish each loaded item once, in play order (the sequence listener has
     // already done so while the player took the list).
-    queue.publish(itemsOf(_player->effectiveSequence()));
+    queue.publish(inPlayOrder());
 }
 
 QCoro::Task<> MyAudioHandler::play()
@@ -343,12 +332,20 @@ QCoro::Task<> MyAudioHandler::skipToQueueItem(int index)
 
 QCoro::Task<> MyAudioHandler::addQueueItem(MediaItem item)
 {
-    _audioSources.append(_createAudioSource(item));
-    auto loading = _player->setAudioSources(_audioSources);
+    m_items = m_items.appended(item);
+    auto loading = _player->setAudioSources(audioSources());
     co_await loading;
-    QList<MediaItem> items = queue.value();
-    items.append(item);
-    queue.publish(items);
+    queue.publish(inPlayOrder());
+}
+
+int MyAudioHandler::currentQueuePosition() const
+{
+    const std::optional<int> index = _player->currentIndex();
+    if (!index)
+        return -1;
+    // The queue is in play order: find where the playing item stands in it.
+    const int position = _player->shuffleModeEnabled() ? int(_player->shuffleIndices().indexOf(*index)) : *index;
+    return position < queue.value().size() ? position : -1;
 }
 
 int MyAudioHandler::loadOrderIndex(int queuePosition) const
@@ -361,16 +358,16 @@ int MyAudioHandler::loadOrderIndex(int queuePosition) const
 
 QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
 {
-    if (index < 0 || index >= _audioSources.size())
+    if (index < 0 || index >= m_items.size())
         co_return;
     forgetFailures(); // the indices move
-    _audioSources.removeAt(index);
+    m_items = m_items.removed(index);
     auto removing = _player->removeAudioSourceAt(index);
     co_await removing;
     // The queue from the player's play order: taking the same index out of the
     // published queue again would remove a second entry (the player's report has
     // already published the shorter list), and a wrong one with shuffle on.
-    queue.publish(itemsOf(_player->effectiveSequence()));
+    queue.publish(inPlayOrder());
 }
 
 QCoro::Task<> MyAudioHandler::setRepeatMode(RepeatMode mode)

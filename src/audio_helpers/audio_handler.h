@@ -35,8 +35,9 @@ public:
     QCoro::Task<> customAction(QString name) override;
     QCoro::Task<> stop() override;
     QCoro::Task<> retryQueue() override;
-    QCoro::Task<> restoreQueue(QList<MediaItem> items, int startIndex, qint64 positionMs, QList<int> shuffleOrder) override;
+    QCoro::Task<> restoreQueue(MediaItemList items, int startIndex, qint64 positionMs, QList<int> shuffleOrder) override;
     int loadOrderIndex(int queuePosition) const override;
+    int currentQueuePosition() const override;
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<> setMuted(bool muted) override;
     // 0.5 to 2, pitch kept; outside that the nearest end.
@@ -47,8 +48,8 @@ public:
 
     // Replaces the whole queue and starts loading it at startIndex; returns
     // before the load has finished.
-    QCoro::Task<> setNewPlaylist(QList<MediaItem> items, int startIndex) override;
-    QCoro::Task<> setQueueItems(QList<MediaItem> items, int startIndex);
+    QCoro::Task<> setNewPlaylist(MediaItemList items, int startIndex) override;
+    QCoro::Task<> setQueueItems(MediaItemList items, int startIndex);
 
 private:
     QCoro::Task<> _loadEmptyPlaylist();
@@ -62,18 +63,23 @@ private:
     void forgetFailures();
     QCoro::Task<> loadRestoredQueue(int startIndex, qint64 positionMs, QList<int> shuffleOrder);
     static AudioSource _createAudioSource(const MediaItem &item);
+    // The player's sources: each made from its entry when the player reads it.
+    LazyList<AudioSource> audioSources() const;
+    // The entries in the order they play: the published queue.
+    MediaItemList inPlayOrder() const;
 
     void publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event);
     void updateCurrentDuration(std::optional<qint64> durationMs);
 
     std::unique_ptr<AudioPlayer> _player;
-    QList<AudioSource> _audioSources;
+    // The queue's entries in load order, in step with the player's sources.
+    MediaItemList m_items;
     // Entries (load order) that failed since one last played; reset by a new queue.
     QSet<int> m_failed;
     bool m_outputUnavailable = false;
     // The player's sequence and play order the queue was last built from: the player
     // tells them with every event, and a long queue is built again only when they change.
-    QList<AudioSource> m_queuedSequence;
+    LazyList<AudioSource> m_queuedSequence;
     QList<int> m_queuedOrder;
     bool m_queuedShuffled = false;
 };

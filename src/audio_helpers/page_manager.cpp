@@ -67,7 +67,7 @@ void PageManager::dispose()
 
 void PageManager::_listenToChangesInPlaylist()
 {
-    _audioHandler->queue.listen(this, [this](const QList<MediaItem> &items) {
+    _audioHandler->queue.listen(this, [this](const MediaItemList &items) {
         if (items.isEmpty()) {
             setPlaylist({});
             setCurrentSong(std::nullopt);
@@ -189,8 +189,7 @@ void PageManager::_updateQueuePosition()
 {
     // Worked out when the queue or the current entry changes, not each time a view
     // asks: every shown entry of a long queue asks.
-    const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
-    const int position = current ? int(_audioHandler->queue.value().indexOf(*current)) : -1;
+    const int position = _audioHandler->mediaItem.value() ? _audioHandler->currentQueuePosition() : -1;
     assignIfChanged(m_queuePosition, position, [this] { emit queuePositionChanged(); });
 }
 
@@ -213,7 +212,7 @@ void PageManager::_updateSkipButtons()
 {
     // The handler's present values, not our copies.
     const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
-    const QList<MediaItem> &items = _audioHandler->queue.value();
+    const MediaItemList &items = _audioHandler->queue.value();
     if (m_repeat != RepeatState::None) {
         setFirstSong(false);
         setLastSong(false);
@@ -283,8 +282,7 @@ void PageManager::playQueueEntry(int position)
 
 void PageManager::removeQueueEntry(int position)
 {
-    const QList<MediaItem> &items = _audioHandler->queue.value();
-    if (position < 0 || position >= items.size())
+    if (position < 0 || position >= _audioHandler->queue.value().size())
         return;
     // The handler removes by load order; the queue shows the play order.
     startDetached(_audioHandler->removeQueueItemAt(_audioHandler->loadOrderIndex(position)),
@@ -384,7 +382,7 @@ QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList trackMaps, int startI
     co_await loading;
 }
 
-QCoro::Task<> PageManager::loadPlaylistAndSet(QList<MediaItem> items, int startIndex)
+QCoro::Task<> PageManager::loadPlaylistAndSet(MediaItemList items, int startIndex)
 {
     m_skippedInRun = 0; // a new queue: what the last one skipped is past
     auto loading = _audioHandler->setNewPlaylist(std::move(items), startIndex);
@@ -399,7 +397,7 @@ QVariant PageManager::currentSongValue() const
 }
 
 
-void PageManager::setPlaylist(QList<MediaItem> items)
+void PageManager::setPlaylist(MediaItemList items)
 {
     m_queueModel.setItems(items);
     emit playlistChanged();

@@ -91,7 +91,7 @@ public:
     QCoro::Task<> setShuffleMode(ShuffleMode mode);
     QCoro::Task<> stop();
     QCoro::Task<> loadPlaylistAndSet(QVariantList trackMaps, int startIndex);
-    QCoro::Task<> loadPlaylistAndSet(QList<MediaItem> items, int startIndex);
+    QCoro::Task<> loadPlaylistAndSet(MediaItemList items, int startIndex);
     Q_INVOKABLE QCoro::QmlTask stopFromQml();
 
     // A queue entry from a track's id, title, album, artist, artUri, url, number,
@@ -103,7 +103,7 @@ public:
     // The observable values.
     const std::optional<MediaItem> &currentSongNotifier() const { return m_currentSong; }
     ProcessingState processingStateNotifier() const { return m_processingState; }
-    const QList<MediaItem> &playlistNotifier() const { return m_queueModel.items(); }
+    const MediaItemList &playlistNotifier() const { return m_queueModel.items(); }
     const ProgressBarState &progressNotifier() const { return m_progress; }
     RepeatState repeatButtonNotifier() const { return m_repeat; }
     bool isFirstSong() const { return m_isFirstSong; }
@@ -153,7 +153,7 @@ private:
 
     void setCurrentSong(std::optional<MediaItem> item);
     void setProcessingState(ProcessingState state);
-    void setPlaylist(QList<MediaItem> items);
+    void setPlaylist(MediaItemList items);
     void setProgress(ProgressBarState progress);
     void setRepeat(RepeatState state);
     void setFirstSong(bool value);

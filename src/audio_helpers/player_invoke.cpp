@@ -27,7 +27,7 @@ QCoro::Task<> PlayerInvoke::init(int index, QVariantList trackMaps)
     co_await request;
 }
 
-QCoro::Task<> PlayerInvoke::init(int index, QList<MediaItem> items)
+QCoro::Task<> PlayerInvoke::init(int index, MediaItemList items)
 {
     PageManager &manager = pageManager();
     const bool shuffleWasOn = manager.isShuffleModeEnabled();
@@ -76,14 +76,13 @@ void PlayRequests::playQueueOf(QObject *list, int row)
         qCWarning(lcAudio) << "a play request from" << list << "which is not a list of recordings";
         return;
     }
-    QList<MediaItem> items;
-    const std::optional<int> start
-        = source->queueFrom(row, [&items](const Row &track) { items.append(PageManager::mediaItemFromTrackRow(track)); });
-    if (start)
-        wait(std::move(items), *start);
+    // The entries are made from the list's rows when they are read, not here: a
+    // queue of a whole catalogue costs a number per entry.
+    if (const std::optional<PlayQueueSource::Queue> queue = source->queueFrom(row))
+        wait(queue->tracks.mapped(&PageManager::mediaItemFromTrackRow), queue->start);
 }
 
-void PlayRequests::wait(QList<MediaItem> items, int index)
+void PlayRequests::wait(MediaItemList items, int index)
 {
     // The player opens while the request waits out its debounce.
     if (getIt().isRegistered<PlaybackEngineFactory>())

@@ -23,7 +23,7 @@ class PlayerInvoke
 {
 public:
     static QCoro::Task<> init(int index, QVariantList trackMaps);
-    static QCoro::Task<> init(int index, QList<MediaItem> items);
+    static QCoro::Task<> init(int index, MediaItemList items);
 
 private:
     static PageManager &pageManager();
@@ -63,13 +63,13 @@ signals:
 
 private:
     PlayRequests();
-    void wait(QList<MediaItem> items, int index);
+    void wait(MediaItemList items, int index);
     void carryOut();
 
     // One timer, restarted by every request: a request it replaces can never fire,
     // even one already due in the same pass of the event loop.
     QTimer m_timer;
     // The waiting request's queue, already in the player's form.
-    QList<MediaItem> m_items;
+    MediaItemList m_items;
     int m_index = 0;
 };

@@ -1,31 +1,24 @@
 #include "audio_helpers/queue_model.h"
 
-#include <algorithm>
-
 QueueModel::QueueModel(QObject *parent)
     : QAbstractListModel(parent)
 {
 }
 
-void QueueModel::setItems(const QList<MediaItem> &items)
+void QueueModel::setItems(const MediaItemList &items)
 {
-    // Items are equal by id, so these compare which entries stand where.
     const qsizetype before = m_items.size();
-    if (items.size() == before && std::equal(items.begin(), items.end(), m_items.begin())) {
+    if (items.sameEntries(m_items)) {
         m_items = items;
         if (before > 0)
             emit dataChanged(index(0), index(int(before - 1)));
         return;
     }
-    if (items.size() == before - 1) {
-        const auto [left, right] = std::mismatch(items.begin(), items.end(), m_items.begin());
-        const auto gone = int(left - items.begin());
-        if (std::equal(left, items.end(), right + 1)) {
-            beginRemoveRows({}, gone, gone);
-            m_items = items;
-            endRemoveRows();
-            return;
-        }
+    if (const std::optional<qsizetype> gone = items.placeRemovedFrom(m_items)) {
+        beginRemoveRows({}, int(*gone), int(*gone));
+        m_items = items;
+        endRemoveRows();
+        return;
     }
     beginResetModel();
     m_items = items;
@@ -41,7 +34,7 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const MediaItem &item = m_items.at(index.row());
+    const MediaItem item = m_items.at(index.row());
     switch (role) {
     case TitleRole:
         return item.title;

@@ -8,9 +8,9 @@
 
 // The queue as the screens list it, in play order. A row's values are read only
 // when a view shows that row, so a queue of a whole catalogue costs a view no more
-// than the rows on screen. A change is told as what it is where that is cheap to
-// see (an entry taken out; the same entries with new values), so an open list keeps
-// its place; anything else lays the list out anew.
+// than the rows on screen. A change is told as what it is where the lists tell it
+// without reading their entries (an entry taken out; the same entries with new
+// values), so an open list keeps its place; anything else lays the list out anew.
 class QueueModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,13 +21,13 @@ public:
 
     explicit QueueModel(QObject *parent = nullptr);
 
-    void setItems(const QList<MediaItem> &items);
-    const QList<MediaItem> &items() const { return m_items; }
+    void setItems(const MediaItemList &items);
+    const MediaItemList &items() const { return m_items; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QList<MediaItem> m_items;
+    MediaItemList m_items;
 };

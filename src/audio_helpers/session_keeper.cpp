@@ -5,19 +5,14 @@
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <numeric>
 
 namespace {
 
 constexpr int kSaveWhilePlayingMs = 5000;
 constexpr int kGatherMs = 300;
-constexpr int kFormat = 1;
 
 QString repeatText(RepeatMode mode)
 {
@@ -37,66 +32,6 @@ RepeatMode repeatMode(const QString &text)
     if (text == u"all")
         return RepeatMode::All;
     return RepeatMode::None;
-}
-
-QJsonObject entryJson(const MediaItem &item)
-{
-    QJsonObject entry{
-        {QStringLiteral("id"), item.id},
-        {QStringLiteral("title"), item.title},
-        {QStringLiteral("album"), item.album},
-        {QStringLiteral("artist"), item.artist},
-        {QStringLiteral("artUri"), item.artUri.toString()},
-    };
-    for (auto it = item.extras.cbegin(); it != item.extras.cend(); ++it)
-        entry.insert(it.key(), QJsonValue::fromVariant(it.value()));
-    return entry;
-}
-
-std::optional<MediaItem> entryFrom(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject entry = value.toObject();
-    if (!entry.value(u"url").isString())
-        return std::nullopt;
-    MediaItem item;
-    item.id = entry.value(u"id").toString();
-    item.title = entry.value(u"title").toString();
-    item.album = entry.value(u"album").toString();
-    item.artist = entry.value(u"artist").toString();
-    item.artUri = QUrl(entry.value(u"artUri").toString());
-    for (const QString &key : MediaItem::extraKeys())
-        item.extras.insert(key, entry.value(key).toVariant());
-    return item;
-}
-
-// The place within the current entry, as the place file holds it.
-QByteArray placeJson(const QString &entry, qint64 positionMs)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("entry"), entry}, {QStringLiteral("positionMs"), positionMs}})
-        .toJson(QJsonDocument::Compact);
-}
-
-// Writes the file whole or not at all.
-void writeWhole(const QString &path, const QByteArray &contents, const char *what)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0 || !file.commit())
-        qCWarning(lcAudio).noquote() << what << "cannot be saved to" << path << ":" << file.errorString();
-}
-
-// The place kept for the session's current entry since the session was written, if any.
-std::optional<qint64> keptPlace(const QString &path, const QString &entry)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonObject place = QJsonDocument::fromJson(file.readAll()).object();
-    if (place.value(u"entry").toString() != entry || !place.value(u"positionMs").isDouble())
-        return std::nullopt;
-    return std::max<qint64>(0, place.value(u"positionMs").toInteger());
 }
 
 } // namespace
@@ -124,97 +59,47 @@ QString SessionKeeper::defaultPath()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("session.json"));
 }
 
-QByteArray SessionKeeper::toJson(const Session &session)
-{
-    QJsonArray queue;
-    for (const MediaItem &item : session.queue)
-        queue.append(entryJson(item));
-    const QJsonObject root{
-        {QStringLiteral("format"), kFormat},
-        {QStringLiteral("queue"), queue},
-        {QStringLiteral("current"), session.current},
-        {QStringLiteral("positionMs"), session.positionMs},
-        {QStringLiteral("shuffle"), session.shuffle},
-        {QStringLiteral("repeat"), session.repeat},
-        {QStringLiteral("volume"), session.volume},
-        {QStringLiteral("muted"), session.muted},
-        {QStringLiteral("speed"), session.speed},
-    };
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
-}
-
-std::optional<SessionKeeper::Session> SessionKeeper::fromJson(const QByteArray &json)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(json);
-    if (!document.isObject() || document.object().value(u"format").toInt() != kFormat)
-        return std::nullopt;
-    const QJsonObject root = document.object();
-    Session session;
-    for (const QJsonValue &value : root.value(u"queue").toArray()) {
-        const std::optional<MediaItem> item = entryFrom(value);
-        if (!item)
-            return std::nullopt;
-        session.queue.append(*item);
-    }
-    session.current = root.value(u"current").toInt(-1);
-    if (session.current >= session.queue.size())
-        return std::nullopt;
-    session.positionMs = std::max<qint64>(0, root.value(u"positionMs").toInteger());
-    session.shuffle = root.value(u"shuffle").toBool();
-    session.repeat = root.value(u"repeat").toString(QStringLiteral("none"));
-    session.volume = std::clamp(root.value(u"volume").toDouble(1.0), 0.0, 1.0);
-    session.muted = root.value(u"muted").toBool();
-    session.speed = std::clamp(root.value(u"speed").toDouble(1.0), 0.5, 2.0);
-    return session;
-}
-
 QCoro::Task<> SessionKeeper::restore()
 {
-    const QString path = m_path;
-    const QString place = placePath();
-    auto reading = QtConcurrent::run(&m_writer, [path, place]() -> std::pair<bool, std::optional<Session>> {
-        QFile file(path);
-        if (!file.exists())
-            return {true, std::nullopt};
-        if (!file.open(QIODevice::ReadOnly))
-            return {false, std::nullopt};
-        std::optional<Session> session = fromJson(file.readAll());
-        if (session && session->current >= 0) {
-            if (const auto kept = keptPlace(place, session->queue.at(session->current).id))
-                session->positionMs = *kept;
-        }
-        return {session.has_value(), session};
-    });
-    const auto [readable, session] = co_await reading;
-    if (!readable) {
-        const QString aside = m_path + QStringLiteral(".bad");
-        QFile::remove(aside);
-        QFile::rename(m_path, aside);
-        qCWarning(lcAudio).noquote() << "the listening session in" << m_path
-                                     << "cannot be read; starting afresh (kept as" << aside << ")";
-    }
-    if (session) {
-        auto volume = m_handler.setVolume(session->volume);
+    auto reading = QtConcurrent::run(&m_writer, [path = m_path] { return SessionFile::read(path); });
+    const SessionFile::Read read = co_await reading;
+    if (read.status == SessionFile::Read::Unreadable)
+        setAside(m_path, QStringLiteral("the listening session"));
+    if (read.queueUnreadable)
+        setAside(SessionFile::queuePath(m_path), QStringLiteral("the queue of the listening session"));
+    if (read.status == SessionFile::Read::Found) {
+        const Session &session = read.session;
+        auto volume = m_handler.setVolume(session.volume);
         co_await volume;
-        auto muted = m_handler.setMuted(session->muted);
+        auto muted = m_handler.setMuted(session.muted);
         co_await muted;
-        auto speed = m_handler.setSpeed(session->speed);
+        auto speed = m_handler.setSpeed(session.speed);
         co_await speed;
-        auto repeat = m_handler.setRepeatMode(repeatMode(session->repeat));
+        auto repeat = m_handler.setRepeatMode(repeatMode(session.repeat));
         co_await repeat;
-        if (session->current >= 0) {
+        if (session.current >= 0) {
             // Kept in play order: with shuffle on, that order is the shuffled one.
             QList<int> order;
-            if (session->shuffle) {
-                for (int i = 0; i < session->queue.size(); ++i)
-                    order.append(i);
+            if (session.shuffle) {
+                order.resize(session.queue.size());
+                std::iota(order.begin(), order.end(), 0);
             }
-            m_lastEntry = session->queue.at(session->current).id;
-            auto restoring = m_handler.restoreQueue(session->queue, session->current, session->positionMs, order);
+            m_lastEntry = session.queue.at(session.current).id;
+            if (read.queueFromItsFile)
+                m_savedQueue = session.queue; // the queue the handler publishes has these entries
+            auto restoring = m_handler.restoreQueue(session.queue, session.current, session.positionMs, order);
             co_await restoring;
         }
     }
     keep();
+}
+
+void SessionKeeper::setAside(const QString &path, const QString &what)
+{
+    const QString aside = path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    QFile::rename(path, aside);
+    qCWarning(lcAudio).noquote() << what << "in" << path << "cannot be read; starting afresh (kept as" << aside << ")";
 }
 
 void SessionKeeper::keep()
@@ -222,7 +107,7 @@ void SessionKeeper::keep()
     if (m_keeping)
         return;
     m_keeping = true;
-    m_handler.queue.listen(this, [this](const QList<MediaItem> &) { scheduleSave(); });
+    m_handler.queue.listen(this, [this](const MediaItemList &) { scheduleSave(); });
     m_handler.mediaItem.listen(this, [this](const std::optional<MediaItem> &item) {
         const QString entry = item ? item->id : QString();
         if (entry != m_lastEntry) {
@@ -251,7 +136,7 @@ SessionKeeper::Session SessionKeeper::current() const
     Session session;
     session.queue = m_handler.queue.value();
     // Stopped, nothing is current: there is nothing to come back to.
-    session.current = item && state.processingState != ProcessingState::Idle ? int(session.queue.indexOf(*item)) : -1;
+    session.current = item && state.processingState != ProcessingState::Idle ? m_handler.currentQueuePosition() : -1;
     session.positionMs = session.current < 0 ? 0 : state.currentPositionMs();
     session.shuffle = state.shuffleMode != ShuffleMode::None;
     session.repeat = repeatText(state.repeatMode);
@@ -274,16 +159,18 @@ void SessionKeeper::save()
     m_soon.stop();
     if (m_closed)
         return;
-    // The values are copied here (the queue's items are shared, not copied); the
-    // file is made on the writer's thread.
-    const QString path = m_path;
-    const QString place = placePath();
-    QtConcurrent::run(&m_writer, [path, place, session = current()] {
-        writeWhole(path, toJson(session), "the listening session");
-        // The session's own place now counts; an older place file must not.
-        const QString entry = session.current >= 0 ? session.queue.at(session.current).id : QString();
-        writeWhole(place, placeJson(entry, session.positionMs), "the place in the recording");
-    }).then(this, [this] { emit saved(); });
+    // The values are taken here (the queue is shared, not copied); the files are
+    // made on the writer's thread, the queue's only when its entries changed.
+    const Session session = current();
+    const bool queueChanged = !m_savedQueue || !session.queue.sameEntries(*m_savedQueue);
+    m_savedQueue = session.queue;
+    QtConcurrent::run(&m_writer, [path = m_path, session, queueChanged] {
+        return SessionFile::write(path, session, queueChanged);
+    }).then(this, [this](bool written) {
+        if (!written)
+            m_savedQueue.reset(); // all written again with the next save
+        emit saved();
+    });
 }
 
 void SessionKeeper::savePlace()
@@ -293,9 +180,9 @@ void SessionKeeper::savePlace()
     const std::optional<MediaItem> &item = m_handler.mediaItem.value();
     if (!item)
         return;
-    const QString place = placePath();
-    QtConcurrent::run(&m_writer, [place, contents = placeJson(item->id, m_handler.playbackState.value().currentPositionMs())] {
-        writeWhole(place, contents, "the place in the recording");
+    QtConcurrent::run(&m_writer, [path = m_path, entry = item->id,
+                                  positionMs = m_handler.playbackState.value().currentPositionMs()] {
+        SessionFile::writePlace(path, entry, positionMs);
     }).then(this, [this] { emit saved(); });
 }
 

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -30,6 +31,44 @@ QVariant valueOf(const ValueColumn &column, qsizetype row)
 {
     return column.isNull(row) ? QVariant() : QVariant(column.text(row));
 }
+
+// Row i of a load as a track (keys id, title, album, artist, artUri, attribution,
+// license, number, url).
+Row trackRowOf(const CatalogueRows &rows, int i)
+{
+    using C = CatalogueRows::Column;
+    static const QString album = QStringLiteral("All");
+    auto text = [&](C c) { return rows.column(c).text(i); };
+    return Row(trackMapKeys(), {
+        QString::number(rows.ids.at(i)),
+        text(C::Title),
+        album,
+        text(C::Speaker),
+        text(C::Thumbnail),
+        text(C::Attribution),
+        text(C::License),
+        valueOf(rows.column(C::Number), i), // unchanged: a missing number stays missing
+        encodeUri(text(C::Url)),
+    });
+}
+
+// A tap's queue: rows of one load (shared with the list, not copied), read as tracks
+// one at a time when the player, the queue view or the session reads them.
+class QueuedRows : public LazyList<Row>::Source
+{
+public:
+    QueuedRows(CatalogueRows rows, QList<int> queued)
+        : m_rows(std::move(rows))
+        , m_queued(std::move(queued))
+    {
+    }
+    qsizetype size() const override { return m_queued.size(); }
+    Row at(qsizetype index) const override { return trackRowOf(m_rows, m_queued.at(index)); }
+
+private:
+    CatalogueRows m_rows;
+    QList<int> m_queued; // indices into m_rows
+};
 
 const Catalogue *catalogueFor(const QString &table)
 {
@@ -264,20 +303,7 @@ Row CatalogueList::shownRow(int row) const
 
 Row CatalogueList::trackRow(int i) const
 {
-    using C = CatalogueRows::Column;
-    static const QString album = QStringLiteral("All");
-    auto text = [&](C c) { return m_rows.column(c).text(i); };
-    return Row(trackMapKeys(), {
-        QString::number(m_rows.ids.at(i)),
-        text(C::Title),
-        album,
-        text(C::Speaker),
-        text(C::Thumbnail),
-        text(C::Attribution),
-        text(C::License),
-        valueOf(m_rows.column(C::Number), i), // unchanged: a missing number stays missing
-        encodeUri(text(C::Url)),
-    });
+    return trackRowOf(m_rows, i);
 }
 
 QList<Row> CatalogueList::trackMapRows() const
@@ -323,24 +349,24 @@ bool CatalogueList::isPlayable(int row) const
     return isWebAddress(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
 }
 
-std::optional<int> CatalogueList::queueFrom(int row, const std::function<void(const Row &)> &take) const
+std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const
 {
     if (!isPlayable(row))
         return std::nullopt;
     const ValueColumn &urls = m_rows.column(CatalogueRows::Url);
     const int shown = rowCount();
-    int queued = 0;
+    QList<int> queued;
+    queued.reserve(shown);
     int start = 0;
     for (int r = 0; r < shown; ++r) {
         const int i = fullIndex(r);
         if (r == row)
-            start = queued;
-        if (isWebAddress(urls.text(i))) {
-            take(trackRow(i));
-            ++queued;
-        }
+            start = int(queued.size());
+        if (isWebAddress(urls.text(i)))
+            queued.append(i);
     }
-    return start;
+    queued.squeeze();
+    return Queue{LazyList<Row>(std::make_shared<const QueuedRows>(m_rows, std::move(queued))), start};
 }
 
 AudioCatalogue::AudioCatalogue(QObject *parent)

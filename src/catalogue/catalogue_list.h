@@ -93,7 +93,7 @@ public:
     Q_INVOKABLE QVariantMap videoAt(int row) const;
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
-    std::optional<int> queueFrom(int row, const std::function<void(const Row &)> &take) const override;
+    std::optional<Queue> queueFrom(int row) const override;
 
     QCoro::Task<> fetch();
     // The reload after the start-up download replaced the table: the rows the user

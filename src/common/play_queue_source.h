@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <optional>
 
+#include "common/lazy_list.h"
 #include "common/row.h"
 
 // A list whose rows can be played as a queue: what a tap on a row hands to the
@@ -12,13 +12,19 @@
 class PlayQueueSource
 {
 public:
+    struct Queue
+    {
+        // Track rows (id, title, album, artist, artUri, attribution, license, number,
+        // url), each made when it is read, from the list as it was at the tap: a later
+        // load of the list does not change them. Safe to read from any thread.
+        LazyList<Row> tracks;
+        int start = 0; // the tapped row's place among them
+    };
+
     virtual ~PlayQueueSource() = default;
-    // Hands the playable rows, in list order, to `take` one at a time as track rows
-    // (id, title, album, artist, artUri, attribution, license, number, url), so the
-    // taker can turn each into its own form before the next is made: a long queue
-    // is never held in two forms at once. Returns the tapped row's place among
-    // them; nothing, with nothing handed over, when that row cannot be played.
-    virtual std::optional<int> queueFrom(int row, const std::function<void(const Row &)> &take) const = 0;
+    // The playable rows, in list order, and the tapped row's place among them; nothing
+    // when that row cannot be played.
+    virtual std::optional<Queue> queueFrom(int row) const = 0;
 };
 
 #define PlayQueueSource_iid "org.quilmer.PlayQueueSource"

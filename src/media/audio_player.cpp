@@ -20,22 +20,9 @@ signals:
     void stateMoved();
 };
 
-namespace {
-
-QList<AudioSource> inOrder(const QList<AudioSource> &sources, const QList<int> &indices)
+LazyList<AudioSource> AudioPlayer::SequenceState::effectiveSequence() const
 {
-    QList<AudioSource> ordered;
-    ordered.reserve(indices.size());
-    for (int index : indices)
-        ordered.append(sources.at(index));
-    return ordered;
-}
-
-} // namespace
-
-QList<AudioSource> AudioPlayer::SequenceState::effectiveSequence() const
-{
-    return shuffleModeEnabled ? inOrder(sequence, shuffleIndices) : sequence;
+    return shuffleModeEnabled ? sequence.picked(shuffleIndices) : sequence;
 }
 
 AudioPlayer::AudioPlayer(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
@@ -67,7 +54,7 @@ void AudioPlayer::setRandomSeed(quint32 seed)
     m_order.setRandomSeed(seed);
 }
 
-QCoro::Task<> AudioPlayer::setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex,
+QCoro::Task<> AudioPlayer::setAudioSources(LazyList<AudioSource> sources, std::optional<int> initialIndex,
                                            qint64 initialPositionMs)
 {
     if (m_disposed)
@@ -116,7 +103,7 @@ QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
     }
     const bool removesCurrent = m_index == index;
     const int position = removesCurrent ? m_order.positionOf(index) : -1;
-    m_sources.removeAt(index);
+    m_sources = m_sources.removed(index);
     m_order.remove(index);
 
     if (m_sources.isEmpty()) {
@@ -302,9 +289,9 @@ double AudioPlayer::speed() const
     return m_speed;
 }
 
-QList<AudioSource> AudioPlayer::effectiveSequence() const
+LazyList<AudioSource> AudioPlayer::effectiveSequence() const
 {
-    return inOrder(m_sources, m_order.indices());
+    return sequenceState().effectiveSequence();
 }
 
 AudioPlayer::SequenceState AudioPlayer::sequenceState() const

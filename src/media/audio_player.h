@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lazy_list.h"
 #include "media/play_order.h"
 #include "media/playback_engine.h"
 
@@ -82,14 +83,14 @@ public:
 
     struct SequenceState
     {
-        QList<AudioSource> sequence;
+        LazyList<AudioSource> sequence;
         QList<int> shuffleIndices;
         bool shuffleModeEnabled = false;
         RepeatMode loopMode = RepeatMode::None;
         std::optional<int> currentIndex; // load order
 
         // The sources in the order they play.
-        QList<AudioSource> effectiveSequence() const;
+        LazyList<AudioSource> effectiveSequence() const;
     };
 
     // The player owns the engine and is the only one to command it.
@@ -99,13 +100,14 @@ public:
     // Makes shuffled orders reproducible.
     void setRandomSeed(quint32 seed);
 
-    // Replaces the list (the player keeps its own copy) and loads the item at
+    // Replaces the list (the player keeps its own copy; a lazy list's sources are made
+    // as the player reads them, one at each load) and loads the item at
     // `initialIndex`, or the first; the shuffled order is drawn anew, led by that
     // item. Completes when the item has loaded; an empty list completes at once and
     // leaves the player idle. Throws AudioPlayerError when the engine cannot load
     // the item, AudioPlayerInterrupted when a new list, stop() or dispose() comes
     // first, and std::out_of_range for an index outside a non-empty list.
-    QCoro::Task<> setAudioSources(QList<AudioSource> sources, std::optional<int> initialIndex = std::nullopt,
+    QCoro::Task<> setAudioSources(LazyList<AudioSource> sources, std::optional<int> initialIndex = std::nullopt,
                                   qint64 initialPositionMs = 0);
     // Removing the current item moves on to the item that now takes its place in
     // the play order (the first, if it was last). An index outside the list is ignored.
@@ -159,8 +161,8 @@ public:
     double speed() const;
     std::optional<qint64> duration() const { return m_duration; }
     std::optional<int> currentIndex() const { return m_index; }
-    QList<AudioSource> sequence() const { return m_sources; }
-    QList<AudioSource> effectiveSequence() const;
+    LazyList<AudioSource> sequence() const { return m_sources; }
+    LazyList<AudioSource> effectiveSequence() const;
     SequenceState sequenceState() const;
     bool isDisposed() const { return m_disposed; }
 
@@ -203,7 +205,7 @@ private:
     bool repeatsList() const { return m_loopMode == RepeatMode::All || m_loopMode == RepeatMode::Group; }
 
     std::unique_ptr<PlaybackEngine> m_engine;
-    QList<AudioSource> m_sources;
+    LazyList<AudioSource> m_sources;
     PlayOrder m_order;
     RepeatMode m_loopMode = RepeatMode::None;
     std::optional<int> m_index;

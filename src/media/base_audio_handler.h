@@ -25,7 +25,7 @@ public:
     ~BaseAudioHandler() override;
 
     PublishedValue<PlaybackState> playbackState;
-    PublishedValue<QList<MediaItem>> queue;
+    PublishedValue<MediaItemList> queue;
     PublishedValue<std::optional<MediaItem>> mediaItem;
 
     virtual QCoro::Task<> play();
@@ -42,7 +42,7 @@ public:
     // Publishes an idle state; completes once it has reached the listeners.
     virtual QCoro::Task<> stop();
     // Replaces the whole queue with items and starts loading it at startIndex.
-    virtual QCoro::Task<> setNewPlaylist(QList<MediaItem> items, int startIndex);
+    virtual QCoro::Task<> setNewPlaylist(MediaItemList items, int startIndex);
 
     // Requests the system may send that this application leaves to the base.
     virtual QCoro::Task<> fastForward();
@@ -53,11 +53,14 @@ public:
     virtual QCoro::Task<> retryQueue();
     // Puts back a queue kept from an earlier run: the item at startIndex is loaded at
     // positionMs and waits, paused; shuffleOrder, when it fits, is its play order.
-    virtual QCoro::Task<> restoreQueue(QList<MediaItem> items, int startIndex, qint64 positionMs, QList<int> shuffleOrder);
+    virtual QCoro::Task<> restoreQueue(MediaItemList items, int startIndex, qint64 positionMs, QList<int> shuffleOrder);
 
     // The load-order index of the entry at a place of the published queue (which is
     // in play order): what removeQueueItemAt takes.
     virtual int loadOrderIndex(int queuePosition) const { return queuePosition; }
+    // The place of the player's current entry in the published queue, -1 when there
+    // is none: found from the play order, never by reading the queue's entries.
+    virtual int currentQueuePosition() const { return -1; }
 
     // The sound's settings, kept across items: volume from 0 to 1, and mute.
     virtual QCoro::Task<> setVolume(double volume);

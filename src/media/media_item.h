@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lazy_list.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -39,3 +41,7 @@ struct MediaItem
 };
 
 Q_DECLARE_METATYPE(MediaItem)
+
+// A queue: its entries are made when read (a queue of a whole catalogue reads the
+// catalogue's own rows).
+using MediaItemList = LazyList<MediaItem>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 PlayOrder::PlayOrder()
     : m_random(std::random_device{}())
@@ -44,14 +45,15 @@ void PlayOrder::remove(int index)
 
 bool PlayOrder::setShuffled(const QList<int> &order)
 {
-    QList<int> sorted = order;
-    std::sort(sorted.begin(), sorted.end());
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        if (sorted.at(i) != i)
-            return false;
-    }
-    if (sorted.size() != m_shuffled.size())
+    if (order.size() != m_shuffled.size())
         return false;
+    // Each index once: one pass, for a kept order may hold a whole catalogue.
+    std::vector<bool> seen(size_t(order.size()), false);
+    for (int index : order) {
+        if (index < 0 || index >= order.size() || seen[size_t(index)])
+            return false;
+        seen[size_t(index)] = true;
+    }
     m_shuffled = order;
     return true;
 }

@@ -172,31 +172,36 @@ private slots:
         QVERIFY(!list.isPlayable(-1));
     }
 
-    // A tap queues the playable shown rows, in list order, from the tapped one.
+    // A tap queues the playable shown rows, in list order, from the tapped one, as the
+    // list was at the tap.
     void playQueueLeavesOutRowsThatCannotPlay()
     {
         AudioCatalogue list;
         awaitTask(list.fetch()); // ids 1..5: 2 is ftp, 5 has no address
-        auto queueFrom = [&list](int row) {
-            QList<Row> tracks;
-            const std::optional<int> start = list.queueFrom(row, [&tracks](const Row &track) { tracks.append(track); });
-            return std::pair(start, tracks);
+        auto idsOf = [](const LazyList<Row> &tracks) {
+            QList<QString> ids;
+            for (const Row &track : tracks)
+                ids.append(track.text(u"id"));
+            return ids;
         };
-        const auto [start, tracks] = queueFrom(2);
-        QList<QString> ids;
-        for (const Row &track : tracks)
-            ids.append(track.text(u"id"));
-        QCOMPARE(ids, (QList<QString>{"1", "3", "4"}));
-        QCOMPARE(start, 1);
-        QCOMPARE(tracks.at(1).toVariantMap(), list.trackMaps().at(2).toMap());
-        const auto [none, nothing] = queueFrom(1);
-        QVERIFY(!none);
-        QVERIFY(nothing.isEmpty());
+        const std::optional<PlayQueueSource::Queue> queue = list.queueFrom(2);
+        QVERIFY(queue);
+        QCOMPARE(idsOf(queue->tracks), (QList<QString>{"1", "3", "4"}));
+        QCOMPARE(queue->start, 1);
+        QCOMPARE(queue->tracks.at(1).toVariantMap(), list.trackMaps().at(2).toMap());
+        QVERIFY(!list.queueFrom(1));
 
         list._loadYear(QStringLiteral("2019")); // only id 4
-        const auto [only, one] = queueFrom(0);
-        QCOMPARE(only, 0);
-        QCOMPARE(one.size(), 1);
+        const std::optional<PlayQueueSource::Queue> only = list.queueFrom(0);
+        QVERIFY(only);
+        QCOMPARE(only->start, 0);
+        QCOMPARE(idsOf(only->tracks), (QList<QString>{"4"}));
+        // The first queue is what was listed when it was taken, whatever the list shows
+        // or reads since.
+        store(audioTable, {});
+        awaitTask(list.fetch());
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(idsOf(queue->tracks), (QList<QString>{"1", "3", "4"}));
     }
 
     // Filters take the changed attribute from the argument and the other from the

@@ -67,7 +67,7 @@ struct AudioFixture
         return list;
     }
 
-    static QStringList ids(const QList<MediaItem> &items)
+    static QStringList ids(const MediaItemList &items)
     {
         QStringList out;
         for (const MediaItem &item : items)

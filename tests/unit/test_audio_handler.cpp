@@ -72,7 +72,7 @@ private slots:
         f->load(5, 1);
         int published = 0;
         QObject listener;
-        f->handler->queue.listen(&listener, [&published](const QList<MediaItem> &) { ++published; });
+        f->handler->queue.listen(&listener, [&published](const MediaItemList &) { ++published; });
         AudioFixture::settle(); // the present value arrives first
         published = 0;
         awaitTask(f->handler->play());

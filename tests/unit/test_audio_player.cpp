@@ -32,7 +32,7 @@ QList<AudioSource> makeSources(int count)
     return sources;
 }
 
-QList<int> tagsOf(const QList<AudioSource> &sources)
+QList<int> tagsOf(const LazyList<AudioSource> &sources)
 {
     QList<int> tags;
     for (const AudioSource &source : sources)

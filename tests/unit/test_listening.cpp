@@ -50,6 +50,7 @@ private slots:
         QFile::remove(sessionPath());
         QFile::remove(sessionPath() + QStringLiteral(".bad"));
         QFile::remove(placePath());
+        QFile::remove(SessionFile::queuePath(sessionPath()));
     }
 
     // Played, set up and saved in one run; put back in the next: the same entry,
@@ -105,14 +106,16 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("{ not json"));
     }
 
-    // What the file holds, read back: every field, entries with all they need to
-    // play and show without the catalogue.
-    void sessionFileRoundTrips()
+    // What the files hold, read back: every field, entries with all they need to
+    // play and show without the catalogue. A queue written after its session (the
+    // app stopped between the two) still finds the session's entry by its id.
+    void sessionFilesRoundTrip()
     {
+        QList<MediaItem> items = AudioFixture::items(3);
+        items[1].artist = QStringLiteral("讲员");
+        items[1].extras.insert(QStringLiteral("number"), QStringLiteral("第2讲"));
         SessionKeeper::Session session;
-        session.queue = AudioFixture::items(2);
-        session.queue[1].artist = QStringLiteral("讲员");
-        session.queue[1].extras.insert(QStringLiteral("number"), QStringLiteral("第2讲"));
+        session.queue = items;
         session.current = 1;
         session.positionMs = 1234;
         session.shuffle = true;
@@ -120,23 +123,102 @@ private slots:
         session.volume = 0.25;
         session.muted = true;
         session.speed = 0.75;
-        const std::optional<SessionKeeper::Session> back = SessionKeeper::fromJson(SessionKeeper::toJson(session));
-        QVERIFY(back);
-        QCOMPARE(back->queue.size(), 2);
-        QCOMPARE(back->queue[1].artist, QStringLiteral("讲员"));
-        QCOMPARE(back->queue[1].extras.value(QStringLiteral("number")).toString(), QStringLiteral("第2讲"));
-        QCOMPARE(back->queue[1].extras.value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/2.mp3"));
-        QCOMPARE(back->current, 1);
-        QCOMPARE(back->positionMs, 1234);
-        QVERIFY(back->shuffle);
-        QCOMPARE(back->repeat, QStringLiteral("one"));
-        QCOMPARE(back->volume, 0.25);
-        QVERIFY(back->muted);
-        QCOMPARE(back->speed, 0.75);
-        // Out of range or not ours: clamped, or no session at all.
-        QVERIFY(!SessionKeeper::fromJson(R"({"format":1,"queue":[{"title":"no url"}],"current":0})"));
-        QVERIFY(!SessionKeeper::fromJson(R"({"format":1,"queue":[],"current":3})"));
-        QCOMPARE(SessionKeeper::fromJson(R"({"format":1,"queue":[],"current":-1,"speed":9,"volume":-1})")->speed, 2.0);
+        QVERIFY(SessionFile::write(sessionPath(), session));
+        const SessionFile::Read back = SessionFile::read(sessionPath());
+        QCOMPARE(back.status, SessionFile::Read::Found);
+        QVERIFY(back.queueFromItsFile);
+        const SessionKeeper::Session &read = back.session;
+        QCOMPARE(AudioFixture::ids(read.queue), (QStringList{"1", "2", "3"}));
+        const MediaItem second = read.queue.at(1);
+        QCOMPARE(second.title, QStringLiteral("第2讲"));
+        QCOMPARE(second.artist, QStringLiteral("讲员"));
+        QCOMPARE(second.extras.value(QStringLiteral("number")).toString(), QStringLiteral("第2讲"));
+        QCOMPARE(second.extras.value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/2.mp3"));
+        QVERIFY(!read.queue.at(0).extras.value(QStringLiteral("number")).isValid()); // missing stays missing
+        QCOMPARE(read.current, 1);
+        QCOMPARE(read.positionMs, 1234);
+        QVERIFY(read.shuffle);
+        QCOMPARE(read.repeat, QStringLiteral("one"));
+        QCOMPARE(read.volume, 0.25);
+        QVERIFY(read.muted);
+        QCOMPARE(read.speed, 0.75);
+
+        QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(2), items.at(1)}));
+        QCOMPARE(SessionFile::read(sessionPath()).session.current, 1);
+        QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(1), items.at(0)}));
+        QCOMPARE(SessionFile::read(sessionPath()).session.current, 0);
+        QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(0)}));
+        QCOMPARE(SessionFile::read(sessionPath()).session.current, -1);
+        QCOMPARE(SessionFile::read(sessionPath()).session.positionMs, 0);
+    }
+
+    // A session file of the first form (its queue inside) is read as it was; one
+    // that is damaged or not ours is not.
+    void sessionFileOfEveryForm_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<double>("speed");
+        QTest::newRow("first form") << QByteArray("{\"format\":1,\"queue\":[{\"id\":\"7\",\"title\":\"t\",\"url\":\"http://h/7.mp3\",\"number\":null,\"extra\":{\"a\":[1]}}],\"current\":0,\"positionMs\":5,\"speed\":1.25}")
+                                    << true << 1 << 1.25;
+        QTest::newRow("values out of range") << QByteArray(R"({"format":1,"queue":[],"current":-1,"speed":9,"volume":-1})") << true << 0 << 2.0;
+        QTest::newRow("an entry without an address") << QByteArray(R"({"format":1,"queue":[{"title":"no url"}],"current":0})") << false << 0 << 0.0;
+        QTest::newRow("an entry that is not an object") << QByteArray(R"({"format":1,"queue":["x"],"current":0})") << false << 0 << 0.0;
+        QTest::newRow("current outside its queue") << QByteArray(R"({"format":1,"queue":[],"current":3})") << false << 0 << 0.0;
+        QTest::newRow("another format") << QByteArray(R"({"format":7})") << false << 0 << 0.0;
+        QTest::newRow("not an object") << QByteArray("[1,2]") << false << 0 << 0.0;
+        QTest::newRow("cut short") << QByteArray("{\"format\":1,\"queue\":[{\"url\":\"http://h/1.mp3\"}") << false << 0 << 0.0;
+    }
+
+    void sessionFileOfEveryForm()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, found);
+        QFETCH(int, entries);
+        QFETCH(double, speed);
+        write(sessionPath(), contents);
+        const SessionFile::Read read = SessionFile::read(sessionPath());
+        QCOMPARE(read.status, found ? SessionFile::Read::Found : SessionFile::Read::Unreadable);
+        if (!found)
+            return;
+        QVERIFY(!read.queueFromItsFile);
+        QCOMPARE(read.session.queue.size(), entries);
+        QCOMPARE(read.session.speed, speed);
+        if (entries > 0) {
+            QCOMPARE(read.session.queue.at(0).id, QStringLiteral("7"));
+            QCOMPARE(read.session.positionMs, 5);
+        }
+    }
+
+    // The queue's file is written when the entries change, not when the entry, the
+    // place or a setting does: a queue of a whole catalogue is megabytes.
+    void queueFileWrittenOnlyWhenTheEntriesChange()
+    {
+        SessionKeeper keeper(*f->handler, sessionPath());
+        awaitTask(keeper.restore());
+        playList(4, 0);
+        QSignalSpy saved(&keeper, &SessionKeeper::saved);
+        QVERIFY(saved.wait(2000));
+        const QString queueFile = SessionFile::queuePath(sessionPath());
+        QTRY_VERIFY(QFile::exists(queueFile));
+        QVERIFY(QFile::remove(queueFile));
+
+        awaitTask(f->handler->skipToNext());
+        awaitTask(f->handler->setVolume(0.5));
+        awaitTask(f->handler->pause());
+        AudioFixture::settle();
+        QVERIFY(saved.wait(2000));
+        QVERIFY(!QFile::exists(queueFile));
+        QCOMPARE(SessionFile::read(sessionPath()).session.volume, 0.5);
+
+        f->hub().removeQueueEntry(3);
+        AudioFixture::settle();
+        keeper.saveNow();
+        QVERIFY(QFile::exists(queueFile));
+        const SessionFile::Read read = SessionFile::read(sessionPath());
+        QCOMPARE(AudioFixture::ids(read.session.queue), (QStringList{"1", "2", "3"}));
+        QCOMPARE(read.session.current, 1);
     }
 
     // While playing, the place within the entry is kept in a small file of its own
@@ -160,7 +242,7 @@ private slots:
         session.queue = AudioFixture::items(3);
         session.current = 1;
         session.positionMs = 20'000;
-        write(sessionPath(), SessionKeeper::toJson(session));
+        QVERIFY(SessionFile::write(sessionPath(), session));
         if (!place.isEmpty())
             write(placePath(), place);
         SessionKeeper keeper(*f->handler, sessionPath());
@@ -227,14 +309,12 @@ private slots:
             awaitTask(f->handler->setShuffleMode(ShuffleMode::All));
             AudioFixture::settle();
         }
-        const QList<MediaItem> before = f->handler->queue.value();
-        const MediaItem removed = before.at(3);
+        QStringList expected = AudioFixture::ids(f->handler->queue.value());
+        const QString removed = expected.takeAt(3);
         f->hub().removeQueueEntry(3);
         AudioFixture::settle();
-        QList<MediaItem> expected = before;
-        expected.removeAt(3);
-        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), AudioFixture::ids(expected));
-        QVERIFY(!f->handler->queue.value().contains(removed));
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), expected);
+        QVERIFY(!AudioFixture::ids(f->handler->queue.value()).contains(removed));
     }
 
     void queueEntryTappedPlays()

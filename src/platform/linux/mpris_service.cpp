@@ -234,7 +234,7 @@ MprisService::MprisService(BaseAudioHandler &handler, QDBusConnection connection
     m_player = new MprisPlayerAdaptor(this);
     m_announced = playerProperties();
     m_handler.playbackState.listen(this, [this](const PlaybackState &) { scheduleAnnouncement(); });
-    m_handler.queue.listen(this, [this](const QList<MediaItem> &) { scheduleAnnouncement(); });
+    m_handler.queue.listen(this, [this](const MediaItemList &) { scheduleAnnouncement(); });
     m_handler.mediaItem.listen(this, [this](const std::optional<MediaItem> &) { scheduleAnnouncement(); });
     connect(&m_handler, &BaseAudioHandler::soundChanged, this, &MprisService::scheduleAnnouncement);
     connect(&m_handler, &BaseAudioHandler::seeked, this,

@@ -1,0 +1,499 @@
+#include "audio_helpers/session_file.h"
+#include "common/log.h"
+#include "common/value_column.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <rapidjson/reader.h>
+#include <rapidjson/writer.h>
+#include <string_view>
+
+namespace SessionFile {
+
+namespace {
+
+// The first form held the queue inside the session file; the second keeps it apart.
+constexpr int kInlineQueueFormat = 1;
+constexpr int kFormat = 2;
+
+// ---- streams over a QIODevice, for rapidjson --------------------------------
+
+class DeviceReadStream
+{
+public:
+    using Ch = char;
+
+    explicit DeviceReadStream(QIODevice &device)
+        : m_device(device)
+    {
+        fill();
+    }
+    Ch Peek() const { return m_at < m_end ? m_buffer[m_at] : '\0'; }
+    Ch Take()
+    {
+        const Ch c = Peek();
+        if (m_at < m_end) {
+            ++m_at;
+            ++m_taken;
+            if (m_at == m_end)
+                fill();
+        }
+        return c;
+    }
+    size_t Tell() const { return m_taken; }
+    // Never written to.
+    Ch *PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch *) { return 0; }
+
+private:
+    void fill()
+    {
+        m_at = 0;
+        m_end = std::max<qint64>(0, m_device.read(m_buffer.data(), qint64(m_buffer.size())));
+    }
+
+    QIODevice &m_device;
+    std::array<char, 64 * 1024> m_buffer{};
+    qint64 m_at = 0;
+    qint64 m_end = 0;
+    size_t m_taken = 0;
+};
+
+class DeviceWriteStream
+{
+public:
+    using Ch = char;
+
+    explicit DeviceWriteStream(QIODevice &device)
+        : m_device(device)
+    {
+        m_buffer.reserve(kChunk);
+    }
+    void Put(Ch c)
+    {
+        m_buffer.append(c);
+        if (m_buffer.size() >= kChunk)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!m_buffer.isEmpty() && m_device.write(m_buffer) != m_buffer.size())
+            m_failed = true;
+        m_buffer.clear();
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+// ---- the queue's entries, kept as columns --------------------------------------
+
+// The fields of an entry, as the files name them.
+enum Field { Id, Title, Album, Artist, ArtUri, Url, Number, Attribution, License, FieldCount };
+constexpr std::array<std::string_view, FieldCount> kFieldNames{
+    "id", "title", "album", "artist", "artUri", "url", "number", "attribution", "license"};
+// The extras among them, in the order of MediaItem::extraKeys().
+constexpr std::array<Field, 4> kExtras{Url, Number, Attribution, License};
+
+// A queue read back: every field a column, every entry made when it is read.
+class KeptEntries : public MediaItemList::Source
+{
+public:
+    KeptEntries()
+    {
+        using R = ValueColumn::Repeats;
+        for (Field unique : {Id, Title, ArtUri, Url})
+            m_columns[unique] = ValueColumn(R::Unique);
+    }
+
+    void append(const std::array<QString, FieldCount> &entry)
+    {
+        for (int f = 0; f < FieldCount; ++f)
+            m_columns[f].append(entry[f]);
+    }
+    void finish()
+    {
+        for (ValueColumn &column : m_columns)
+            column.finish();
+    }
+
+    qsizetype size() const override { return m_columns[Id].size(); }
+    MediaItem at(qsizetype index) const override
+    {
+        MediaItem item;
+        item.id = m_columns[Id].text(index);
+        item.title = m_columns[Title].text(index);
+        item.album = m_columns[Album].text(index);
+        item.artist = m_columns[Artist].text(index);
+        item.artUri = QUrl(m_columns[ArtUri].text(index));
+        const QStringList &keys = MediaItem::extraKeys();
+        for (size_t e = 0; e < kExtras.size(); ++e) {
+            const ValueColumn &column = m_columns[kExtras[e]];
+            item.extras.insert(keys.at(qsizetype(e)), column.isNull(index) ? QVariant() : QVariant(column.text(index)));
+        }
+        return item;
+    }
+
+private:
+    std::array<ValueColumn, FieldCount> m_columns;
+};
+
+// Reads a session file or a queue file event by event: the top level's values, and
+// the entries of its "queue" list straight into columns.
+class SessionReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SessionReader>
+{
+public:
+    std::shared_ptr<KeptEntries> queue; // when the file has one
+    QVariantMap values;                 // the top level's other values
+
+    bool Null() { return value(QVariant()); }
+    bool Bool(bool b) { return value(b); }
+    bool Int(int i) { return value(qint64(i)); }
+    bool Uint(unsigned u) { return value(qint64(u)); }
+    bool Int64(int64_t i) { return value(qint64(i)); }
+    bool Uint64(uint64_t u) { return value(double(u)); }
+    bool Double(double d) { return value(d); }
+    bool String(const char *str, rapidjson::SizeType length, bool)
+    {
+        return value(QString::fromUtf8(str, qsizetype(length)));
+    }
+    bool Key(const char *str, rapidjson::SizeType length, bool)
+    {
+        const std::string_view key(str, length);
+        if (m_skipping == 0 && m_depth == 1) {
+            m_key = QString::fromUtf8(str, qsizetype(length));
+        } else if (m_skipping == 0 && m_depth == 3) {
+            m_field = -1;
+            for (int f = 0; f < FieldCount; ++f) {
+                if (key == kFieldNames[f])
+                    m_field = f;
+            }
+        }
+        return true;
+    }
+    bool StartObject()
+    {
+        if (m_skipping > 0 || (m_depth != 0 && m_depth != 2)) {
+            ++m_skipping; // a value this file does not use
+            return true;
+        }
+        if (m_depth == 2) {
+            m_entry = {};
+            m_hasUrl = false;
+        }
+        ++m_depth;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        if (m_skipping > 0) {
+            --m_skipping;
+            return true;
+        }
+        --m_depth;
+        if (m_depth == 2) {
+            if (!m_hasUrl)
+                return false; // an entry that cannot be played: not a queue of ours
+            queue->append(m_entry);
+        }
+        return true;
+    }
+    bool StartArray()
+    {
+        if (m_skipping == 0 && m_depth == 1 && m_key == u"queue") {
+            queue = std::make_shared<KeptEntries>();
+            ++m_depth;
+        } else {
+            ++m_skipping;
+        }
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        if (m_skipping > 0) {
+            --m_skipping;
+            return true;
+        }
+        --m_depth;
+        return true;
+    }
+
+private:
+    bool value(const QVariant &v)
+    {
+        if (m_skipping > 0)
+            return true;
+        if (m_depth == 0)
+            return false; // the file is not an object
+        if (m_depth == 1) {
+            values.insert(m_key, v);
+        } else if (m_depth == 2) {
+            return false; // a queue's entry that is not an object
+        } else if (m_field >= 0) {
+            // A missing or null value stays missing; any other is kept as its text.
+            m_entry[m_field] = v.isNull() ? QString() : v.toString();
+            if (m_field == Url)
+                m_hasUrl = v.typeId() == QMetaType::QString;
+        }
+        return true;
+    }
+
+    int m_depth = 0;    // 1: the top level; 2: the queue's list; 3: an entry
+    int m_skipping = 0; // nesting within a value that is not read
+    QString m_key;
+    int m_field = -1;
+    std::array<QString, FieldCount> m_entry;
+    bool m_hasUrl = false;
+};
+
+std::optional<SessionReader> readFile(const QString &path, bool *exists)
+{
+    QFile file(path);
+    *exists = file.exists();
+    if (!*exists || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    DeviceReadStream stream(file);
+    SessionReader reader;
+    rapidjson::Reader parser;
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    if (parser.Parse<flags>(stream, reader).IsError())
+        return std::nullopt;
+    if (reader.queue)
+        reader.queue->finish();
+    return reader;
+}
+
+MediaItemList listOf(const std::shared_ptr<KeptEntries> &entries)
+{
+    return entries && entries->size() > 0 ? MediaItemList(std::shared_ptr<const MediaItemList::Source>(entries))
+                                          : MediaItemList();
+}
+
+// Writes the file whole or not at all.
+bool writeWhole(const QString &path, const std::function<bool(QIODevice &)> &contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && contents(file) && file.commit();
+    if (!written)
+        qCWarning(lcAudio).noquote() << "the listening session cannot be saved to" << path << ":" << file.errorString();
+    return written;
+}
+
+// The place kept for this entry, if any.
+std::optional<qint64> keptPlace(const QString &path, const QString &entry)
+{
+    bool exists = false;
+    const std::optional<SessionReader> place = readFile(path, &exists);
+    if (!place || place->values.value(QStringLiteral("entry")).toString() != entry)
+        return std::nullopt;
+    const QVariant position = place->values.value(QStringLiteral("positionMs"));
+    if (position.typeId() != QMetaType::LongLong && position.typeId() != QMetaType::Double)
+        return std::nullopt;
+    return std::max<qint64>(0, qint64(position.toDouble()));
+}
+
+template<class Writer>
+void writeText(Writer &writer, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+}
+
+template<class Writer>
+void writeEntry(Writer &writer, const MediaItem &item)
+{
+    const std::array<QString, 5> own{item.id, item.title, item.album, item.artist, item.artUri.toString()};
+    writer.StartObject();
+    for (int f = Id; f <= ArtUri; ++f) {
+        writer.Key(kFieldNames[f].data(), rapidjson::SizeType(kFieldNames[f].size()));
+        writeText(writer, own[f]);
+    }
+    const QStringList &keys = MediaItem::extraKeys();
+    for (size_t e = 0; e < kExtras.size(); ++e) {
+        const std::string_view name = kFieldNames[kExtras[e]];
+        writer.Key(name.data(), rapidjson::SizeType(name.size()));
+        const QVariant value = item.extras.value(keys.at(qsizetype(e)));
+        if (value.isNull())
+            writer.Null();
+        else
+            writeText(writer, value.toString());
+    }
+    writer.EndObject();
+}
+
+int intValue(const QVariantMap &values, const char *key, int fallback)
+{
+    const QVariant v = values.value(QLatin1String(key));
+    return v.typeId() == QMetaType::LongLong ? int(std::clamp<qint64>(v.toLongLong(), INT_MIN, INT_MAX)) : fallback;
+}
+
+double numberValue(const QVariantMap &values, const char *key, double fallback)
+{
+    const QVariant v = values.value(QLatin1String(key));
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double ? v.toDouble() : fallback;
+}
+
+bool boolValue(const QVariantMap &values, const char *key)
+{
+    const QVariant v = values.value(QLatin1String(key));
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
+} // namespace
+
+QString queuePath(const QString &sessionPath)
+{
+    return sessionPath + QStringLiteral(".queue");
+}
+
+QString placePath(const QString &sessionPath)
+{
+    return sessionPath + QStringLiteral(".place");
+}
+
+bool writeSession(const QString &sessionPath, const Session &session)
+{
+    return writeWhole(sessionPath, [&session](QIODevice &out) {
+        DeviceWriteStream stream(out);
+        rapidjson::Writer<DeviceWriteStream> writer(stream);
+        writer.StartObject();
+        writer.Key("format");
+        writer.Int(kFormat);
+        writer.Key("current");
+        writer.Int(session.current);
+        // The entry itself, so the session still finds it in a queue written after it.
+        writer.Key("entry");
+        writeText(writer, session.current >= 0 ? session.queue.at(session.current).id : QString());
+        writer.Key("positionMs");
+        writer.Int64(session.positionMs);
+        writer.Key("shuffle");
+        writer.Bool(session.shuffle);
+        writer.Key("repeat");
+        writeText(writer, session.repeat);
+        writer.Key("volume");
+        writer.Double(session.volume);
+        writer.Key("muted");
+        writer.Bool(session.muted);
+        writer.Key("speed");
+        writer.Double(session.speed);
+        writer.EndObject();
+        stream.Flush();
+        return !stream.failed();
+    });
+}
+
+bool writeQueue(const QString &sessionPath, const MediaItemList &queue)
+{
+    return writeWhole(queuePath(sessionPath), [&queue](QIODevice &out) {
+        DeviceWriteStream stream(out);
+        rapidjson::Writer<DeviceWriteStream> writer(stream);
+        writer.StartObject();
+        writer.Key("format");
+        writer.Int(kFormat);
+        writer.Key("queue");
+        writer.StartArray();
+        for (qsizetype i = 0; i < queue.size() && !stream.failed(); ++i)
+            writeEntry(writer, queue.at(i));
+        writer.EndArray();
+        writer.EndObject();
+        stream.Flush();
+        return !stream.failed();
+    });
+}
+
+bool writePlace(const QString &sessionPath, const QString &entry, qint64 positionMs)
+{
+    return writeWhole(placePath(sessionPath), [&](QIODevice &out) {
+        DeviceWriteStream stream(out);
+        rapidjson::Writer<DeviceWriteStream> writer(stream);
+        writer.StartObject();
+        writer.Key("entry");
+        writeText(writer, entry);
+        writer.Key("positionMs");
+        writer.Int64(positionMs);
+        writer.EndObject();
+        stream.Flush();
+        return !stream.failed();
+    });
+}
+
+bool write(const QString &sessionPath, const Session &session, bool withQueue)
+{
+    // The queue first: a session whose queue did not reach its file would name an
+    // entry of another queue.
+    const QString entry = session.current >= 0 ? session.queue.at(session.current).id : QString();
+    return (!withQueue || writeQueue(sessionPath, session.queue)) && writeSession(sessionPath, session)
+        && writePlace(sessionPath, entry, session.positionMs);
+}
+
+Read read(const QString &sessionPath)
+{
+    Read result;
+    bool exists = false;
+    const std::optional<SessionReader> file = readFile(sessionPath, &exists);
+    if (!exists)
+        return result;
+    result.status = Read::Unreadable;
+    if (!file)
+        return result;
+    const QVariantMap &values = file->values;
+    const int format = intValue(values, "format", 0);
+    if (format != kInlineQueueFormat && format != kFormat)
+        return result;
+
+    Session &session = result.session;
+    session.current = intValue(values, "current", -1);
+    if (format == kInlineQueueFormat) {
+        session.queue = listOf(file->queue);
+        if (session.current >= session.queue.size())
+            return result; // names an entry it does not hold
+    } else {
+        bool queueExists = false;
+        const std::optional<SessionReader> queueFile = readFile(queuePath(sessionPath), &queueExists);
+        result.queueUnreadable = queueExists && (!queueFile || !queueFile->queue);
+        result.queueFromItsFile = queueFile && queueFile->queue;
+        if (result.queueFromItsFile)
+            session.queue = listOf(queueFile->queue);
+        const QString entry = values.value(QStringLiteral("entry")).toString();
+        if (session.current >= 0
+            && (session.current >= session.queue.size() || session.queue.at(session.current).id != entry)) {
+            session.current = -1;
+            for (qsizetype i = 0; i < session.queue.size() && !entry.isEmpty(); ++i) {
+                if (session.queue.at(i).id == entry) {
+                    session.current = int(i);
+                    break;
+                }
+            }
+        }
+    }
+    result.status = Read::Found;
+    if (session.current < -1)
+        session.current = -1;
+    session.positionMs = std::max<qint64>(0, qint64(numberValue(values, "positionMs", 0)));
+    if (session.current < 0)
+        session.positionMs = 0;
+    else if (const std::optional<qint64> kept = keptPlace(placePath(sessionPath), session.queue.at(session.current).id))
+        session.positionMs = *kept;
+    session.shuffle = boolValue(values, "shuffle");
+    session.repeat = values.value(QStringLiteral("repeat"), QStringLiteral("none")).toString();
+    session.volume = std::clamp(numberValue(values, "volume", 1.0), 0.0, 1.0);
+    session.muted = boolValue(values, "muted");
+    session.speed = std::clamp(numberValue(values, "speed", 1.0), 0.5, 2.0);
+    return result;
+}
+
+} // namespace SessionFile
