@@ -85,6 +85,7 @@ QCoro::Task<> SessionKeeper::restore()
                 std::iota(order.begin(), order.end(), 0);
             }
             m_lastEntry = session.queue.at(session.current).id;
+            m_kept = {session.queue, session.current, session.positionMs};
             if (read.queueFromItsFile)
                 m_savedQueue = session.queue; // the queue the handler publishes has these entries
             auto restoring = m_handler.restoreQueue(session.queue, session.current, session.positionMs, order);
@@ -115,7 +116,10 @@ void SessionKeeper::keep()
             scheduleSave();
         }
     });
+    connect(&m_handler, &BaseAudioHandler::itemFailed, this, [this] { m_failing = true; });
     m_handler.playbackState.listen(this, [this](const PlaybackState &state) {
+        if (state.processingState == ProcessingState::Ready)
+            m_failing = false; // an entry plays again
         const bool playing = state.playing && state.processingState == ProcessingState::Ready;
         if (playing && !m_whilePlaying.isActive())
             m_whilePlaying.start();
@@ -135,9 +139,16 @@ SessionKeeper::Session SessionKeeper::current() const
     const std::optional<MediaItem> &item = m_handler.mediaItem.value();
     Session session;
     session.queue = m_handler.queue.value();
-    // Stopped, nothing is current: there is nothing to come back to.
-    session.current = item && state.processingState != ProcessingState::Idle ? m_handler.currentQueuePosition() : -1;
-    session.positionMs = session.current < 0 ? 0 : state.currentPositionMs();
+    if (m_failing && session.queue.sameEntries(m_kept.queue)) {
+        session.current = m_kept.current;
+        session.positionMs = m_kept.positionMs;
+    } else {
+        // Stopped, nothing is current: there is nothing to come back to. An entry
+        // that failed leaves the player idle too, but on an entry.
+        const bool stopped = state.processingState == ProcessingState::Idle && !m_failing;
+        session.current = item && !stopped ? m_handler.currentQueuePosition() : -1;
+        session.positionMs = session.current < 0 ? 0 : state.currentPositionMs();
+    }
     session.shuffle = state.shuffleMode != ShuffleMode::None;
     session.repeat = repeatText(state.repeatMode);
     session.volume = m_handler.volume();
@@ -162,6 +173,8 @@ void SessionKeeper::save()
     // The values are taken here (the queue is shared, not copied); the files are
     // made on the writer's thread, the queue's only when its entries changed.
     const Session session = current();
+    if (!m_failing)
+        m_kept = {session.queue, session.current, session.positionMs};
     const bool queueChanged = !m_savedQueue || !session.queue.sameEntries(*m_savedQueue);
     m_savedQueue = session.queue;
     QtConcurrent::run(&m_writer, [path = m_path, session, queueChanged] {

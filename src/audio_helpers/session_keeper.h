@@ -64,4 +64,15 @@ private:
     // The queue its file holds, while it does: a queue with the same entries is not
     // written again.
     std::optional<MediaItemList> m_savedQueue;
+    // An entry failed since one last played (the server down, no network): the
+    // session goes on naming the place it named before, not the entries skipped
+    // meanwhile, so the next run carries on where the listener was.
+    bool m_failing = false;
+    struct Place
+    {
+        MediaItemList queue;
+        int current = -1;
+        qint64 positionMs = 0;
+    };
+    Place m_kept; // the place last named while nothing failed
 };

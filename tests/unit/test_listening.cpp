@@ -262,6 +262,30 @@ private slots:
         QCOMPARE(written.value(u"positionMs").toInteger(), startMs);
     }
 
+    // A run in which the session's entries cannot be reached (the server down, no
+    // network) leaves the session as it was: the next run, online, carries on there.
+    void sessionKeptWhileItsEntriesCannotPlay()
+    {
+        SessionKeeper::Session session;
+        session.queue = AudioFixture::items(3);
+        session.current = 1;
+        session.positionMs = 20'000;
+        QVERIFY(SessionFile::write(sessionPath(), session));
+        {
+            SessionKeeper keeper(*f->handler, sessionPath());
+            awaitTask(keeper.restore());
+            AudioFixture::settle();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*failed: Connection refused")));
+            f->engine->fail(QStringLiteral("Connection refused"));
+            AudioFixture::settle();
+            keeper.saveNow();
+        }
+        const SessionFile::Read read = SessionFile::read(sessionPath());
+        QCOMPARE(AudioFixture::ids(read.session.queue), (QStringList{"1", "2", "3"}));
+        QCOMPARE(read.session.current, 1);
+        QCOMPARE(read.session.positionMs, 20'000);
+    }
+
     // The pause lands within a tick of its time and keeps the place.
     void sleepTimerPausesAndKeepsThePlace()
     {
