@@ -26,6 +26,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 namespace {
 
@@ -195,9 +196,22 @@ private:
             std::sort(intervals.begin(), intervals.end());
             auto at = [&](double q) { return intervals.isEmpty() ? 0.0 : intervals.at(std::min<qsizetype>(intervals.size() - 1, qsizetype(q * intervals.size()))); };
             const long over50 = std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 50; });
-            std::printf("pass %d %s: frames %lld median %.2f p95 %.2f max %.2f over50 %ld stall %.2f\n", p.pass,
-                        qPrintable(QString(p.name).replace(u' ', u'_')), static_cast<long long>(intervals.size()), at(0.5),
-                        at(0.95), intervals.isEmpty() ? 0.0 : intervals.last(), over50, p.stallMs);
+            // Frames shown for less than half a 60 Hz refresh: drawn between the paced ones.
+            const long short8 = std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms < 8; });
+            // The interval within which 95 % of the phase's time was spent: frames drawn
+            // between the paced ones take little time, so they do not lower it.
+            const double total = std::accumulate(intervals.begin(), intervals.end(), 0.0);
+            double covered = 0;
+            double timeP95 = 0;
+            for (double ms : intervals) {
+                covered += ms;
+                timeP95 = ms;
+                if (covered >= 0.95 * total)
+                    break;
+            }
+            std::printf("pass %d %s: frames %lld median %.2f p95 %.2f max %.2f over50 %ld stall %.2f short %ld tp95 %.2f\n",
+                        p.pass, qPrintable(QString(p.name).replace(u' ', u'_')), static_cast<long long>(intervals.size()),
+                        at(0.5), at(0.95), intervals.isEmpty() ? 0.0 : intervals.last(), over50, p.stallMs, short8, timeP95);
         }
         std::fflush(stdout);
     }

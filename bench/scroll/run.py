@@ -74,12 +74,17 @@ def med(view, phase, variant, name):
 
 
 print(f"runs: {runs}, medians; audio list {rows:,} rows at 420 px, video grid {tiles:,} tiles at 1280 px")
-print("view  | phase | frames app/bare | p95 ms app / bare (ratio) | longest frame ms app / bare | frames > 50 ms app | longest stall ms app / bare")
+print("view  | phase | frames app/bare | of them under 8 ms app/bare | p95 ms app / bare (ratio) | "
+      "time-weighted p95 ms app / bare (ratio) | longest frame ms app / bare | frames > 50 ms app | "
+      "longest stall ms app / bare")
 for view in views:
     for phase in sorted({k[1] for k in results if k[0] == view}):
         a95, b95 = med(view, phase, "app", "p95"), med(view, phase, "bare", "p95")
+        at95, bt95 = med(view, phase, "app", "tp95"), med(view, phase, "bare", "tp95")
         print(f"{view} | {phase} | {med(view, phase, 'app', 'frames'):.0f}/{med(view, phase, 'bare', 'frames'):.0f} | "
+              f"{med(view, phase, 'app', 'short'):.0f}/{med(view, phase, 'bare', 'short'):.0f} | "
               f"{a95:.1f} / {b95:.1f} ({a95 / b95:.2f}) | "
+              f"{at95:.1f} / {bt95:.1f} ({at95 / bt95:.2f}) | "
               f"{med(view, phase, 'app', 'max'):.1f} / {med(view, phase, 'bare', 'max'):.1f} | "
               f"{med(view, phase, 'app', 'over50'):.0f} | "
               f"{med(view, phase, 'app', 'stall'):.1f} / {med(view, phase, 'bare', 'stall'):.1f}")
