@@ -91,9 +91,11 @@ void MyAudioHandler::_listenForSequenceStateChanges()
     connect(
         _player.get(), &AudioPlayer::sequenceStateChanged, this,
         [this](const AudioPlayer::SequenceState &state) {
-            // The lists are shared copies of the player's own: the same data means the
-            // same list (the copies kept here keep that data from being reused). The
-            // shuffled order counts only while shuffle is on.
+            // The player's list tells whether it holds the entries the queue was last
+            // made from without reading them (LazyList::sameEntries); the order is a
+            // shared copy of the player's own, the same data meaning the same order
+            // (the copy kept here keeps that data from being reused). The shuffled
+            // order counts only while shuffle is on.
             const auto sameOrder = [](const QList<int> &a, const QList<int> &b) {
                 return a.constData() == b.constData() && a.size() == b.size();
             };

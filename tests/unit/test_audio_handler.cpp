@@ -1,4 +1,5 @@
 #include "audio_fixture.h"
+#include "common/async.h"
 
 #include <QTest>
 
@@ -63,6 +64,23 @@ private slots:
         // The duration lands on that queue entry, not on the entry at the same load index.
         QCOMPARE(f->handler->queue.value().at(2).durationMs, std::optional<qint64>(1234));
         QCOMPARE(currentId(), expected.at(2));
+    }
+
+    // An entry without an address (a track map from a screen that lacks one) is
+    // queued like the others; its load fails and the handler moves on.
+    void entryWithoutAnAddressIsQueuedAndSkipped()
+    {
+        QList<MediaItem> items = AudioFixture::items(3);
+        items[0].extras.remove(QStringLiteral("url"));
+        awaitTask(f->handler->setNewPlaylist(items, 0));
+        startDetached(f->handler->play(), QStringLiteral("playing"));
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), (QStringList{"1", "2", "3"}));
+        QVERIFY(f->engine->loads.last().url.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*failed: no address")));
+        f->engine->fail(QStringLiteral("no address"));
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
     }
 
     // The player tells its sequence with every event; the queue is built again only
