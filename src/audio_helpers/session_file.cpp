@@ -282,15 +282,33 @@ MediaItemList listOf(const std::shared_ptr<KeptEntries> &entries)
                                           : MediaItemList();
 }
 
-// Writes the file whole or not at all.
-bool writeWhole(const QString &path, const std::function<bool(QIODevice &)> &contents)
+using JsonWriter = rapidjson::Writer<DeviceWriteStream>;
+
+// Writes the JSON that `write` makes to the file, whole or not at all. `write` may
+// stop early once the stream has failed.
+bool writeJson(const QString &path, const std::function<void(JsonWriter &, const DeviceWriteStream &)> &write)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && contents(file) && file.commit();
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        DeviceWriteStream stream(file);
+        JsonWriter writer(stream);
+        write(writer, stream);
+        stream.Flush();
+        written = !stream.failed() && file.commit();
+    }
     if (!written)
         qCWarning(lcAudio).noquote() << "the listening session cannot be saved to" << path << ":" << file.errorString();
     return written;
+}
+
+// A number of the file's, whole or not; none for anything else.
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Double)
+        return std::nullopt;
+    return v.toDouble();
 }
 
 // The place kept for this entry, if any.
@@ -300,21 +318,17 @@ std::optional<qint64> keptPlace(const QString &path, const QString &entry)
     const std::optional<SessionReader> place = readFile(path, &exists);
     if (!place || place->values.value(QStringLiteral("entry")).toString() != entry)
         return std::nullopt;
-    const QVariant position = place->values.value(QStringLiteral("positionMs"));
-    if (position.typeId() != QMetaType::LongLong && position.typeId() != QMetaType::Double)
-        return std::nullopt;
-    return std::max<qint64>(0, qint64(position.toDouble()));
+    const std::optional<double> position = numberOf(place->values.value(QStringLiteral("positionMs")));
+    return position ? std::optional<qint64>(std::max<qint64>(0, qint64(*position))) : std::nullopt;
 }
 
-template<class Writer>
-void writeText(Writer &writer, const QString &text)
+void writeText(JsonWriter &writer, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
 
-template<class Writer>
-void writeEntry(Writer &writer, const MediaItem &item)
+void writeEntry(JsonWriter &writer, const MediaItem &item)
 {
     const std::array<QString, 5> own{item.id, item.title, item.album, item.artist, item.artUri.toString()};
     writer.StartObject();
@@ -343,8 +357,7 @@ int intValue(const QVariantMap &values, const char *key, int fallback)
 
 double numberValue(const QVariantMap &values, const char *key, double fallback)
 {
-    const QVariant v = values.value(QLatin1String(key));
-    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double ? v.toDouble() : fallback;
+    return numberOf(values.value(QLatin1String(key))).value_or(fallback);
 }
 
 bool boolValue(const QVariantMap &values, const char *key)
@@ -367,9 +380,7 @@ QString placePath(const QString &sessionPath)
 
 bool writeSession(const QString &sessionPath, const Session &session)
 {
-    return writeWhole(sessionPath, [&session](QIODevice &out) {
-        DeviceWriteStream stream(out);
-        rapidjson::Writer<DeviceWriteStream> writer(stream);
+    return writeJson(sessionPath, [&session](JsonWriter &writer, const DeviceWriteStream &) {
         writer.StartObject();
         writer.Key("format");
         writer.Int(kFormat);
@@ -391,16 +402,12 @@ bool writeSession(const QString &sessionPath, const Session &session)
         writer.Key("speed");
         writer.Double(session.speed);
         writer.EndObject();
-        stream.Flush();
-        return !stream.failed();
     });
 }
 
 bool writeQueue(const QString &sessionPath, const MediaItemList &queue)
 {
-    return writeWhole(queuePath(sessionPath), [&queue](QIODevice &out) {
-        DeviceWriteStream stream(out);
-        rapidjson::Writer<DeviceWriteStream> writer(stream);
+    return writeJson(queuePath(sessionPath), [&queue](JsonWriter &writer, const DeviceWriteStream &stream) {
         writer.StartObject();
         writer.Key("format");
         writer.Int(kFormat);
@@ -410,24 +417,18 @@ bool writeQueue(const QString &sessionPath, const MediaItemList &queue)
             writeEntry(writer, queue.at(i));
         writer.EndArray();
         writer.EndObject();
-        stream.Flush();
-        return !stream.failed();
     });
 }
 
 bool writePlace(const QString &sessionPath, const QString &entry, qint64 positionMs)
 {
-    return writeWhole(placePath(sessionPath), [&](QIODevice &out) {
-        DeviceWriteStream stream(out);
-        rapidjson::Writer<DeviceWriteStream> writer(stream);
+    return writeJson(placePath(sessionPath), [&](JsonWriter &writer, const DeviceWriteStream &) {
         writer.StartObject();
         writer.Key("entry");
         writeText(writer, entry);
         writer.Key("positionMs");
         writer.Int64(positionMs);
         writer.EndObject();
-        stream.Flush();
-        return !stream.failed();
     });
 }
 
