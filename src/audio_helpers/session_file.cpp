@@ -199,12 +199,7 @@ public:
     }
     bool EndObject(rapidjson::SizeType)
     {
-        if (m_skipping > 0) {
-            --m_skipping;
-            return true;
-        }
-        --m_depth;
-        if (m_depth == 2) {
+        if (leave() && m_depth == 2) {
             if (!m_hasUrl)
                 return false; // an entry that cannot be played: not a queue of ours
             queue->append(m_entry);
@@ -223,15 +218,22 @@ public:
     }
     bool EndArray(rapidjson::SizeType)
     {
+        leave();
+        return true;
+    }
+
+private:
+    // Ends an object or a list; false when it was within a value that is not read.
+    bool leave()
+    {
         if (m_skipping > 0) {
             --m_skipping;
-            return true;
+            return false;
         }
         --m_depth;
         return true;
     }
 
-private:
     bool value(const QVariant &v)
     {
         if (m_skipping > 0)
