@@ -6,6 +6,7 @@
 #include "platform/playback_engine_factory.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -222,7 +223,8 @@ QCoro::Task<> MyAudioHandler::setMuted(bool muted)
 
 QCoro::Task<> MyAudioHandler::setSpeed(double speed)
 {
-    _player->setSpeed(std::clamp(speed, 0.5, 2.0));
+    if (!std::isnan(speed)) // not a speed
+        _player->setSpeed(std::clamp(speed, 0.5, 2.0));
     co_return;
 }
 
@@ -257,7 +259,10 @@ LazyList<AudioSource> MyAudioHandler::audioSources() const
 
 MediaItemList MyAudioHandler::inPlayOrder() const
 {
-    return _player->shuffleModeEnabled() ? m_items.picked(_player->shuffleIndices()) : m_items;
+    // The player's order counts only while it is one of these entries: a player that
+    // no longer takes lists (at quit) keeps the order of the list it had.
+    const QList<int> order = _player->shuffleIndices();
+    return _player->shuffleModeEnabled() && order.size() == m_items.size() ? m_items.picked(order) : m_items;
 }
 
 QCoro::Task<> MyAudioHandler::setNewPlaylist(MediaItemList items, int startIndex)
@@ -272,6 +277,8 @@ QCoro::Task<> MyAudioHandler::setNewPlaylist(MediaItemList items, int startIndex
 QCoro::Task<> MyAudioHandler::setQueueItems(MediaItemList items, int startIndex)
 {
     m_items = std::move(items);
+    // A start past the end would leave the player on the old list, out of step.
+    startIndex = std::clamp(startIndex, 0, std::max(0, int(m_items.size()) - 1));
     try {
         auto loading = _player->setAudioSources(audioSources(), startIndex);
         co_await loading;

@@ -190,20 +190,17 @@ public:
             ++m_skipping; // a value this file does not use
             return true;
         }
-        if (m_depth == 2) {
+        if (m_depth == 2)
             m_entry = {};
-            m_hasUrl = false;
-        }
         ++m_depth;
         return true;
     }
     bool EndObject(rapidjson::SizeType)
     {
-        if (leave() && m_depth == 2) {
-            if (!m_hasUrl)
-                return false; // an entry that cannot be played: not a queue of ours
+        // An entry without an address is kept: it is skipped when its turn comes, as
+        // it was in the run that wrote it.
+        if (leave() && m_depth == 2)
             queue->append(m_entry);
-        }
         return true;
     }
     bool StartArray()
@@ -247,8 +244,6 @@ private:
         } else if (m_field >= 0) {
             // A missing or null value stays missing; any other is kept as its text.
             m_entry[m_field] = v.isNull() ? QString() : v.toString();
-            if (m_field == Url)
-                m_hasUrl = v.typeId() == QMetaType::QString;
         }
         return true;
     }
@@ -258,7 +253,6 @@ private:
     QString m_key;
     int m_field = -1;
     std::array<QString, FieldCount> m_entry;
-    bool m_hasUrl = false;
 };
 
 std::optional<SessionReader> readFile(const QString &path, bool *exists)
@@ -313,6 +307,14 @@ std::optional<double> numberOf(const QVariant &v)
     return v.toDouble();
 }
 
+// A place within an entry, from the file's number: none before the start, and no
+// more than a few thousand years (a larger number does not fit the place at all).
+qint64 placeOf(double ms)
+{
+    constexpr double kLongest = 1e17;
+    return qint64(std::clamp(ms, 0.0, kLongest));
+}
+
 // The place kept for this entry, if any.
 std::optional<qint64> keptPlace(const QString &path, const QString &entry)
 {
@@ -321,7 +323,7 @@ std::optional<qint64> keptPlace(const QString &path, const QString &entry)
     if (!place || place->values.value(QStringLiteral("entry")).toString() != entry)
         return std::nullopt;
     const std::optional<double> position = numberOf(place->values.value(QStringLiteral("positionMs")));
-    return position ? std::optional<qint64>(std::max<qint64>(0, qint64(*position))) : std::nullopt;
+    return position ? std::optional<qint64>(placeOf(*position)) : std::nullopt;
 }
 
 void writeText(JsonWriter &writer, const QString &text)
@@ -486,7 +488,7 @@ Read read(const QString &sessionPath)
     result.status = Read::Found;
     if (session.current < -1)
         session.current = -1;
-    session.positionMs = std::max<qint64>(0, qint64(numberValue(values, "positionMs", 0)));
+    session.positionMs = placeOf(numberValue(values, "positionMs", 0));
     if (session.current < 0)
         session.positionMs = 0;
     else if (const std::optional<qint64> kept = keptPlace(placePath(sessionPath), session.queue.at(session.current).id))

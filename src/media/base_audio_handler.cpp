@@ -2,6 +2,7 @@
 #include "common/event_loop.h"
 
 #include <algorithm>
+#include <cmath>
 
 BaseAudioHandler::BaseAudioHandler(QObject *parent)
     : QObject(parent)
@@ -30,6 +31,8 @@ QCoro::Task<> BaseAudioHandler::restoreQueue(MediaItemList, int, qint64, QList<i
 
 QCoro::Task<> BaseAudioHandler::setVolume(double volume)
 {
+    if (std::isnan(volume))
+        co_return; // not a volume: it would also make the saved session unreadable
     volume = std::clamp(volume, 0.0, 1.0);
     if (volume != m_volume) {
         m_volume = volume;

@@ -66,6 +66,27 @@ private slots:
         QCOMPARE(currentId(), expected.at(2));
     }
 
+    // The queue stays the player's list, shuffled or not, when a request cannot be
+    // carried out as asked: a start past the end of a new list, a removal after the
+    // player has been let go (at quit).
+    void queueStaysInStepWithThePlayer()
+    {
+        f->load(6, 2);
+        awaitTask(f->handler->setShuffleMode(ShuffleMode::All));
+        awaitTask(f->handler->setNewPlaylist(AudioFixture::items(3), 5));
+        AudioFixture::settle();
+        QCOMPARE(f->handler->player().sequence().size(), 3);
+        QStringList ids = AudioFixture::ids(f->handler->queue.value());
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"1", "2", "3"}));
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("3.mp3")); // the last one
+
+        awaitTask(f->handler->customAction(QStringLiteral("dispose")));
+        awaitTask(f->handler->removeQueueItemAt(0));
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()).size(), 2);
+    }
+
     // An entry without an address (a track map from a screen that lacks one) is
     // queued like the others; its load fails and the handler moves on.
     void entryWithoutAnAddressIsQueuedAndSkipped()

@@ -64,6 +64,9 @@ private slots:
             playList(4, 2);
             awaitTask(f->handler->setVolume(0.4));
             awaitTask(f->handler->setSpeed(1.5));
+            // Not numbers: ignored (written out, they made the whole file unreadable).
+            awaitTask(f->handler->setVolume(qQNaN()));
+            awaitTask(f->handler->setSpeed(qQNaN()));
             awaitTask(f->handler->setRepeatMode(RepeatMode::All));
             f->engine->setPosition(20'000);
             awaitTask(f->handler->pause());
@@ -114,6 +117,7 @@ private slots:
         QList<MediaItem> items = AudioFixture::items(3);
         items[1].artist = QStringLiteral("讲员");
         items[1].extras.insert(QStringLiteral("number"), QStringLiteral("第2讲"));
+        items[2].extras.remove(QStringLiteral("url")); // kept, and skipped when its turn comes
         SessionKeeper::Session session;
         session.queue = items;
         session.current = 1;
@@ -135,6 +139,7 @@ private slots:
         QCOMPARE(second.extras.value(QStringLiteral("number")).toString(), QStringLiteral("第2讲"));
         QCOMPARE(second.extras.value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/2.mp3"));
         QVERIFY(!read.queue.at(0).extras.value(QStringLiteral("number")).isValid()); // missing stays missing
+        QVERIFY(!read.queue.at(2).extras.value(QStringLiteral("url")).isValid());
         QCOMPARE(read.current, 1);
         QCOMPARE(read.positionMs, 1234);
         QVERIFY(read.shuffle);
@@ -163,7 +168,7 @@ private slots:
         QTest::newRow("first form") << QByteArray("{\"format\":1,\"queue\":[{\"id\":\"7\",\"title\":\"t\",\"url\":\"http://h/7.mp3\",\"number\":null,\"extra\":{\"a\":[1]}}],\"current\":0,\"positionMs\":5,\"speed\":1.25}")
                                     << true << 1 << 1.25;
         QTest::newRow("values out of range") << QByteArray(R"({"format":1,"queue":[],"current":-1,"speed":9,"volume":-1})") << true << 0 << 2.0;
-        QTest::newRow("an entry without an address") << QByteArray(R"({"format":1,"queue":[{"title":"no url"}],"current":0})") << false << 0 << 0.0;
+        QTest::newRow("an entry without an address") << QByteArray(R"({"format":1,"queue":[{"id":"7","title":"no url"}],"current":0,"positionMs":5})") << true << 1 << 1.0;
         QTest::newRow("an entry that is not an object") << QByteArray(R"({"format":1,"queue":["x"],"current":0})") << false << 0 << 0.0;
         QTest::newRow("current outside its queue") << QByteArray(R"({"format":1,"queue":[],"current":3})") << false << 0 << 0.0;
         QTest::newRow("another format") << QByteArray(R"({"format":7})") << false << 0 << 0.0;
