@@ -86,8 +86,10 @@ QCoro::Task<> SessionKeeper::restore()
             }
             m_lastEntry = session.queue.at(session.current).id;
             m_kept = {session.queue, session.current, session.positionMs};
+            // The queue the handler publishes has these entries. No write is under way
+            // yet: the writer's own record can be set from here.
             if (read.queueFromItsFile)
-                m_savedQueue = session.queue; // the queue the handler publishes has these entries
+                m_queueOnDisk = session.queue;
             auto restoring = m_handler.restoreQueue(session.queue, session.current, session.positionMs, order);
             co_await restoring;
         }
@@ -171,19 +173,21 @@ void SessionKeeper::save()
     if (m_closed)
         return;
     // The values are taken here (the queue is shared, not copied); the files are
-    // made on the writer's thread, the queue's only when its entries changed.
+    // made on the writer's thread, the queue's only when its entries differ from those
+    // its file holds. That is decided there, after the writes before it have landed
+    // or failed: a session must never name an entry of a queue that did not reach
+    // its file.
     const Session session = current();
     if (!m_failing)
         m_kept = {session.queue, session.current, session.positionMs};
-    const bool queueChanged = !m_savedQueue || !session.queue.sameEntries(*m_savedQueue);
-    m_savedQueue = session.queue;
-    QtConcurrent::run(&m_writer, [path = m_path, session, queueChanged] {
-        return SessionFile::write(path, session, queueChanged);
-    }).then(this, [this](bool written) {
-        if (!written)
-            m_savedQueue.reset(); // all written again with the next save
-        emit saved();
-    });
+    QtConcurrent::run(&m_writer, [this, session] {
+        const bool withQueue = !m_queueOnDisk || !session.queue.sameEntries(*m_queueOnDisk);
+        const bool written = SessionFile::write(m_path, session, withQueue);
+        if (written)
+            m_queueOnDisk = session.queue;
+        else
+            m_queueOnDisk.reset(); // all written again with the next save
+    }).then(this, [this] { emit saved(); });
 }
 
 void SessionKeeper::savePlace()

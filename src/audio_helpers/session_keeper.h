@@ -62,8 +62,9 @@ private:
     QString m_lastEntry;
     bool m_wasPlaying = false;
     // The queue its file holds, while it does: a queue with the same entries is not
-    // written again.
-    std::optional<MediaItemList> m_savedQueue;
+    // written again. Read and set on the writer's thread only (and by restore,
+    // before the first write).
+    std::optional<MediaItemList> m_queueOnDisk;
     // An entry failed since one last played (the server down, no network): the
     // session goes on naming the place it named before, not the entries skipped
     // meanwhile, so the next run carries on where the listener was.
