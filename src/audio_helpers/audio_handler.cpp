@@ -352,8 +352,8 @@ int MyAudioHandler::currentQueuePosition() const
     const std::optional<int> index = _player->currentIndex();
     if (!index)
         return -1;
-    // The queue is in play order: find where the playing item stands in it.
-    const int position = _player->shuffleModeEnabled() ? int(_player->shuffleIndices().indexOf(*index)) : *index;
+    // The queue is in play order: where the playing item stands in it.
+    const int position = _player->playPosition(*index);
     return position < queue.value().size() ? position : -1;
 }
 

@@ -156,6 +156,8 @@ public:
     RepeatMode loopMode() const { return m_loopMode; }
     bool shuffleModeEnabled() const { return m_order.shuffleEnabled(); }
     QList<int> shuffleIndices() const { return m_order.shuffleIndices(); }
+    // The place of the item at index (load order) in the order the items play.
+    int playPosition(int index) const { return m_order.positionOf(index); }
     qint64 position() const;
     qint64 bufferedPosition() const;
     double speed() const;
