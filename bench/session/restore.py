@@ -54,12 +54,9 @@ def start(demo, count):
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null", XDG_RUNTIME_DIR=home)
         proc = subprocess.Popen([os.path.join(BUILD, "quilmer"), "--catalogue-url", demo], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        began, peak = time.monotonic(), 0
         try:
-            while time.monotonic() - began < seconds:
-                time.sleep(0.25)
-                peak = max(peak, resident_kib(proc.pid))
-            now = resident_kib(proc.pid)
+            time.sleep(seconds)
+            now, peak = resident_kib(proc.pid), resident_kib(proc.pid, "VmHWM")
         finally:
             proc.terminate()
             proc.wait(timeout=30)

@@ -3,10 +3,10 @@ import subprocess
 import time
 
 
-def resident_kib(pid):
-    """The process's resident memory now (VmRSS), in KiB."""
+def resident_kib(pid, field="VmRSS"):
+    """The process's resident memory now (VmRSS), or its peak so far (VmHWM), in KiB."""
     with open(f"/proc/{pid}/status") as status:
-        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS"))
+        return next(int(line.split()[1]) for line in status if line.startswith(field + ":"))
 
 
 def resident_at(cmd, env, moments):
