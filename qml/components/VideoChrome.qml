@@ -181,13 +181,13 @@ Item {
 
         // The big button in the middle is for the pointer: the bar's button does the
         // same for the keyboard and the screen reader, under the same name.
-        RoundButton {
+        CircleButton {
             id: bigPlay
             anchors.centerIn: parent
             width: 56; height: 56
             focusPolicy: Qt.NoFocus
             Accessible.ignored: true
-            Material.background: Qt.rgba(0, 0, 0, 0.45)
+            fill: Qt.rgba(0, 0, 0, 0.45)
             contentItem: MaterialIcon {
                 name: chrome.player && chrome.player.playing ? "pause" : "play_arrow"
                 size: 36

@@ -84,16 +84,14 @@ Row {
                 running: PageManager.playButton === PlayerStates.ButtonState.Loading
                 visible: running
             }
-            RoundButton {
+            CircleButton {
                 id: playPause
                 objectName: "playPauseButton"
                 focusPolicy: root.buttonFocusPolicy
                 anchors.centerIn: parent
                 width: root.compact ? root.playBoxSize : root.playBoxSize - 8
                 height: width
-                flat: root.compact
-                Material.background: root.compact ? "transparent" : Theme.primaryFixed
-                Material.elevation: 0
+                fill: root.compact ? "transparent" : Theme.primaryFixed
                 Accessible.name: parent.showsPause ? qsTr("暂停") : qsTr("播放")
                 contentItem: MaterialIcon {
                     name: parent.parent.showsPause ? "pause" : "play_arrow"
