@@ -9,6 +9,11 @@ order, as the app goes on to the next when one ends), read at the same moments a
 the start as the app's steps. At the "now playing" step, where the app's memory goes
 (its mappings grouped: libraries by name, the heap, other anonymous memory).
 
+Both windows are measured as a returning user starts them: each keeps its cache
+folder (Qt's compiled shader programs; the app's pictures too) from an uncounted
+first start, whose figures are printed apart. The app's database and listening
+session are cleared before each start, so every run downloads and plays the same.
+
     DISPLAY=:N bench/memory/run.py [RUNS=3] [SECONDS_PER_STEP=10]
 """
 import collections
@@ -64,10 +69,15 @@ def app_run(home, url):
 with demo_catalogue(port) as url:
     app, bare, mpv, groups = collections.defaultdict(list), [], [], []
     queue_mpv = {"now playing": [], "audio list with the mini player": []}
-    with tempfile.TemporaryDirectory() as home:
+    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as bare_home:
+        bare_window = [os.path.join(BUILD, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"]
+        bare_env = dict(os.environ, HOME=bare_home)
+        first_start, _ = app_run(home, url)
+        resident_after(bare_window, bare_env, 5)
         for _ in range(runs):
             for d in os.listdir(home):
-                subprocess.run(["rm", "-rf", os.path.join(home, d)])
+                if d != ".cache":
+                    subprocess.run(["rm", "-rf", os.path.join(home, d)])
             steps, g = app_run(home, url)
             for step, kib in steps.items():
                 app[step].append(kib)
@@ -77,8 +87,7 @@ with demo_catalogue(port) as url:
                     "SELECT url FROM video_audio WHERE url LIKE 'http%' ORDER BY rowid LIMIT 5")]
             recording = queue[0]
             quiet = dict(os.environ, HOME=tempfile.gettempdir())
-            bare.append(resident_after([os.path.join(BUILD, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"],
-                                       quiet, 5))
+            bare.append(resident_after(bare_window, bare_env, 5))
             mpv.append(resident_after(["mpv", "--no-config", "--no-video", "--ao=null", "--loop-file=inf",
                                        "--really-quiet", recording], quiet, seconds))
             for step, kib in zip(queue_mpv, resident_at(["mpv", "--no-config", "--no-video", "--ao=null",
@@ -98,6 +107,8 @@ for step, values in app.items():
         queue_m = mib(statistics.median(queue_mpv[step]))
         line += f"; mpv on the same queue {queue_m:.1f} MiB, ratio to bare + it {m / (bare_m + queue_m):.2f}"
     print(line)
+print("the app's first start, with empty caches (one run): "
+      + "; ".join(f"{step} {mib(kib):.1f} MiB ({mib(kib) / reference:.2f})" for step, kib in first_start.items()))
 print("where the app's memory is while playing (median KiB over runs, top 15):")
 names = set().union(*groups)
 table = sorted(((statistics.median(g.get(n, 0) for g in groups), n) for n in names), reverse=True)
