@@ -16,6 +16,8 @@ ItemDelegate {
     readonly property string speakerText: textOf(videoRecord.speaker)
     readonly property string attributionText: textOf(videoRecord.attribution)
     readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
+    // In the list the picture spans the card's top, so it takes the card's corners.
+    readonly property real pictureRadius: isGrid ? 8 : 12
 
     // Told before the video opens, so the list can mark the tile as its current one.
     signal opening()
@@ -36,18 +38,17 @@ ItemDelegate {
         Router.push("/playVideo/" + videoRecord.id)
     }
 
+    // The control already places its background inside the insets.
     background: Item {
         CardShadow {
-            x: card.x; y: card.y; width: card.width; height: card.height
+            anchors.fill: parent
             visible: !tile.isGrid
             radius: card.radius
         }
         Rectangle {
             id: card
-            x: tile.leftInset
-            y: tile.topInset
-            width: parent.width - tile.leftInset - tile.rightInset
-            height: parent.height - tile.topInset - tile.bottomInset
+            objectName: "tileCard"
+            anchors.fill: parent
             visible: !tile.isGrid
             radius: 12
             color: Theme.surface
@@ -69,7 +70,7 @@ ItemDelegate {
             readonly property real aspect: picture.status === Image.Ready && picture.implicitHeight > 0
                                            ? picture.implicitWidth / picture.implicitHeight : 16 / 9
             height: width / aspect
-            radius: 8
+            radius: tile.pictureRadius
             // Grey only while there is no picture: under a drawn picture it would be
             // blended for nothing on every frame.
             color: picture.status === Image.Ready ? "transparent" : "#E0E0E0"
@@ -90,7 +91,7 @@ ItemDelegate {
             RoundedPicture {
                 anchors.fill: parent
                 source: picture
-                radius: 8
+                radius: tile.pictureRadius
             }
             // Made only while the picture loads: a tile scrolled in with its picture
             // cached does not build the indicator and its animations.

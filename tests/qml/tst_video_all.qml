@@ -68,6 +68,23 @@ Item {
             compare(findChild(tile, "tileTitle").text, "T")
         }
 
+        // In the list the tile is a card: its picture spans the card's top, edge to
+        // edge, and its texts end inside it.
+        function test_listCardHoldsItsPictureAndTexts() {
+            const tile = createTemporaryObject(tileComponent, root,
+                                               { isGrid: false, videoRecord: { id: 1, title: "T", speaker: "S" } })
+            const inTile = (name) => {
+                const item = findChild(tile, name)
+                return item.mapToItem(tile, 0, 0, item.width, item.height)
+            }
+            const card = inTile("tileCard"), picture = inTile("pictureBox"), meta = inTile("tileMeta")
+            compare(picture.x, card.x)
+            compare(picture.y, card.y)
+            compare(picture.width, card.width)
+            verify(meta.x >= card.x && meta.x + meta.width <= card.x + card.width, "the texts within the card's sides")
+            verify(meta.y + meta.height <= card.y + card.height, "the texts above the card's bottom")
+        }
+
         function test_pictureThatCannotLoadShowsTheErrorIcon_data() {
             return [
                 { tag: "none", thumbnail: "" },
