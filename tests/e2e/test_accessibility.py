@@ -135,7 +135,7 @@ def every_screen(s):
     open_video_tab(s)
     entry(s, TILE, timeout=15)
     look("video grid")
-    s.click(s.find("传道人", role="combo box"))
+    s.click_found("传道人", role="combo box")
     s.find("All", timeout=5)
     look("filter menu")
     s.key("Escape")

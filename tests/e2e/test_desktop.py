@@ -153,7 +153,7 @@ def interface_in_english(s):
 def interface_in_chinese(s):
     # The texts written in English come in Chinese too: the dropdown's "All".
     open_audio_tab(s)
-    s.click(s.find("传道人", role="combo box"))
+    s.click_found("传道人", role="combo box")
     s.find("全部", timeout=5)
     s.screenshot("e2e-language-zh-CN")
 

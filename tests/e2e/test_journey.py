@@ -34,7 +34,7 @@ def step(s, n, what):
 
 def choose(s, dropdown, value):
     """Opens a filter dropdown and picks a value from its menu."""
-    s.click(s.find(dropdown, role="combo box"))
+    s.click_found(dropdown, role="combo box")
     menu_item = s.wait_until(
         lambda: next((n for n in s.find_all(value) if n.getRoleName() not in ("label", "combo box")), None),
         5, f"{value!r} in the dropdown's menu")

@@ -401,6 +401,26 @@ class Session:
         self._mouse(x, y, "b1r")
         time.sleep(settle)
 
+    def click_found(self, name=None, role=None, timeout=10, scope=None):
+        """Finds a node and clicks it. A node that leaves the tree before the click
+        (a screen's part made anew when its data arrives) is found again, not missed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            node = self.find(name, role, max(POLL, deadline - time.monotonic()), scope)
+            try:
+                return self.click(node)
+            except Exception:
+                if self._in_tree(node) or time.monotonic() > deadline:
+                    raise
+
+    @staticmethod
+    def _in_tree(node):
+        try:
+            node.getRoleName()
+            return True
+        except Exception:  # the application let go of it
+            return False
+
     def scroll(self, list_node, dy, settle=0.4):
         """Turns the wheel over `list_node` by `dy` notches; positive moves further
         down the list."""
