@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     const int code = [&]() -> int {
         CachedNetworkAccessFactory networkAccess;
         QQmlApplicationEngine engine;
-        engine.setNetworkAccessManagerFactory(&networkAccess);
+        installPictureAccess(engine, networkAccess);
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));

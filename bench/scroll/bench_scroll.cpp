@@ -253,7 +253,7 @@ int main(int argc, char *argv[])
         Bench bench(bare ? QStringLiteral("bareView") : video ? QStringLiteral("videoGrid") : QStringLiteral("audioList"), 2);
         CachedNetworkAccessFactory networkAccess;
         QQmlApplicationEngine engine;
-        engine.setNetworkAccessManagerFactory(&networkAccess);
+        installPictureAccess(engine, networkAccess);
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.rootContext()->setContextProperty(QStringLiteral("bench"), &bench);
         const char *content = bare ? (video ? bareVideo : bareAudio) : (video ? appVideo : appAudio);

@@ -74,24 +74,21 @@ ItemDelegate {
             // Grey only while there is no picture: under a drawn picture it would be
             // blended for nothing on every frame.
             color: picture.status === Image.Ready ? "transparent" : "#E0E0E0"
-            // No clip: the rounded picture crops itself, and a clip per tile would
-            // split the grid's drawing into a batch per tile.
+            // No clip: the picture comes rounded, and a clip per tile would split the
+            // grid's drawing into a batch per tile.
             Image {
                 id: picture
                 objectName: "thumbnail"
                 anchors.fill: parent
-                source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail)) ? tile.videoRecord.thumbnail : ""
+                // Its corners cut as it is decoded: a plain picture is the cheapest thing
+                // a scrolling grid can draw.
+                source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail))
+                        ? DecodeSize.rounded(tile.videoRecord.thumbnail, tile.pictureRadius, width, 0) : ""
                 asynchronous: true
                 // Decoded for the tile's width (its height follows, keeping its shape).
                 // Not scaled up: the box takes the picture's shape, so it needs no cropping
                 // fill mode, with which Qt would scale a small picture up to this size.
                 sourceSize.width: DecodeSize.side(width)
-                visible: false // drawn by the rounded picture below
-            }
-            RoundedPicture {
-                anchors.fill: parent
-                source: picture
-                radius: tile.pictureRadius
             }
             // Made only while the picture loads: a tile scrolled in with its picture
             // cached does not build the indicator and its animations.

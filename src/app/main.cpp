@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     {
         CachedNetworkAccessFactory networkAccess; // must outlive the engine
         QQmlApplicationEngine engine;
-        engine.setNetworkAccessManagerFactory(&networkAccess);
+        installPictureAccess(engine, networkAccess);
         startUp(engine);
         exitCode = app.exec();
         if (getIt().isCreated<SessionKeeper>())

@@ -2,6 +2,7 @@
 // temporary HOME, and a catalogue server that is not there. Every test file gets a
 // registry of its own (a fresh hub, handler, router and play requests), so the files
 // pass alone and in any order.
+#include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
 #include "audio_fixture.h"
 #include "audio_helpers/player_invoke.h"
@@ -50,6 +51,7 @@ class Setup : public QObject
     std::unique_ptr<AudioFixture> audio;
     std::unique_ptr<FakeScreenSaver> screenSaver;
     std::unique_ptr<FakeEngineControl> engineControl;
+    CachedNetworkAccessFactory networkAccess; // outlives every file's engine
 
 public slots:
     void applicationAvailable()
@@ -118,6 +120,7 @@ public slots:
         engineControl = std::make_unique<FakeEngineControl>(audio->engine);
 
         engine->addImportPath(QStringLiteral("qrc:/"));
+        installPictureAccess(*engine, networkAccess);
         engine->rootContext()->setContextProperty(QStringLiteral("screenSaver"), screenSaver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("fakeEngine"), engineControl.get());
     }
