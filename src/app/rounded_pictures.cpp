@@ -103,11 +103,44 @@ QImage decode(const QByteArray &bytes, const Request &request, const QSize &requ
 
 namespace {
 
+class RoundedPictureResponse;
+
+// The downloads of one picture loading thread, a few at a time (as many as the
+// network access opens connections to one server): a fast scroll asks for every
+// row it passes, and most are let go of before their turn comes, at no cost. Owns the thread's network access
+// (its connections and disk cache shared by all its pictures); goes with the thread.
+class PictureDownloads : public QObject
+{
+public:
+    static constexpr int maxRunning = 6;
+
+    explicit PictureDownloads(QNetworkAccessManager *network)
+        : m_network(network)
+    {
+        m_network->setParent(this);
+    }
+    void enqueue(RoundedPictureResponse *response);
+    void drop(RoundedPictureResponse *response) { m_waiting.removeAll(response); }
+    void finishedOne()
+    {
+        --m_running;
+        startWaiting();
+    }
+
+private:
+    void startWaiting();
+
+    QNetworkAccessManager *m_network;
+    QList<RoundedPictureResponse *> m_waiting;
+    int m_running = 0;
+};
+
 class RoundedPictureResponse : public QQuickImageResponse
 {
 public:
-    RoundedPictureResponse(std::optional<RoundedPictures::Request> request, const QSize &requested, QNetworkAccessManager *network)
+    RoundedPictureResponse(std::optional<RoundedPictures::Request> request, const QSize &requested, PictureDownloads *downloads)
         : m_requested(requested)
+        , m_downloads(downloads)
     {
         if (!request) {
             finishLater(QStringLiteral("not a picture address this app reads"));
@@ -124,11 +157,31 @@ public:
             QTimer::singleShot(0, this, [this, bytes] { finishWith(bytes); });
             return;
         }
+        m_waiting = true;
+        m_downloads->enqueue(this);
+    }
+    ~RoundedPictureResponse() override
+    {
+        if (m_waiting)
+            m_downloads->drop(this);
+        if (m_reply && m_reply->isRunning()) { // the thread is ending
+            m_reply->disconnect(this);
+            m_reply->abort();
+            m_reply->deleteLater();
+            m_downloads->finishedOne();
+        }
+    }
+
+    // Its turn has come.
+    void download(QNetworkAccessManager *network)
+    {
+        m_waiting = false;
         QNetworkRequest get(m_request.address);
         get.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
         m_reply = network->get(get);
         connect(m_reply, &QNetworkReply::finished, this, [this] {
             m_reply->deleteLater();
+            m_downloads->finishedOne();
             if (m_reply->error() != QNetworkReply::NoError)
                 finish(m_reply->errorString());
             else
@@ -138,12 +191,17 @@ public:
 
     QQuickTextureFactory *textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
     QString errorString() const override { return m_error; }
-    // The engine no longer wants it: the download stops, and the answer still ends
-    // with finished(), which the engine waits for to let it go.
+    // The engine no longer wants it: its download stops or never starts, and the
+    // answer still ends with finished(), which the engine waits for to let it go.
     void cancel() override
     {
-        if (m_reply)
+        if (m_reply) {
             m_reply->abort();
+        } else if (m_waiting) {
+            m_waiting = false;
+            m_downloads->drop(this);
+            finishLater(QStringLiteral("no longer wanted"));
+        }
     }
 
 private:
@@ -168,11 +226,27 @@ private:
 
     RoundedPictures::Request m_request;
     QSize m_requested;
+    PictureDownloads *m_downloads;
+    bool m_waiting = false;
     QPointer<QNetworkReply> m_reply;
     QImage m_image;
     QString m_error;
     bool m_finished = false;
 };
+
+void PictureDownloads::enqueue(RoundedPictureResponse *response)
+{
+    m_waiting.append(response);
+    startWaiting();
+}
+
+void PictureDownloads::startWaiting()
+{
+    while (m_running < maxRunning && !m_waiting.isEmpty()) {
+        ++m_running;
+        m_waiting.takeFirst()->download(m_network);
+    }
+}
 
 } // namespace
 
@@ -183,11 +257,9 @@ RoundedPictureProvider::RoundedPictureProvider(QQmlNetworkAccessManagerFactory *
 
 QQuickImageResponse *RoundedPictureProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    // Called on the engine's picture loading thread, which keeps one network access
-    // for all its pictures (their connections and disk cache are shared); it goes
-    // with the thread.
-    static QThreadStorage<QNetworkAccessManager *> networkOfThread;
-    if (!networkOfThread.hasLocalData())
-        networkOfThread.setLocalData(m_network ? m_network->create(nullptr) : new QNetworkAccessManager);
-    return new RoundedPictureResponse(RoundedPictures::parse(id), requestedSize, networkOfThread.localData());
+    // Called on the engine's picture loading thread, which keeps its downloads.
+    static QThreadStorage<PictureDownloads *> downloadsOfThread;
+    if (!downloadsOfThread.hasLocalData())
+        downloadsOfThread.setLocalData(new PictureDownloads(m_network ? m_network->create(nullptr) : new QNetworkAccessManager));
+    return new RoundedPictureResponse(RoundedPictures::parse(id), requestedSize, downloadsOfThread.localData());
 }

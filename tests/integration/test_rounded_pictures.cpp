@@ -183,6 +183,23 @@ private slots:
         }
         auto after = load(odd + QStringLiteral("&again=1"));
         QTRY_COMPARE_WITH_TIMEOUT(after->property("status").toInt(), 1, 10000);
+
+        // A few downloads at a time: with six never answered, the next waits its
+        // turn, which comes when one of the six is let go of.
+        server.clear();
+        server.answer(QStringLiteral("silent"), {200, {}, true});
+        server.answer(QStringLiteral("pic"), {200, encoded(halves(320, 180), "JPG")});
+        std::vector<std::unique_ptr<QObject>> stuck;
+        for (int i = 0; i < 6; ++i)
+            stuck.push_back(load(server.baseUrl() + QStringLiteral("/?s=silent&n=%1").arg(i)));
+        QTRY_COMPARE_WITH_TIMEOUT(server.requested().size(), 6, 10000);
+        auto waiting = load(server.baseUrl() + QStringLiteral("/?s=pic&n=9"));
+        QTest::qWait(300);
+        QCOMPARE(server.requested().size(), 6);
+        QCOMPARE(waiting->property("status").toInt(), 2 /* Loading */);
+        stuck.pop_back();
+        QTRY_COMPARE_WITH_TIMEOUT(waiting->property("status").toInt(), 1, 10000);
+        QCOMPARE(server.requested().last(), QStringLiteral("pic"));
     }
 };
 
