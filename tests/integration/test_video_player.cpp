@@ -29,7 +29,7 @@ std::optional<bool> initialize(VideoPlayer &player)
 {
     std::optional<bool> result;
     record(&player, &result);
-    QTest::qWaitFor([&] { return result.has_value(); }, kTimeoutMs);
+    (void)QTest::qWaitFor([&] { return result.has_value(); }, kTimeoutMs); // no outcome is an answer too
     return result;
 }
 
