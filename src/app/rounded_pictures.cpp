@@ -27,7 +27,7 @@ std::optional<Request> parse(const QString &id)
     // (never "%25"), so decoding it once more gives it back exactly.
     const QString address = QUrl::fromPercentEncoding(id.section(QLatin1Char('/'), 2).toUtf8());
     request.address = QUrl(address);
-    const QString scheme = request.address.scheme().toLower();
+    const QString scheme = request.address.scheme(); // QUrl keeps it in lower case
     const bool readable = request.address.isValid()
                           && ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) ? !request.address.host().isEmpty()
                                                                                                   : scheme == QLatin1String("qrc"));
@@ -107,8 +107,9 @@ class RoundedPictureResponse;
 
 // The downloads of one picture loading thread, a few at a time (as many as the
 // network access opens connections to one server): a fast scroll asks for every
-// row it passes, and most are let go of before their turn comes, at no cost. Owns the thread's network access
-// (its connections and disk cache shared by all its pictures); goes with the thread.
+// row it passes, and most are let go of before their turn comes, at no cost.
+// Owns the thread's network access (its connections and disk cache shared by all
+// its pictures); goes with the thread.
 class PictureDownloads : public QObject
 {
 public:
@@ -147,7 +148,7 @@ public:
             return;
         }
         m_request = *request;
-        if (m_request.address.scheme().toLower() == QLatin1String("qrc")) {
+        if (m_request.address.scheme() == QLatin1String("qrc")) {
             QFile file(QLatin1Char(':') + m_request.address.path());
             if (!file.open(QIODevice::ReadOnly)) {
                 finishLater(QStringLiteral("no such picture: %1").arg(m_request.address.toString()));

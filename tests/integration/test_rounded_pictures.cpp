@@ -61,6 +61,7 @@ private slots:
         const QString odd = QStringLiteral("http://127.0.0.1:8/图 片/a%20b%25c.jpg?x=1&y=a/b#part");
         QTest::newRow("http") << idFor("0.1", "0", "http://example.com/a.jpg") << true << "http://example.com/a.jpg";
         QTest::newRow("https, cropped") << idFor("0.5", "1.7777", "https://example.com/a.jpg") << true << "https://example.com/a.jpg";
+        QTest::newRow("upper-case scheme") << idFor("0.1", "0", "HTTP://example.com/a.jpg") << true << "http://example.com/a.jpg";
         QTest::newRow("own picture") << idFor("0.05", "1", "qrc:/Quilmer/assets/img/cover.jpg") << true << "qrc:/Quilmer/assets/img/cover.jpg";
         QTest::newRow("odd characters come back whole") << idFor("0.1", "0", odd) << true << odd;
         QTest::newRow("a file") << idFor("0.1", "0", "file:///etc/passwd") << false << "";
