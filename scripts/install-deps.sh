@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qcoro-qt6-dev libmpv-dev libgl-dev libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
-  qt6-declarative-private-dev rapidjson-dev qt6-shadertools-dev qt6-shader-baker
+  qt6-declarative-private-dev rapidjson-dev qt6-shadertools-dev qt6-shader-baker libfontconfig-dev
   # run: Qt's own texts in the interface's language
   qt6-translations-l10n
   # run: QML modules, SQL driver, fonts

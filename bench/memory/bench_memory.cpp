@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    std::jthread fontSharing(Platform::shareFontFiles); // as the app does
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: bench_memory CATALOGUE_URL [SECONDS_PER_STEP] [STEPS]\n");

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -232,6 +233,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    std::jthread fontSharing(Platform::shareFontFiles); // as the app does
     const QStringList args = app.arguments();
     const bool video = args.value(1) == QLatin1String("video");
     const bool bare = args.value(2) == QLatin1String("bare");

@@ -24,6 +24,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <thread>
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
     // Videos are drawn through mpv's OpenGL renderer, so the windows must draw with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    std::jthread fontSharing(Platform::shareFontFiles);
     setApplicationIdentity();
     installTranslations(app);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));

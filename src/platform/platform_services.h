@@ -15,4 +15,12 @@ void registerServices(ServiceLocator &registry);
 // database work.
 void quitOnTerminationRequests();
 
+// Readies the system's fonts for windows that lay out text on one thread and draw it
+// on another (on Linux: the Chinese faces handed to Qt from one mapping each, so the
+// threads share their pages). It reads the font files through, which takes tens of
+// milliseconds: run it beside the rest of the start-up, right after the application
+// object is made and before the window's first text, and let it end before the
+// application object goes.
+void shareFontFiles();
+
 } // namespace Platform
