@@ -1,4 +1,5 @@
 #include "app/cached_network_access.h"
+#include "app/card_shadows.h"
 #include "app/rounded_pictures.h"
 
 #include <QDir>
@@ -22,4 +23,5 @@ void installPictureAccess(QQmlEngine &engine, CachedNetworkAccessFactory &networ
 {
     engine.setNetworkAccessManagerFactory(&network);
     engine.addImageProvider(QLatin1String(RoundedPictureProvider::name), new RoundedPictureProvider(&network));
+    engine.addImageProvider(QLatin1String(CardShadowProvider::name), new CardShadowProvider);
 }

@@ -13,5 +13,6 @@ public:
 };
 
 // Gives an engine its pictures' access: this disk-cached network access for every
-// image, and the rounded pictures fetched through it. `network` must outlive the engine.
+// image, the rounded pictures fetched through it, and the cards' shadows. `network`
+// must outlive the engine.
 void installPictureAccess(QQmlEngine &engine, CachedNetworkAccessFactory &network);
