@@ -1,10 +1,9 @@
 import QtQuick
 
-// The soft shadow under a rounded card: a small picture of the blurred card
-// (image://cardshadow) whose corners stay as they are and whose sides stretch
-// along the card's. Every card shares the picture's texture, so a list draws all
-// its shadows in one batch. Put it under the card, filling the same rectangle; it
-// draws past its own edges by the blur.
+// The soft shadow under a rounded card, drawn by one precompiled shader from the
+// card's shape. Unlike a drop-shadow effect it needs no offscreen layer per card
+// and no shader built at run time, so a list can have one per row. Put it under
+// the card, filling the same rectangle; it draws past its own edges by the blur.
 Item {
     id: shadow
     property real radius: 0
@@ -12,17 +11,17 @@ Item {
     property real deviation: 4
     property real darkness: 0.12
 
-    BorderImage {
-        readonly property int corner: Math.ceil(shadow.radius)
-        // The picture is the shadow of a card 2 × corner + 1 pixels square: its
-        // borders hold the corner and, past the card, the blur's reach.
-        readonly property int edge: (sourceSize.width - 1) / 2
-        readonly property int reach: Math.max(0, edge - corner)
+    ShaderEffect {
+        readonly property real reach: 3 * shadow.deviation
         x: -reach
         y: -reach + shadow.verticalOffset
         width: shadow.width + 2 * reach
         height: shadow.height + 2 * reach
-        border { left: edge; right: edge; top: edge; bottom: edge }
-        source: "image://cardshadow/" + corner + "/" + shadow.deviation + "/" + shadow.darkness
+        readonly property size size: Qt.size(width, height)
+        readonly property rect card: Qt.rect(reach, reach, shadow.width, shadow.height)
+        readonly property real radius: shadow.radius
+        readonly property real deviation: shadow.deviation
+        readonly property real darkness: shadow.darkness
+        fragmentShader: "qrc:/Quilmer/shaders/card_shadow.frag.qsb"
     }
 }

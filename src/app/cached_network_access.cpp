@@ -1,5 +1,4 @@
 #include "app/cached_network_access.h"
-#include "app/card_shadows.h"
 #include "app/rounded_pictures.h"
 
 #include <QDir>
@@ -23,5 +22,4 @@ void installPictureAccess(QQmlEngine &engine, CachedNetworkAccessFactory &networ
 {
     engine.setNetworkAccessManagerFactory(&network);
     engine.addImageProvider(QLatin1String(RoundedPictureProvider::name), new RoundedPictureProvider(&network));
-    engine.addImageProvider(QLatin1String(CardShadowProvider::name), new CardShadowProvider);
 }

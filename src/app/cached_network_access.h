@@ -13,6 +13,5 @@ public:
 };
 
 // Gives an engine its pictures' access: this disk-cached network access for every
-// image, the rounded pictures fetched through it, and the cards' shadows. `network`
-// must outlive the engine.
+// image, and the rounded pictures fetched through it. `network` must outlive the engine.
 void installPictureAccess(QQmlEngine &engine, CachedNetworkAccessFactory &network);
