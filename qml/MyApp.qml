@@ -21,6 +21,11 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.colorOnSurface
     color: Theme.surface
+    // Everything in the window, pop-ups included, lies under one clip of the window's
+    // own size. The lists clip their rows, and Qt links a second copy of each shader
+    // program for what it draws clipped; with every item clipped, each program is
+    // linked once (under software OpenGL some 0.5 MiB apiece). It hides nothing.
+    Component.onCompleted: window.contentItem.parent.clip = true
     Behavior on color { ColorAnimation { duration: Theme.themeAnimationDuration; easing.type: Easing.Linear } }
 
     PageStack {

@@ -73,9 +73,13 @@ Page {
         // At launch the section is made after the window's first frame, which then
         // needs only the navigation; the list follows a frame or two later. Later
         // visits make it at once, so a tap never shows an empty section.
+        // Each section clips itself, not only through `pages`: the mini player's blur
+        // draws `pages` apart from the window, without the clips above it, and its
+        // copy then shares the window's (clipped) shader programs.
         Loader {
             id: liveSection
             objectName: "liveSection"
+            clip: true
             anchors.fill: parent
             active: pages.currentIndex === 0
             asynchronous: !pages.liveShownOnce
@@ -90,6 +94,7 @@ Page {
         Loader {
             id: mediaSection
             objectName: "mediaSection"
+            clip: true
             anchors.fill: parent
             active: pages.currentIndex === 1 || pages.mediaCreated
             visible: pages.currentIndex === 1
