@@ -151,7 +151,7 @@ Item {
     Timer {
         id: hideTimer
         interval: chrome.controller ? chrome.controller.hideControlsTimerMs : 1000
-        running: chrome.active && chrome.player.playing && chrome.controlsShown && !speedMenu.visible
+        running: chrome.active && chrome.player.playing && chrome.controlsShown && !speedMenu.opened
                  && !progress.pressed
         onTriggered: chrome.controlsShown = false
     }
@@ -276,22 +276,27 @@ Item {
                 contentItem: MaterialIcon { name: "more_vert"; color: "white" }
                 Accessible.name: qsTr("选项")
                 onClicked: speedMenu.open()
-                Menu {
+                OnDemandPopup {
                     id: speedMenu
-                    y: -height
-                    title: qsTr("播放速度")
-                    Repeater {
-                        model: chrome.controller && chrome.controller.allowPlaybackSpeedChanging
-                               ? chrome.controller.playbackSpeeds : []
-                        MenuItem {
-                            required property real modelData
-                            text: modelData + "x"
-                            checkable: true
-                            checked: chrome.player && Math.abs(chrome.player.speed - modelData) < 0.001
-                            onTriggered: chrome.player.speed = modelData
+                    parentItem: optionsButton
+                    popup: Component {
+                        Menu {
+                            y: -height
+                            title: qsTr("播放速度")
+                            Repeater {
+                                model: chrome.controller && chrome.controller.allowPlaybackSpeedChanging
+                                       ? chrome.controller.playbackSpeeds : []
+                                MenuItem {
+                                    required property real modelData
+                                    text: modelData + "x"
+                                    checkable: true
+                                    checked: chrome.player && Math.abs(chrome.player.speed - modelData) < 0.001
+                                    onTriggered: chrome.player.speed = modelData
+                                }
+                            }
+                            onClosed: chrome.showControls()
                         }
                     }
-                    onClosed: chrome.showControls()
                 }
             }
             ToolButton {

@@ -38,28 +38,35 @@ RowLayout {
         }
     }
     ToolButton {
+        id: speedButton
         focusPolicy: Qt.TabFocus
         objectName: "speedButton"
         text: PageManager.speed + "x"
         font.capitalization: Font.MixedCase
         Accessible.name: qsTr("播放速度 %1").arg(text)
         onClicked: speedMenu.open()
-        Menu {
+        OnDemandPopup {
             id: speedMenu
-            title: qsTr("播放速度")
-            Repeater {
-                model: PageManager.speeds()
-                MenuItem {
-                    required property real modelData
-                    text: modelData + "x"
-                    checkable: true
-                    checked: Math.abs(PageManager.speed - modelData) < 0.001
-                    onTriggered: PageManager.setSpeed(modelData)
+            parentItem: speedButton
+            popup: Component {
+                Menu {
+                    title: qsTr("播放速度")
+                    Repeater {
+                        model: PageManager.speeds()
+                        MenuItem {
+                            required property real modelData
+                            text: modelData + "x"
+                            checkable: true
+                            checked: Math.abs(PageManager.speed - modelData) < 0.001
+                            onTriggered: PageManager.setSpeed(modelData)
+                        }
+                    }
                 }
             }
         }
     }
     ToolButton {
+        id: sleepButton
         focusPolicy: Qt.TabFocus
         objectName: "sleepButton"
         Accessible.name: SleepTimer.active ? qsTr("睡眠定时 %1").arg(shownRemaining) : qsTr("睡眠定时")
@@ -75,26 +82,31 @@ RowLayout {
             }
         }
         onClicked: sleepMenu.open()
-        Menu {
+        OnDemandPopup {
             id: sleepMenu
-            title: qsTr("睡眠定时")
-            Repeater {
-                model: [15, 30, 45, 60]
-                MenuItem {
-                    required property int modelData
-                    text: qsTr("%1 分钟").arg(modelData)
-                    onTriggered: SleepTimer.start(modelData)
+            parentItem: sleepButton
+            popup: Component {
+                Menu {
+                    title: qsTr("睡眠定时")
+                    Repeater {
+                        model: [15, 30, 45, 60]
+                        MenuItem {
+                            required property int modelData
+                            text: qsTr("%1 分钟").arg(modelData)
+                            onTriggered: SleepTimer.start(modelData)
+                        }
+                    }
+                    MenuItem {
+                        text: qsTr("本集结束时")
+                        onTriggered: SleepTimer.startUntilEndOfItem()
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        text: qsTr("关闭")
+                        enabled: SleepTimer.active
+                        onTriggered: SleepTimer.cancel()
+                    }
                 }
-            }
-            MenuItem {
-                text: qsTr("本集结束时")
-                onTriggered: SleepTimer.startUntilEndOfItem()
-            }
-            MenuSeparator {}
-            MenuItem {
-                text: qsTr("关闭")
-                enabled: SleepTimer.active
-                onTriggered: SleepTimer.cancel()
             }
         }
     }

@@ -220,7 +220,11 @@ Page {
         onRetryRequested: PageManager.retry()
     }
 
-    QueueView { id: queue }
+    OnDemandPopup {
+        id: queue
+        parentItem: page.contentItem
+        popup: Component { QueueView {} }
+    }
 
     // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
     // Space plays and pauses, as in every desktop player. A focused button keeps

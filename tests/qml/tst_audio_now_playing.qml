@@ -184,6 +184,7 @@ Item {
         function test_queueListsThePlayOrderAndFollowsARemoval() {
             const page = createTemporaryObject(pageComponent, root)
             play(4, 1)
+            compare(findChild(page, "queueList"), null) // made when first asked for
             button(page, "播放队列").clicked()
             const list = findChild(page, "queueList")
             verify(list)
