@@ -83,11 +83,15 @@ Page {
 
         initialItem: videoTab
 
+        // Animated on the interface thread, not by an animator: an animator's matrix
+        // counts as scaled even at a scale of 1, so the sliding screens' texts could
+        // not be drawn in one batch and Qt linked a text program for them alone.
+        // The slide's frames come as evenly either way.
         replaceEnter: Transition {
-            XAnimator { from: tabView.direction * tabView.width; to: 0; duration: tabView.duration; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "x"; from: tabView.direction * tabView.width; to: 0; duration: tabView.duration; easing.type: Easing.OutCubic }
         }
         replaceExit: Transition {
-            XAnimator { from: 0; to: -tabView.direction * tabView.width; duration: tabView.duration; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "x"; from: 0; to: -tabView.direction * tabView.width; duration: tabView.duration; easing.type: Easing.OutCubic }
         }
 
         Connections {
