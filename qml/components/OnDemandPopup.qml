@@ -4,7 +4,6 @@ import QtQuick
 // on. Most visits to a page never open its menus, and a closed pop-up would still
 // hold all its rows, its list's delegates included.
 QtObject {
-    id: onDemand
     // What to make: a Component whose root is a Popup.
     required property Component popup
     // The item it is shown over, as if it had been declared there.

@@ -73,12 +73,12 @@ Page {
         // At launch the section is made after the window's first frame, which then
         // needs only the navigation; the list follows a frame or two later. Later
         // visits make it at once, so a tap never shows an empty section.
-        // Each section clips itself, not only through `pages`: the mini player's blur
-        // draws `pages` apart from the window, without the clips above it, and its
-        // copy then shares the window's (clipped) shader programs.
         Loader {
             id: liveSection
             objectName: "liveSection"
+            // Clipped itself, not only through `pages`: the mini player's blur draws
+            // `pages` apart from the window's clips, and so draws it with the same
+            // (clipped) shader programs as the window.
             clip: true
             anchors.fill: parent
             active: pages.currentIndex === 0
@@ -94,7 +94,7 @@ Page {
         Loader {
             id: mediaSection
             objectName: "mediaSection"
-            clip: true
+            clip: true // as the live section, for the blur
             anchors.fill: parent
             active: pages.currentIndex === 1 || pages.mediaCreated
             visible: pages.currentIndex === 1
