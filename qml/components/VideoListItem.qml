@@ -15,6 +15,7 @@ ItemDelegate {
     readonly property string numberText: textOf(videoRecord.number)
     readonly property string speakerText: textOf(videoRecord.speaker)
     readonly property string attributionText: textOf(videoRecord.attribution)
+    readonly property string titleText: textOf(videoRecord.title)
     readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
     // In the list the picture spans the card's top, so it takes the card's corners.
     readonly property real pictureRadius: isGrid ? 8 : 12
@@ -110,10 +111,12 @@ ItemDelegate {
             x: 15
             width: parent.width - 15 - 3
             spacing: 0
+            // A tile without a title starts with its next line, not a blank one.
             Label {
                 objectName: "tileTitle"
+                visible: tile.titleText !== ""
                 width: parent.width
-                text: tile.textOf(tile.videoRecord.title)
+                text: tile.titleText
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.bold: true
@@ -121,7 +124,7 @@ ItemDelegate {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Item { width: 1; height: 4 }
+            Item { width: 1; height: 4; visible: tile.titleText !== "" }
             Label {
                 objectName: "tileMeta"
                 visible: tile.numberText !== "" || tile.speakerText !== ""

@@ -56,16 +56,24 @@ Item {
                 { tag: "number and speaker", record: { id: 1, title: "T", number: "12", speaker: "S" }, meta: "12  S" },
                 { tag: "speaker alone", record: { id: 1, title: "T", speaker: "S" }, meta: "S" },
                 { tag: "neither", record: { id: 1, title: "T", number: null }, meta: null },
+                { tag: "no title", record: { id: 1, title: null, speaker: "S" }, meta: "S" },
             ]
         }
 
         function test_tileLines(data) {
             const tile = createTemporaryObject(tileComponent, root, { videoRecord: data.record })
-            const meta = findChild(tile, "tileMeta")
+            const meta = findChild(tile, "tileMeta"), title = findChild(tile, "tileTitle")
             compare(meta.visible, data.meta !== null)
             if (data.meta !== null)
                 compare(meta.text, data.meta)
-            compare(findChild(tile, "tileTitle").text, "T")
+            compare(title.visible, !!data.record.title)
+            if (data.record.title)
+                compare(title.text, data.record.title)
+            else {
+                // The next line takes the title's place, right under the picture's gap.
+                const picture = findChild(tile, "pictureBox")
+                compare(meta.mapToItem(tile, 0, 0).y, picture.mapToItem(tile, 0, picture.height).y + 12)
+            }
         }
 
         // In the list the tile is a card: its picture spans the card's top, edge to
