@@ -23,15 +23,16 @@ void PlayOrder::reset(int count, std::optional<int> first)
 
 void PlayOrder::reshuffle(std::optional<int> first)
 {
-    if (m_shuffled.size() < 2)
-        return;
-    std::shuffle(m_shuffled.begin(), m_shuffled.end(), m_random);
-    if (first) {
-        // Moving the item to the front keeps the rest in their drawn order.
-        auto it = std::find(m_shuffled.begin(), m_shuffled.end(), *first);
-        if (it != m_shuffled.end())
-            std::rotate(m_shuffled.begin(), it, it + 1);
+    if (m_shuffled.size() >= 2) {
+        std::shuffle(m_shuffled.begin(), m_shuffled.end(), m_random);
+        if (first) {
+            // Moving the item to the front keeps the rest in their drawn order.
+            auto it = std::find(m_shuffled.begin(), m_shuffled.end(), *first);
+            if (it != m_shuffled.end())
+                std::rotate(m_shuffled.begin(), it, it + 1);
+        }
     }
+    placeShuffled();
 }
 
 void PlayOrder::remove(int index)
@@ -41,6 +42,14 @@ void PlayOrder::remove(int index)
         if (i > index)
             --i;
     }
+    placeShuffled();
+}
+
+void PlayOrder::placeShuffled()
+{
+    m_shuffledPosition.resize(m_shuffled.size());
+    for (int position = 0; position < m_shuffled.size(); ++position)
+        m_shuffledPosition[m_shuffled.at(position)] = position;
 }
 
 bool PlayOrder::setShuffled(const QList<int> &order)
@@ -55,6 +64,7 @@ bool PlayOrder::setShuffled(const QList<int> &order)
         seen[size_t(index)] = true;
     }
     m_shuffled = order;
+    placeShuffled();
     return true;
 }
 
@@ -69,7 +79,9 @@ QList<int> PlayOrder::indices() const
 
 int PlayOrder::positionOf(int index) const
 {
-    return m_shuffleEnabled ? int(m_shuffled.indexOf(index)) : index;
+    if (!m_shuffleEnabled)
+        return index;
+    return index >= 0 && index < m_shuffledPosition.size() ? m_shuffledPosition.at(index) : -1;
 }
 
 int PlayOrder::indexAt(int position) const

@@ -42,8 +42,12 @@ public:
 
 private:
     std::optional<int> step(int index, int direction, bool wrap) const;
+    void placeShuffled();
 
     QList<int> m_shuffled;
+    // Where each index stands in the shuffled order: each step along a shuffled queue
+    // of a whole catalogue asks it.
+    QList<int> m_shuffledPosition;
     bool m_shuffleEnabled = false;
     std::mt19937 m_random;
 };

@@ -53,6 +53,18 @@ bool isPermutation(QList<int> indices, int count)
     return indices == range(count);
 }
 
+// With shuffle on, each index's place in the play order is where the shuffled order
+// holds it; none for an index outside the list.
+bool placesMatchOrder(PlayOrder order)
+{
+    order.setShuffleEnabled(true);
+    for (int position = 0; position < order.count(); ++position) {
+        if (order.positionOf(order.shuffleIndices().at(position)) != position)
+            return false;
+    }
+    return order.positionOf(-1) == -1 && order.positionOf(order.count()) == -1;
+}
+
 struct Rig
 {
     Rig()
@@ -132,6 +144,7 @@ private slots:
             twin.reshuffle(lead);
             const QList<int> after = order.shuffleIndices();
             QVERIFY(isPermutation(after, count));
+            QVERIFY(placesMatchOrder(order));
             if (lead)
                 QCOMPARE(after.first(), *lead);
             if (count < 2)
@@ -157,6 +170,13 @@ private slots:
         order.remove(3);
         QCOMPARE(order.shuffleIndices(), expected);
         QVERIFY(isPermutation(order.shuffleIndices(), 5));
+        QVERIFY(placesMatchOrder(order));
+
+        QVERIFY(order.setShuffled({4, 0, 3, 1, 2}));
+        QVERIFY(placesMatchOrder(order));
+        QVERIFY(!order.setShuffled({4, 0, 3, 1, 1}));
+        QCOMPARE(order.shuffleIndices(), QList<int>({4, 0, 3, 1, 2}));
+        QVERIFY(placesMatchOrder(order));
     }
 
     void stepping_data()
