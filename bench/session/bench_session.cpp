@@ -1,9 +1,12 @@
 // The interface thread while the listening session is saved with a long queue: the
 // app's path (values taken on the interface thread, the file made on the writer's)
 // against writing the same file on the interface thread, and against the thread
-// left idle, all in the same run.
+// left idle, all in the same run. Then entries taken out of the queue one after
+// another, each just after the last one's changes were gathered: how many saves
+// were written (the one at quit included), and how long after the last removal
+// the files held it.
 //
-//     bench_session [ENTRIES=5000] [SAVES=20]
+//     bench_session [ENTRIES=5000] [SAVES=20] [REMOVALS=10]
 // Prints one "key value" line per figure (milliseconds).
 #include "audio_fixture.h"
 #include "audio_helpers/session_keeper.h"
@@ -54,6 +57,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
     const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
+    const int removals = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 10;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("session.json"));
 
@@ -106,5 +110,20 @@ int main(int argc, char **argv)
     }
     meter.stop();
     out << "direct_longest_stall_ms " << meter.longestMs() << Qt::endl;
+
+    int written = 0;
+    QObject::connect(&keeper, &SessionKeeper::saved, [&] { ++written; });
+    for (int i = 0; i < removals; ++i) {
+        f.hub().removeQueueEntry(0);
+        spin(350); // past the gathering delay
+    }
+    const int finalCount = int(f.handler->queue.value().size());
+    wall.start();
+    keeper.saveNow(); // the quit's write, once the ones before it are done
+    out << "removals_until_written_ms " << wall.nsecsElapsed() / 1e6 << Qt::endl;
+    spin(50); // the writes' reports
+    out << "removals_saves_written " << written << Qt::endl;
+    if (SessionFile::read(path).session.queue.size() != finalCount)
+        out << "error the queue file does not hold the queue" << Qt::endl;
     return 0;
 }

@@ -21,3 +21,6 @@ printf 'longest stall, idle thread:           %8.2f ms\n' "$idle"
 printf 'longest stall, saving (the app):      %8.2f ms  (%.2f x idle)\n' "$save" "$(echo "$save / $idle" | bc -l)"
 printf 'longest stall, saving on the thread:  %8.2f ms  (%.2f x idle)\n' "$direct" "$(echo "$direct / $idle" | bc -l)"
 printf 'change to file written, slowest:      %8.2f ms\n' "$(field save_slowest_until_written_ms)"
+printf 'removals, saves written:              %8.0f (10 removals, then quit)\n' "$(field removals_saves_written)"
+printf 'removals, last one written after:     %8.2f ms\n' "$(field removals_until_written_ms)"
+if grep -q '^error' "$out"; then grep '^error' "$out" >&2; exit 1; fi

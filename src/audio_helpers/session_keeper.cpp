@@ -180,14 +180,21 @@ void SessionKeeper::save()
     const Session session = current();
     if (!m_failing)
         m_kept = {session.queue, session.current, session.positionMs};
-    QtConcurrent::run(&m_writer, [this, session] {
+    const quint64 thisSave = ++m_saves;
+    QtConcurrent::run(&m_writer, [this, session, thisSave] {
+        if (thisSave != m_saves.load())
+            return false;
         const bool withQueue = !m_queueOnDisk || !session.queue.sameEntries(*m_queueOnDisk);
         const bool written = SessionFile::write(m_path, session, withQueue);
         if (written)
             m_queueOnDisk = session.queue;
         else
             m_queueOnDisk.reset(); // all written again with the next save
-    }).then(this, [this] { emit saved(); });
+        return true;
+    }).then(this, [this](bool tried) {
+        if (tried)
+            emit saved();
+    });
 }
 
 void SessionKeeper::savePlace()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <optional>
 
 class BaseAudioHandler;
@@ -41,7 +42,8 @@ public:
     void saveNow();
 
 signals:
-    // A write has reached the file (tests, benchmarks).
+    // A save has reached the files, or failed to (tests, benchmarks). A save that a
+    // later one overtook before it was written tells nothing.
     void saved();
 
 private:
@@ -59,6 +61,10 @@ private:
     QTimer m_whilePlaying;
     bool m_keeping = false;
     bool m_closed = false; // after the last write at quit: what follows is the app going
+    // Saves asked for so far. A save still waiting for the writer when a later one is
+    // asked for is dropped: the later one writes all it would, and a long queue's
+    // file is written once, not once per removal made while it was being written.
+    std::atomic<quint64> m_saves = 0;
     QString m_lastEntry;
     bool m_wasPlaying = false;
     // The queue its file holds, while it does: a queue with the same entries is not
