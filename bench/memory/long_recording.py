@@ -14,12 +14,12 @@ import statistics
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
+from against_mpv import demo_catalogue  # noqa: E402
+from bench_tree import BUILD, arguments, build, program  # noqa: E402
 from generated_media import generated  # noqa: E402
 from resident import resident_after  # noqa: E402
 
-runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+runs, seconds = arguments(3, 20)
 port = 18695
 build("bench_audio")
 
@@ -31,7 +31,7 @@ with demo_catalogue(port) as base:
     shutil.copy(recording, os.path.join(BUILD, f"demo-{port}", "www", "media", "one-hour.mp3"))
     url = base + "/media/one-hour.mp3"
     players = {
-        "app": [os.path.join(BUILD, "bench", "bench_audio"), url],
+        "app": [program("bench_audio"), url],
         "mpv": ["mpv", "--no-config", "--no-video", "--ao=null", "--cache=yes", "--really-quiet", url],
     }
     if os.environ.get("BENCH_AUDIO_BEFORE"):

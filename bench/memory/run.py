@@ -25,10 +25,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
+from against_mpv import demo_catalogue  # noqa: E402
+from bench_tree import arguments, build, program  # noqa: E402
 from resident import resident_after, resident_at  # noqa: E402
-runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+
+runs, seconds = arguments(3, 10)
 port = 18787
 build("bench_memory", "bench_bare_window")
 
@@ -50,7 +51,7 @@ def where(pid):
 
 def app_run(home, url):
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    proc = subprocess.Popen([os.path.join(BUILD, "bench", "bench_memory"), url, str(seconds)], env=env,
+    proc = subprocess.Popen([program("bench_memory"), url, str(seconds)], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     steps, groups = {}, None
     for line in proc.stdout:
@@ -70,7 +71,7 @@ with demo_catalogue(port) as url:
     app, bare, mpv, groups = collections.defaultdict(list), [], [], []
     queue_mpv = {"now playing": [], "audio list with the mini player": []}
     with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as bare_home:
-        bare_window = [os.path.join(BUILD, "bench", "bench_bare_window"), "-qwindowgeometry", "420x780"]
+        bare_window = [program("bench_bare_window"), "-qwindowgeometry", "420x780"]
         bare_env = dict(os.environ, HOME=bare_home)
         first_start, _ = app_run(home, url)
         resident_after(bare_window, bare_env, 5)

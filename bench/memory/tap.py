@@ -15,13 +15,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
+from against_mpv import demo_catalogue  # noqa: E402
+from bench_tree import arguments, build, program  # noqa: E402
 from demo_answer import answering, recordings  # noqa: E402
 
-rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+rows, runs, SECONDS = arguments(100000, 3, 10)
 REFERENCE_ROWS = 100
-SECONDS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 PORT = 18792
 build("bench_memory")
 
@@ -47,7 +46,7 @@ def tap(demo, count, program):
     return added, values[("stall", "now playing")]
 
 
-programs = {"this tree": os.path.join(BUILD, "bench", "bench_memory")}
+programs = {"this tree": program("bench_memory")}
 if os.environ.get("BENCH_MEMORY_BEFORE"):
     programs = {"before": os.environ["BENCH_MEMORY_BEFORE"], **programs}
 with demo_catalogue(PORT) as demo:

@@ -15,17 +15,13 @@ import subprocess
 import sys
 import tempfile
 
-root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-build = os.path.join(root, "build")
-sys.path.insert(0, os.path.join(root, "bench", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import catalogue_home  # noqa: E402
+from bench_tree import BUILD, arguments, build, program  # noqa: E402
 
-runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-rows = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
-tiles = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
-views = sys.argv[4].split(",") if len(sys.argv) > 4 else ["audio", "video"]
-subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_scroll"], check=True,
-               stdout=subprocess.DEVNULL)
+runs, rows, tiles, views = arguments(3, 100000, 2000, "audio,video")
+views = views.split(",")
+build("quilmer", "bench_scroll")
 
 
 def thumbnail():
@@ -39,7 +35,7 @@ def run(home, view, variant):
     # Each run starts without cached pictures: its first pass fetches them.
     shutil.rmtree(os.path.join(home, ".cache"), ignore_errors=True)
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    out = subprocess.run([os.path.join(build, "bench", "bench_scroll"), view, variant], env=env,
+    out = subprocess.run([program("bench_scroll"), view, variant], env=env,
                          capture_output=True, text=True, timeout=300).stdout
     found = {}
     for line in out.splitlines():
@@ -58,7 +54,7 @@ with catalogue_home.CatalogueServer() as pictures, tempfile.TemporaryDirectory()
         pictures.file(f"/img/audio/{i}.jpg", picture, kind="image/jpeg")
     for i in range(1, tiles + 1):
         pictures.file(f"/img/video/{i}.jpg", picture, kind="image/jpeg")
-    catalogue_home.store(os.path.join(build, "quilmer"), home, {"audio": rows, "video": tiles, "live": 1},
+    catalogue_home.store(os.path.join(BUILD, "quilmer"), home, {"audio": rows, "video": tiles, "live": 1},
                          pictures=pictures.url)
     for _ in range(runs):
         for view in views:

@@ -15,13 +15,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-from against_mpv import BUILD, build, demo_catalogue  # noqa: E402
+from against_mpv import demo_catalogue  # noqa: E402
+from bench_tree import BUILD, arguments, build  # noqa: E402
 from demo_answer import recordings  # noqa: E402
 from resident import resident_kib  # noqa: E402
 
-entries = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 2
-seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+entries, runs, seconds = arguments(1000000, 2, 20)
 REFERENCE = 100
 PORT = 18793
 build("quilmer")

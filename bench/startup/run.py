@@ -15,20 +15,18 @@ import sys
 import tempfile
 import time
 
-root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-build = os.path.join(root, "build")
-sys.path.insert(0, os.path.join(root, "bench", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import catalogue_home  # noqa: E402
+from bench_tree import BUILD, arguments, build, program  # noqa: E402
 from resident import resident_after  # noqa: E402
 
-runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
-subprocess.run(["cmake", "--build", build, "--target", "quilmer", "bench_bare_window"], check=True,
-               stdout=subprocess.DEVNULL)
+runs, = arguments(5)
+build("quilmer", "bench_bare_window")
 UNREACHABLE = "http://127.0.0.1:9"
 # Both windows the same size (the app would otherwise open at a size for the screen).
 GEOMETRY = ["-qwindowgeometry", "420x780"]
-APP = [os.path.join(build, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
-BARE = [os.path.join(build, "bench", "bench_bare_window")] + GEOMETRY
+APP = [os.path.join(BUILD, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
+BARE = [program("bench_bare_window")] + GEOMETRY
 FULL = {"audio": 5000, "video": 2000, "live": 20}
 
 

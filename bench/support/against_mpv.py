@@ -9,14 +9,10 @@ import subprocess
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BUILD = os.path.join(ROOT, "build")
+from bench_tree import BUILD, ROOT
+
 SAMPLE_S = 10
 TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def build(*targets):
-    subprocess.run(["cmake", "--build", BUILD, "--target", *targets], check=True, stdout=subprocess.DEVNULL)
 
 
 @contextlib.contextmanager

@@ -6,7 +6,8 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from bench_tree import ROOT
+
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 from catalogue_server import CatalogueServer  # noqa: E402,F401
 

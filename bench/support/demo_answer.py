@@ -6,7 +6,7 @@ import json
 import os
 import shutil
 
-from against_mpv import BUILD
+from bench_tree import BUILD
 from catalogue_home import TOPICS, items
 
 FILES = {"live": "livestream.json", "video": "video.json", "audio": "audio.json"}

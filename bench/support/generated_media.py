@@ -3,7 +3,7 @@ into the build folder and kept there."""
 import os
 import subprocess
 
-from against_mpv import BUILD
+from bench_tree import BUILD
 
 
 def generated(name, ffmpeg_args):

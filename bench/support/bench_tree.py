@@ -1,0 +1,24 @@
+"""What every benchmark script starts from: the source tree and its build folder,
+the programs it runs built there, and its figures read off the command line."""
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.join(ROOT, "build")
+
+
+def build(*targets):
+    subprocess.run(["cmake", "--build", BUILD, "--target", *targets], check=True, stdout=subprocess.DEVNULL)
+
+
+def program(name):
+    """A benchmark program built in the build folder."""
+    return os.path.join(BUILD, "bench", name)
+
+
+def arguments(*defaults):
+    """The command line's values in order, each of its default's type; the default
+    where the line stops before it."""
+    given = sys.argv[1:]
+    return [type(default)(given[i]) if i < len(given) else default for i, default in enumerate(defaults)]
