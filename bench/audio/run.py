@@ -16,14 +16,14 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import compare, demo_catalogue, mpv_marker  # noqa: E402
-from bench_tree import arguments, build, program  # noqa: E402
+from bench_tree import arguments, bench_program, build  # noqa: E402
 
 runs, = arguments(5)
 build("bench_audio")
 
 
 def app(url):
-    return [program("bench_audio"), url], \
+    return [bench_program("bench_audio"), url], \
         lambda line: float(line.split()[1]) if line.startswith("first-sound-ms") else None
 
 

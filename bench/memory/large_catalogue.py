@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import arguments, build, program  # noqa: E402
+from bench_tree import arguments, bench_program, build  # noqa: E402
 from demo_answer import answering, recordings  # noqa: E402
 
 rows, runs, seconds = arguments(1000000, 1, 40)
@@ -29,7 +29,7 @@ def audio_tab(demo):
     """(resident MiB on the audio list, peak MiB, rows the list shows) of one run."""
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-        done = subprocess.run([program("bench_memory"), demo, str(seconds), "3"], env=env,
+        done = subprocess.run([bench_program("bench_memory"), demo, str(seconds), "3"], env=env,
                               capture_output=True, text=True, timeout=20 * seconds)
         if done.returncode != 0:
             sys.exit(f"bench_memory failed: {done.stderr.strip().splitlines()[-1:]}")

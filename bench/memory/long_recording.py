@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import BUILD, arguments, build, program  # noqa: E402
+from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
 from generated_media import generated  # noqa: E402
 from resident import resident_after  # noqa: E402
 
@@ -31,7 +31,7 @@ with demo_catalogue(port) as base:
     shutil.copy(recording, os.path.join(BUILD, f"demo-{port}", "www", "media", "one-hour.mp3"))
     url = base + "/media/one-hour.mp3"
     players = {
-        "app": [program("bench_audio"), url],
+        "app": [bench_program("bench_audio"), url],
         "mpv": ["mpv", "--no-config", "--no-video", "--ao=null", "--cache=yes", "--really-quiet", url],
     }
     if os.environ.get("BENCH_AUDIO_BEFORE"):

@@ -26,7 +26,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import arguments, build, program  # noqa: E402
+from bench_tree import arguments, bench_program, build  # noqa: E402
 from resident import resident_after, resident_at  # noqa: E402
 
 runs, seconds = arguments(3, 10)
@@ -51,7 +51,7 @@ def where(pid):
 
 def app_run(home, url):
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    proc = subprocess.Popen([program("bench_memory"), url, str(seconds)], env=env,
+    proc = subprocess.Popen([bench_program("bench_memory"), url, str(seconds)], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     steps, groups = {}, None
     for line in proc.stdout:
@@ -71,7 +71,7 @@ with demo_catalogue(port) as url:
     app, bare, mpv, groups = collections.defaultdict(list), [], [], []
     queue_mpv = {"now playing": [], "audio list with the mini player": []}
     with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as bare_home:
-        bare_window = [program("bench_bare_window"), "-qwindowgeometry", "420x780"]
+        bare_window = [bench_program("bench_bare_window"), "-qwindowgeometry", "420x780"]
         bare_env = dict(os.environ, HOME=bare_home)
         first_start, _ = app_run(home, url)
         resident_after(bare_window, bare_env, 5)

@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import catalogue_home  # noqa: E402
-from bench_tree import BUILD, arguments, build, program  # noqa: E402
+from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
 
 runs, rows, tiles, views = arguments(3, 100000, 2000, "audio,video")
 views = views.split(",")
@@ -35,7 +35,7 @@ def run(home, view, variant):
     # Each run starts without cached pictures: its first pass fetches them.
     shutil.rmtree(os.path.join(home, ".cache"), ignore_errors=True)
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    out = subprocess.run([program("bench_scroll"), view, variant], env=env,
+    out = subprocess.run([bench_program("bench_scroll"), view, variant], env=env,
                          capture_output=True, text=True, timeout=300).stdout
     found = {}
     for line in out.splitlines():

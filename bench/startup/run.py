@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import catalogue_home  # noqa: E402
-from bench_tree import BUILD, arguments, build, program  # noqa: E402
+from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
 from resident import resident_after  # noqa: E402
 
 runs, = arguments(5)
@@ -26,7 +26,7 @@ UNREACHABLE = "http://127.0.0.1:9"
 # Both windows the same size (the app would otherwise open at a size for the screen).
 GEOMETRY = ["-qwindowgeometry", "420x780"]
 APP = [os.path.join(BUILD, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
-BARE = [program("bench_bare_window")] + GEOMETRY
+BARE = [bench_program("bench_bare_window")] + GEOMETRY
 FULL = {"audio": 5000, "video": 2000, "live": 20}
 
 

@@ -12,7 +12,7 @@ def build(*targets):
     subprocess.run(["cmake", "--build", BUILD, "--target", *targets], check=True, stdout=subprocess.DEVNULL)
 
 
-def program(name):
+def bench_program(name):
     """A benchmark program built in the build folder."""
     return os.path.join(BUILD, "bench", name)
 

@@ -24,13 +24,13 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import compare, demo_catalogue, mpv_marker  # noqa: E402
-from bench_tree import arguments, build, program  # noqa: E402
+from bench_tree import arguments, bench_program, build  # noqa: E402
 
 runs, size = arguments(5, "420x236")
 build("bench_video")
 
 
-def app(drawing, binary=program("bench_video")):
+def app(drawing, binary=bench_program("bench_video")):
     def command(url):
         return [binary, url, size, drawing], \
             lambda line: float(line.split()[1]) if line.startswith("first-frame-ms") else None
