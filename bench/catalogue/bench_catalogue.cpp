@@ -211,7 +211,7 @@ int load(const QString &dir)
     const double trackMapsMs = clock.nsecsElapsed() / 1e6;
     const qint64 withMaps = residentBytes();
     clock.restart();
-    const QVariantMap request = list.playQueue(0);
+    const std::optional<PlayQueueSource::Queue> queue = list.queueFrom(0);
     const double playQueueMs = clock.nsecsElapsed() / 1e6;
 
     std::printf("rows %d\n", list.count());
@@ -231,8 +231,7 @@ int load(const QString &dir)
     std::printf("search_keystroke_ms %.2f (%d rows for the whole title)\n", median(keystrokes), shownSearch);
     std::printf("search_slowest_keystroke_ms %.2f\n", slowestKeystroke);
     std::printf("track_maps_all_ms %.1f (%lld maps)\n", trackMapsMs, qlonglong(maps.size()));
-    std::printf("play_queue_all_ms %.1f (%lld maps)\n", playQueueMs,
-                qlonglong(request.value(QStringLiteral("trackMaps")).toList().size()));
+    std::printf("play_queue_all_ms %.1f (%lld entries)\n", playQueueMs, qlonglong(queue ? queue->tracks.size() : 0));
     std::printf("track_maps_bytes %lld\n", withMaps - withoutMaps);
     return list.count() > 0 ? 0 : 1;
 }
