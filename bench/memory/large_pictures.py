@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
+from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 from catalogue_home import CatalogueServer, items  # noqa: E402
 from generated_media import generated  # noqa: E402
 
@@ -28,8 +28,8 @@ build("bench_memory")
 picture = generated("picture-2000.jpg", ["-f", "lavfi", "-i", "testsrc=size=2000x2000", "-frames:v", "1", "-q:v", "3"])
 
 programs = {"this tree": bench_program("bench_memory")}
-if os.environ.get("BENCH_MEMORY_BEFORE"):
-    programs = {"before": os.environ["BENCH_MEMORY_BEFORE"], **programs}
+if before_program("bench_memory"):
+    programs = {"before": before_program("bench_memory"), **programs}
 
 
 def afternoon(demo, program):

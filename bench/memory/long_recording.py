@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
+from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 from generated_media import generated  # noqa: E402
 from resident import resident_after  # noqa: E402
 
@@ -34,8 +34,8 @@ with demo_catalogue(port) as base:
         "app": [bench_program("bench_audio"), url],
         "mpv": ["mpv", "--no-config", "--no-video", "--ao=null", "--cache=yes", "--really-quiet", url],
     }
-    if os.environ.get("BENCH_AUDIO_BEFORE"):
-        players = {"before": [os.environ["BENCH_AUDIO_BEFORE"], url], **players}
+    if before_program("bench_audio"):
+        players = {"before": [before_program("bench_audio"), url], **players}
     kib = {who: [] for who in players}
     for _ in range(runs):
         for who, cmd in players.items():

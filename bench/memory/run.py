@@ -13,6 +13,8 @@ Both windows are measured as a returning user starts them: each keeps its cache
 folder (Qt's compiled shader programs; the app's pictures too) from an uncounted
 first start, whose figures are printed apart. The app's database and listening
 session are cleared before each start, so every run downloads and plays the same.
+BENCH_MEMORY_BEFORE=path adds another tree's `bench_memory` (say, before a change),
+run before this tree's in each round with a home of its own.
 
     DISPLAY=:N bench/memory/run.py [RUNS=3] [SECONDS_PER_STEP=10]
 """
@@ -26,7 +28,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import arguments, bench_program, build  # noqa: E402
+from bench_tree import arguments, before_program, bench_program, build  # noqa: E402
 from resident import resident_after, resident_at  # noqa: E402
 
 runs, seconds = arguments(3, 10)
@@ -49,9 +51,13 @@ def where(pid):
     return groups
 
 
-def app_run(home, url):
+def app_run(home, url, program=bench_program("bench_memory")):
+    # The database and the listening session go; the caches stay, as a returning user's.
+    for d in os.listdir(home):
+        if d != ".cache":
+            subprocess.run(["rm", "-rf", os.path.join(home, d)])
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    proc = subprocess.Popen([bench_program("bench_memory"), url, str(seconds)], env=env,
+    proc = subprocess.Popen([program, url, str(seconds)], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     steps, groups = {}, None
     for line in proc.stdout:
@@ -67,18 +73,22 @@ def app_run(home, url):
     return steps, groups
 
 
+before = before_program("bench_memory")
 with demo_catalogue(port) as url:
-    app, bare, mpv, groups = collections.defaultdict(list), [], [], []
+    app, earlier, bare, mpv, groups = collections.defaultdict(list), collections.defaultdict(list), [], [], []
     queue_mpv = {"now playing": [], "audio list with the mini player": []}
-    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as bare_home:
+    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as bare_home, \
+            tempfile.TemporaryDirectory() as before_home:
         bare_window = [bench_program("bench_bare_window"), "-qwindowgeometry", "420x780"]
         bare_env = dict(os.environ, HOME=bare_home)
         first_start, _ = app_run(home, url)
+        if before:
+            app_run(before_home, url, before)
         resident_after(bare_window, bare_env, 5)
         for _ in range(runs):
-            for d in os.listdir(home):
-                if d != ".cache":
-                    subprocess.run(["rm", "-rf", os.path.join(home, d)])
+            if before:
+                for step, kib in app_run(before_home, url, before)[0].items():
+                    earlier[step].append(kib)
             steps, g = app_run(home, url)
             for step, kib in steps.items():
                 app[step].append(kib)
@@ -101,13 +111,22 @@ bare_m, mpv_m = mib(statistics.median(bare)), mib(statistics.median(mpv))
 reference = bare_m + mpv_m
 print(f"runs: {runs}, medians, {seconds} s per step")
 print(f"bare window {bare_m:.1f} MiB + mpv command {mpv_m:.1f} MiB = {reference:.1f} MiB")
-for step, values in app.items():
+
+
+def step_line(step, values):
     m = mib(statistics.median(values))
-    line = f"{step}: {m:.1f} MiB, ratio to bare + mpv {m / reference:.2f}"
+    line = f"{step}: {m:.1f} MiB, ratio to bare + mpv {m / reference:.3f}"
     if step in queue_mpv:
         queue_m = mib(statistics.median(queue_mpv[step]))
-        line += f"; mpv on the same queue {queue_m:.1f} MiB, ratio to bare + it {m / (bare_m + queue_m):.2f}"
-    print(line)
+        line += f"; mpv on the same queue {queue_m:.1f} MiB, ratio to bare + it {m / (bare_m + queue_m):.3f}"
+    return line
+
+
+for step, values in app.items():
+    print(step_line(step, values))
+for step, values in earlier.items():
+    print(f"before: {step_line(step, values)}; this tree / before "
+          f"{statistics.median(app[step]) / statistics.median(values):.3f}")
 print("the app's first start, with empty caches (one run): "
       + "; ".join(f"{step} {mib(kib):.1f} MiB ({mib(kib) / reference:.2f})" for step, kib in first_start.items()))
 print("where the app's memory is while playing (median KiB over runs, top 15):")

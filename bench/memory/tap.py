@@ -16,7 +16,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import demo_catalogue  # noqa: E402
-from bench_tree import arguments, bench_program, build  # noqa: E402
+from bench_tree import arguments, before_program, bench_program, build  # noqa: E402
 from demo_answer import answering, recordings  # noqa: E402
 
 rows, runs, SECONDS = arguments(100000, 3, 10)
@@ -47,8 +47,8 @@ def tap(demo, count, program):
 
 
 programs = {"this tree": bench_program("bench_memory")}
-if os.environ.get("BENCH_MEMORY_BEFORE"):
-    programs = {"before": os.environ["BENCH_MEMORY_BEFORE"], **programs}
+if before_program("bench_memory"):
+    programs = {"before": before_program("bench_memory"), **programs}
 with demo_catalogue(PORT) as demo:
     taps = {(who, count): [] for who in programs for count in (rows, REFERENCE_ROWS)}
     for _ in range(runs):

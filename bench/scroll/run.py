@@ -5,6 +5,8 @@ as the app shows them and as a bare Qt Quick ListView/GridView with plain Text
 delegates and plain Images over the same model, in the same run, interleaved. Each
 run makes two passes (the second with the pictures cached); each pass flicks 20,000 px
 down and up in 8 s, then runs over the whole view and back in 16 s. Medians over RUNS.
+BENCH_SCROLL_BEFORE=path adds another tree's `bench_scroll` (say, before a change),
+showing the app's views, interleaved with these; its p95 is set beside this tree's.
 
     DISPLAY=:N bench/scroll/run.py [RUNS=3] [ROWS=100000] [TILES=2000] [VIEWS=audio,video]
 """
@@ -17,7 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import catalogue_home  # noqa: E402
-from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
+from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 
 runs, rows, tiles, views = arguments(3, 100000, 2000, "audio,video")
 views = views.split(",")
@@ -35,7 +37,8 @@ def run(home, view, variant):
     # Each run starts without cached pictures: its first pass fetches them.
     shutil.rmtree(os.path.join(home, ".cache"), ignore_errors=True)
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    out = subprocess.run([bench_program("bench_scroll"), view, variant], env=env,
+    program = before_program("bench_scroll") if variant == "before" else bench_program("bench_scroll")
+    out = subprocess.run([program, view, "app" if variant == "before" else variant], env=env,
                          capture_output=True, text=True, timeout=300).stdout
     found = {}
     for line in out.splitlines():
@@ -47,6 +50,7 @@ def run(home, view, variant):
     return found
 
 
+variants = ("before", "app", "bare") if before_program("bench_scroll") else ("app", "bare")
 picture = thumbnail()
 results = {}
 with catalogue_home.CatalogueServer() as pictures, tempfile.TemporaryDirectory() as home:
@@ -58,7 +62,7 @@ with catalogue_home.CatalogueServer() as pictures, tempfile.TemporaryDirectory()
                          pictures=pictures.url)
     for _ in range(runs):
         for view in views:
-            for variant in ("app", "bare"):
+            for variant in variants:
                 for phase, figures in run(home, view, variant).items():
                     for name, value in figures.items():
                         results.setdefault((view, phase, variant, name), []).append(value)
@@ -84,3 +88,11 @@ for view in views:
               f"{med(view, phase, 'app', 'max'):.1f} / {med(view, phase, 'bare', 'max'):.1f} | "
               f"{med(view, phase, 'app', 'over50'):.0f} | "
               f"{med(view, phase, 'app', 'stall'):.1f} / {med(view, phase, 'bare', 'stall'):.1f}")
+if "before" in variants:
+    print("this tree against the tree before (p95 ms; time-weighted p95 ms):")
+    for view in views:
+        for phase in sorted({k[1] for k in results if k[0] == view}):
+            a95, w95 = med(view, phase, "app", "p95"), med(view, phase, "before", "p95")
+            at95, wt95 = med(view, phase, "app", "tp95"), med(view, phase, "before", "tp95")
+            print(f"{view} | {phase} | {a95:.1f} / {w95:.1f} ({a95 / w95:.2f}) | "
+                  f"{at95:.1f} / {wt95:.1f} ({at95 / wt95:.2f})")

@@ -17,6 +17,13 @@ def bench_program(name):
     return os.path.join(BUILD, "bench", name)
 
 
+def before_program(name):
+    """Another tree's build of a benchmark program (say, before a change), to run in the
+    same run as this tree's: the path in BENCH_<NAME>_BEFORE (`bench_memory` reads
+    BENCH_MEMORY_BEFORE), or None."""
+    return os.environ.get(f"BENCH_{name.removeprefix('bench_').upper()}_BEFORE") or None
+
+
 def arguments(*defaults):
     """The command line's values in order, each of its default's type; the default
     where the line stops before it."""

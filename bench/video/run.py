@@ -24,7 +24,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from against_mpv import compare, demo_catalogue, mpv_marker  # noqa: E402
-from bench_tree import arguments, bench_program, build  # noqa: E402
+from bench_tree import arguments, before_program, bench_program, build  # noqa: E402
 
 runs, size = arguments(5, "420x236")
 build("bench_video")
@@ -44,8 +44,8 @@ def mpv(url):
 
 
 players = {"app": app("framebuffer"), "app-underlay": app("underlay")}
-if os.environ.get("BENCH_VIDEO_BEFORE"):
-    players["before"] = app("framebuffer", os.environ["BENCH_VIDEO_BEFORE"])
+if before_program("bench_video"):
+    players["before"] = app("framebuffer", before_program("bench_video"))
 players["mpv"] = mpv
 with demo_catalogue(18692) as base:
     compare(runs, {"mp4": base + "/media/video/11.mp4", "live": base + "/live/stream.m3u8"},
