@@ -4,7 +4,8 @@ after start, of the app against a bare Qt Quick Controls window built the same
 way, measured in the same run (medians of RUNS runs each, interleaved). Two cases:
 an empty database, and a full catalogue stored by an earlier run (5,000 recordings,
 2,000 videos, 20 live streams), where the app is also timed to the first frame
-that shows a row of the live list.
+that shows a row of the live list. BENCH_QUILMER_BEFORE=path adds another tree's
+`quilmer` (say, before a change), timed in the same runs.
 
     DISPLAY=:N bench/startup/run.py [RUNS=5]
 """
@@ -17,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import catalogue_home  # noqa: E402
-from bench_tree import BUILD, arguments, bench_program, build  # noqa: E402
+from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 from resident import resident_after  # noqa: E402
 
 runs, = arguments(5)
@@ -27,6 +28,7 @@ UNREACHABLE = "http://127.0.0.1:9"
 GEOMETRY = ["-qwindowgeometry", "420x780"]
 APP = [os.path.join(BUILD, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
 BARE = [bench_program("bench_bare_window")] + GEOMETRY
+BEFORE = [before_program("quilmer")] + APP[1:] if before_program("quilmer") else None
 FULL = {"audio": 5000, "video": 2000, "live": 20}
 
 
@@ -55,12 +57,16 @@ def median(values):
 with tempfile.TemporaryDirectory() as empty, tempfile.TemporaryDirectory() as full:
     catalogue_home.store(APP[0], full, FULL, geometry=GEOMETRY)
     cases = {"empty database": empty, "full catalogue": full}
-    results = {case: {"app": [], "bare": [], "row": [], "app_mb": [], "bare_mb": []} for case in cases}
+    results = {case: {"app": [], "bare": [], "row": [], "app_mb": [], "bare_mb": [], "before": [], "before_mb": []}
+               for case in cases}
     for _ in range(runs):
         for case, home in cases.items():
             r = results[case]
-            app = marks(APP, home, "QUILMER_EXIT_AFTER_FIRST_ROW" if case == "full catalogue"
-                        else "QUILMER_EXIT_AFTER_FIRST_FRAME")
+            until = "QUILMER_EXIT_AFTER_FIRST_ROW" if case == "full catalogue" else "QUILMER_EXIT_AFTER_FIRST_FRAME"
+            if BEFORE:
+                r["before"].append(marks(BEFORE, home, until).get("first-frame-monotonic", float("nan")))
+                r["before_mb"].append(resident_mib(BEFORE, home))
+            app = marks(APP, home, until)
             r["app"].append(app.get("first-frame-monotonic", float("nan")))
             if "first-row-monotonic" in app:
                 r["row"].append(app["first-row-monotonic"] - app["first-frame-monotonic"])
@@ -79,3 +85,8 @@ for case, r in results.items():
               f"(slowest {max(r['row']):.0f} ms)")
     print(f"  resident memory after 5 s: app {app_mb:.1f} MiB, bare window {bare_mb:.1f} MiB, "
           f"ratio {app_mb / bare_mb:.2f}")
+    if r["before"]:
+        before_ms, before_mb = median(r["before"]), median(r["before_mb"])
+        print(f"  the tree before: first frame {before_ms:.0f} ms (ratio to bare {before_ms / bare_ms:.2f}; "
+              f"this tree / before {app_ms / before_ms:.2f}), resident {before_mb:.1f} MiB "
+              f"(this tree / before {app_mb / before_mb:.2f})")
