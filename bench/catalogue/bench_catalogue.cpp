@@ -6,6 +6,7 @@
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
 #include "net/catalogue_sync.h"
+#include "platform/platform_services.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>
@@ -240,6 +241,7 @@ int load(const QString &dir)
 
 int main(int argc, char **argv)
 {
+    Platform::setUpMemoryAllocator(); // as the app does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--generate"))

@@ -57,6 +57,7 @@ bool tapNamed(QQuickWindow &window, const QString &objectName)
 
 int main(int argc, char *argv[])
 {
+    Platform::setUpMemoryAllocator(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::jthread fontSharing(Platform::shareFontFiles); // as the app does

@@ -231,6 +231,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    Platform::setUpMemoryAllocator(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::jthread fontSharing(Platform::shareFontFiles); // as the app does

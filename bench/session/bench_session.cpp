@@ -10,6 +10,7 @@
 // Prints one "key value" line per figure (milliseconds).
 #include "audio_fixture.h"
 #include "audio_helpers/session_keeper.h"
+#include "platform/platform_services.h"
 #include "stall_meter.h"
 
 #include <QGuiApplication>
@@ -54,6 +55,7 @@ void spin(int ms)
 
 int main(int argc, char **argv)
 {
+    Platform::setUpMemoryAllocator(); // as the app does
     QGuiApplication app(argc, argv);
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
     const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;

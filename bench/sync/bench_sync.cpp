@@ -10,6 +10,7 @@
 #include "common/service_locator.h"
 #include "common/sql_manager.h"
 #include "net/http_client.h"
+#include "platform/platform_services.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -128,6 +129,7 @@ QCoro::Task<> runSync(QUrl url, const Catalogue *catalogue, int *exitCode)
 
 int main(int argc, char **argv)
 {
+    Platform::setUpMemoryAllocator(); // as the app does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool live = args.size() > 1 && args.last() == QLatin1String("live");

@@ -9,6 +9,7 @@
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine_factory.h"
 #include "platform/linux/video_surface.h"
+#include "platform/platform_services.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::setUpMemoryAllocator(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();

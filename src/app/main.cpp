@@ -69,6 +69,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
 
 int main(int argc, char *argv[])
 {
+    Platform::setUpMemoryAllocator();
     CommandLine commandLine;
     commandLine.answerInformationRequests(argc, argv);
 

@@ -23,4 +23,8 @@ void quitOnTerminationRequests();
 // application object goes.
 void shareFontFiles();
 
+// Sets how the process's memory allocator keeps what is freed, so that what the app
+// let go of can leave its resident memory. Call it first in main, before any thread.
+void setUpMemoryAllocator();
+
 } // namespace Platform
