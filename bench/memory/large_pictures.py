@@ -28,8 +28,9 @@ build("bench_memory")
 picture = generated("picture-2000.jpg", ["-f", "lavfi", "-i", "testsrc=size=2000x2000", "-frames:v", "1", "-q:v", "3"])
 
 programs = {"this tree": bench_program("bench_memory")}
-if before_program("bench_memory"):
-    programs = {"before": before_program("bench_memory"), **programs}
+before = before_program("bench_memory")
+if before:
+    programs = {"before": before, **programs}
 
 
 def afternoon(demo, program):

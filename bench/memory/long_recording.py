@@ -34,8 +34,9 @@ with demo_catalogue(port) as base:
         "app": [bench_program("bench_audio"), url],
         "mpv": ["mpv", "--no-config", "--no-video", "--ao=null", "--cache=yes", "--really-quiet", url],
     }
-    if before_program("bench_audio"):
-        players = {"before": [before_program("bench_audio"), url], **players}
+    before = before_program("bench_audio")
+    if before:
+        players = {"before": [before, url], **players}
     kib = {who: [] for who in players}
     for _ in range(runs):
         for who, cmd in players.items():

@@ -47,8 +47,9 @@ def tap(demo, count, program):
 
 
 programs = {"this tree": bench_program("bench_memory")}
-if before_program("bench_memory"):
-    programs = {"before": before_program("bench_memory"), **programs}
+before = before_program("bench_memory")
+if before:
+    programs = {"before": before, **programs}
 with demo_catalogue(PORT) as demo:
     taps = {(who, count): [] for who in programs for count in (rows, REFERENCE_ROWS)}
     for _ in range(runs):

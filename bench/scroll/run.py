@@ -24,6 +24,7 @@ from bench_tree import BUILD, arguments, before_program, bench_program, build  #
 runs, rows, tiles, views = arguments(3, 100000, 2000, "audio,video")
 views = views.split(",")
 build("quilmer", "bench_scroll")
+BEFORE = before_program("bench_scroll")
 
 
 def thumbnail():
@@ -37,7 +38,7 @@ def run(home, view, variant):
     # Each run starts without cached pictures: its first pass fetches them.
     shutil.rmtree(os.path.join(home, ".cache"), ignore_errors=True)
     env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null")
-    program = before_program("bench_scroll") if variant == "before" else bench_program("bench_scroll")
+    program = BEFORE if variant == "before" else bench_program("bench_scroll")
     out = subprocess.run([program, view, "app" if variant == "before" else variant], env=env,
                          capture_output=True, text=True, timeout=300).stdout
     found = {}
@@ -50,7 +51,7 @@ def run(home, view, variant):
     return found
 
 
-variants = ("before", "app", "bare") if before_program("bench_scroll") else ("app", "bare")
+variants = ("before", "app", "bare") if BEFORE else ("app", "bare")
 picture = thumbnail()
 results = {}
 with catalogue_home.CatalogueServer() as pictures, tempfile.TemporaryDirectory() as home:

@@ -28,7 +28,8 @@ UNREACHABLE = "http://127.0.0.1:9"
 GEOMETRY = ["-qwindowgeometry", "420x780"]
 APP = [os.path.join(BUILD, "quilmer"), "--catalogue-url", UNREACHABLE] + GEOMETRY
 BARE = [bench_program("bench_bare_window")] + GEOMETRY
-BEFORE = [before_program("quilmer")] + APP[1:] if before_program("quilmer") else None
+BEFORE_QUILMER = before_program("quilmer")
+BEFORE = [BEFORE_QUILMER, *APP[1:]] if BEFORE_QUILMER else None
 FULL = {"audio": 5000, "video": 2000, "live": 20}
 
 

@@ -44,8 +44,9 @@ def mpv(url):
 
 
 players = {"app": app("framebuffer"), "app-underlay": app("underlay")}
-if before_program("bench_video"):
-    players["before"] = app("framebuffer", before_program("bench_video"))
+before = before_program("bench_video")
+if before:
+    players["before"] = app("framebuffer", before)
 players["mpv"] = mpv
 with demo_catalogue(18692) as base:
     compare(runs, {"mp4": base + "/media/video/11.mp4", "live": base + "/live/stream.m3u8"},
