@@ -7,6 +7,7 @@
 //   bench_memory CATALOGUE_URL [SECONDS_PER_STEP=10] [STEPS=all]
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
+#include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
 #include "app/shown_item.h"
 #include "app/sys_init.h"
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     Platform::setUpMemoryAllocator(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::jthread fontSharing(Platform::shareFontFiles); // as the app does
+    std::jthread fontSharing = readyScreenFonts(); // as the app does
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: bench_memory CATALOGUE_URL [SECONDS_PER_STEP] [STEPS]\n");

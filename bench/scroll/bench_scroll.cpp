@@ -7,6 +7,7 @@
 //   bench_scroll audio|video app|bare
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
+#include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
 #include "app/shown_item.h"
 #include "common/notices.h"
@@ -234,7 +235,7 @@ int main(int argc, char *argv[])
     Platform::setUpMemoryAllocator(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::jthread fontSharing(Platform::shareFontFiles); // as the app does
+    std::jthread fontSharing = readyScreenFonts(); // as the app does
     const QStringList args = app.arguments();
     const bool video = args.value(1) == QLatin1String("video");
     const bool bare = args.value(2) == QLatin1String("bare");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class ServiceLocator;
 
 // What the folder of the operating system the app is built for provides
@@ -17,11 +19,12 @@ void quitOnTerminationRequests();
 
 // Readies the system's fonts for windows that lay out text on one thread and draw it
 // on another (on Linux: the Chinese faces handed to Qt from one mapping each, so the
-// threads share their pages). It reads the font files through, which takes tens of
-// milliseconds: run it beside the rest of the start-up, right after the application
-// object is made and before the window's first text, and let it end before the
-// application object goes.
-void shareFontFiles();
+// threads share their pages, and the symbol families from their uncompressed files
+// where the system also has them as web fonts, which each thread would unpack).
+// It reads the font files through, which takes tens of milliseconds: run it beside
+// the rest of the start-up, right after the application object is made and before
+// the window's first text, and let it end before the application object goes.
+void shareFontFiles(const QStringList &symbolFamilies);
 
 // Sets how the process's memory allocator keeps what is freed, so that what the app
 // let go of can leave its resident memory. Call it first in main, before any thread.

@@ -70,7 +70,7 @@ private slots:
         for (const QString &path : files)
             QVERIFY2(QFile::exists(path), qPrintable(path));
 
-        Platform::shareFontFiles();
+        Platform::shareFontFiles({});
 
         QVERIFY(drawsText(kChinese));
         bool drawnElsewhere = false;
@@ -83,6 +83,32 @@ private slots:
         // Each file once: the process's own mapping, which both threads read.
         for (const QString &path : files)
             QCOMPARE(mappingsOf(path), 1);
+    }
+
+    // The icons come from the family's TrueType file, not from the web fonts beside it,
+    // which each thread would unpack again.
+    void symbolsFromTheirUncompressedFile()
+    {
+        const QString family = QStringLiteral("Material Icons");
+        const QString file = SharedFontFiles::uncompressedFileOf(family);
+        QVERIFY2(file.endsWith(QLatin1String(".ttf")), qPrintable(file));
+        QCOMPARE(SharedFontFiles::uncompressedFileOf(QStringLiteral("No Such Family 17")), QString());
+
+        Platform::shareFontFiles({family});
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(family);
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.drawText(4, 50, QStringLiteral("home"));
+        painter.end();
+        // One ligature glyph, not four letters: the icon font drew it.
+        QCOMPARE(QFontMetrics(font).horizontalAdvance(QStringLiteral("home")), 40);
+        QCOMPARE(mappingsOf(file), 1);
+        const QString web = QString(file).replace(QLatin1String("/truetype/"), QLatin1String("/woff/")).replace(QLatin1String(".ttf"), QLatin1String(".woff2"));
+        if (QFile::exists(web))
+            QCOMPARE(mappingsOf(web), 0);
     }
 
     void refusesWhatIsNoFont_data()

@@ -42,7 +42,40 @@ QString fileFor(FcChar32 character, int weight)
     return path;
 }
 
+// Whether the file starts as a font Qt reads in place: TrueType, OpenType or a
+// collection of them.
+bool startsAsUncompressedFont(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray tag = file.read(4);
+    return tag == QByteArrayLiteral("\x00\x01\x00\x00") || tag == "true" || tag == "OTTO" || tag == "ttcf";
+}
+
 } // namespace
+
+QString uncompressedFileOf(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcObjectSet *wanted = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet *found = FcFontList(nullptr, pattern, wanted);
+    FcObjectSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    QString path;
+    for (int i = 0; found && i < found->nfont && path.isEmpty(); ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(found->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+            const QString candidate = QFile::decodeName(reinterpret_cast<const char *>(file));
+            if (startsAsUncompressedFont(candidate))
+                path = candidate;
+        }
+    }
+    if (found)
+        FcFontSetDestroy(found);
+    return path;
+}
 
 QStringList chineseFontFiles()
 {
@@ -87,12 +120,22 @@ bool share(const QString &path)
 
 namespace Platform {
 
-void shareFontFiles()
+void shareFontFiles(const QStringList &symbolFamilies)
 {
     // Qt sets fontconfig up as it reads its font list: read it first, then ask
     // fontconfig directly.
     QFontDatabase::families();
-    for (const QString &path : SharedFontFiles::chineseFontFiles()) {
+    // The symbols first: they are small, and the first frame draws them.
+    QStringList files;
+    for (const QString &family : symbolFamilies) {
+        const QString path = SharedFontFiles::uncompressedFileOf(family);
+        if (path.isEmpty())
+            qCWarning(lcPlatform).noquote() << "no uncompressed font file for" << family;
+        else
+            files.append(path);
+    }
+    files.append(SharedFontFiles::chineseFontFiles());
+    for (const QString &path : std::as_const(files)) {
         if (!SharedFontFiles::share(path))
             qCWarning(lcPlatform).noquote() << "could not share the font file" << path;
     }

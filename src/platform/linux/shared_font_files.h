@@ -15,6 +15,11 @@ namespace SharedFontFiles {
 // it); none when no installed font has Chinese glyphs.
 QStringList chineseFontFiles();
 
+// The first of the family's files that is a plain TrueType or OpenType file, not a
+// compressed web font (WOFF, WOFF2), which every thread that opens it would unpack
+// again; an empty string when the family has none.
+QString uncompressedFileOf(const QString &family);
+
 // Maps the file and gives it to Qt as an application font, in place of the same
 // faces Qt found on the system; false, with nothing changed, when the file cannot be
 // read or is no font. The mapping stays for the life of the process.
