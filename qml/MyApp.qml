@@ -48,12 +48,14 @@ ApplicationWindow {
 
     // Above the mini player and the navigation bar on the home page; made once the
     // first frame is out, so a start that has nothing to say pays nothing for it.
+    FirstFrameWatch { id: firstFrame }
     Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Router.paths.length === 1 ? 72 + 77 + 12 : 24
         z: 2000
+        active: firstFrame.shown
         asynchronous: true
-        sourceComponent: Toast {}
+        source: "components/Toast.qml"
     }
 }

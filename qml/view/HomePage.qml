@@ -70,8 +70,18 @@ Page {
             home._onItemPage(index)
         }
 
-        // At launch the section is made after the window's first frame, which then
-        // needs only the navigation; the list follows a frame or two later. Later
+        // The sections' screens are read only once the window has shown its first
+        // frame, which then waits for the navigation alone: made, or even read,
+        // before it, they would hold it back.
+        FirstFrameWatch {
+            id: firstFrame
+            // The media section's types are read in the background then, so the
+            // first visit finds them ready (a visit before waits for them).
+            onShownChanged: pages.mediaTypes = Qt.createComponent("Videos.qml", Component.Asynchronous)
+        }
+        property Component mediaTypes: null
+
+        // At launch the live list follows the first frame by a frame or two. Later
         // visits make it at once, so a tap never shows an empty section.
         Loader {
             id: liveSection
@@ -81,9 +91,9 @@ Page {
             // (clipped) shader programs as the window.
             clip: true
             anchors.fill: parent
-            active: pages.currentIndex === 0
+            active: pages.currentIndex === 0 && (firstFrame.shown || pages.liveShownOnce)
             asynchronous: !pages.liveShownOnce
-            sourceComponent: Livestream {}
+            source: "Livestream.qml"
             onLoaded: {
                 pages.liveShownOnce = true
                 // The focus waited for the list at launch.
@@ -99,7 +109,7 @@ Page {
             active: pages.currentIndex === 1 || pages.mediaCreated
             visible: pages.currentIndex === 1
             onLoaded: pages.mediaCreated = true
-            sourceComponent: Videos {}
+            source: "Videos.qml"
         }
     }
 
