@@ -1,6 +1,7 @@
 #include "app/cached_network_access.h"
 #include "app/command_line.h"
 #include "app/qml_plugins.h"
+#include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
 #include "app/startup_marks.h"
 #include "app/sys_init.h"
@@ -21,24 +22,36 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QOpenGLContext>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <thread>
 
 namespace {
 
-// The last listening session comes back once the window is up: opening its entry
-// must not hold up the first frame. A benchmark's run quits before it would matter.
-void restoreSession()
+// What the first frame does without: the last listening session (opening its entry
+// must not hold it up; a benchmark's run quits before it would matter) and the
+// window's icon (reading it loads Qt's image readers), both once the window is up.
+void afterFirstFrame()
 {
     qCDebug(lcApp) << "first frame";
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
     if (!StartupMarks::exitEarly())
         startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine)
 {
+    const QUrl mainView(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml"));
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    // The first frame waits for the screens' types to be read (on the engine's loader
+    // thread) and for the OpenGL driver to be loaded (on this thread, when the first
+    // window makes its render loop). Begun side by side, each is done while the other
+    // runs, and the load below finds the types read.
+    QQmlComponent reading(&engine, mainView, QQmlComponent::Asynchronous);
+    QOpenGLContext::supportsThreadedOpenGL(); // what the render loop asks the driver first
+
     // Awaitables are kept in locals: GCC 12 can destroy temporaries of a co_await expression twice.
     auto orienting = getIt().get<Orientation>().setPreferredOrientations(Orientation::all());
     co_await orienting;
@@ -46,9 +59,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
     co_await registering;
     qCDebug(lcApp) << "services registered";
     sysInit(); // runs in the background; the first screen does not wait for the catalogues
-    engine.addImportPath(QStringLiteral("qrc:/"));
     installAccessibleItems();
-    engine.load(QUrl(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml")));
+    engine.load(mainView);
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp) << "the main view could not be loaded";
         QCoreApplication::exit(1);
@@ -59,7 +71,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window)
             continue;
-        StartupMarks::watch(*window, restoreSession);
+        StartupMarks::watch(*window, afterFirstFrame);
         // Shown here, once placed: a window shown first and moved after would jump.
         (new WindowPlacement(*window))->show();
     }
@@ -76,12 +88,11 @@ int main(int argc, char *argv[])
     // Videos are drawn through mpv's OpenGL renderer, so the windows must draw with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::jthread fontSharing(Platform::shareFontFiles);
+    std::jthread fontSharing = readyScreenFonts();
     setApplicationIdentity();
     installTranslations(app);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
     commandLine.parse(app);
 
     Log::configure(commandLine.verbose());
