@@ -3,6 +3,7 @@ catalogue, reading a player's position, the media controls from outside."""
 
 import re
 import subprocess
+import time
 
 LIVE_ROW = "现场直播（测试信号）"
 FIRST_ROW = "清晨的盼望"  # the first recording of the audio list
@@ -77,6 +78,19 @@ def close_now_playing(s):
     change, the page stack lets no click through to the page coming back."""
     s.click(s.find("关闭", role="push button"))
     s.gone("关闭", role="push button", timeout=5)
+
+
+# How long the page stack fades a page in (PageStack.qml), during which it lets no
+# press through.
+PAGE_FADE_S = 0.3
+
+
+def player_ready(s):
+    """Waits until a player page that was just opened has its player and has faded
+    in: a fast machine readies the player before the fade ends, and a press during
+    the fade is dropped."""
+    s.gone("Loading", timeout=20)
+    time.sleep(PAGE_FADE_S + 0.1)
 
 
 def leave_player_page(s):

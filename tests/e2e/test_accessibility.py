@@ -16,7 +16,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from harness.base import SCREENSHOT_DIR  # noqa: E402
-from steps import entry, FIRST_ROW, LIVE_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
+from steps import entry, FIRST_ROW, LIVE_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls, player_ready  # noqa: E402
 
 # Roles a person operates, as AT-SPI names them.
 INTERACTIVE = {"push button", "toggle button", "check box", "radio button", "page tab", "list item",
@@ -126,7 +126,7 @@ def every_screen(s):
     s.find(LIVE_ROW, timeout=20)
     look("live list")
     s.click(s.find(LIVE_ROW))
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     show_controls(s)
     look("live player")
     s.key("Escape")
@@ -141,7 +141,7 @@ def every_screen(s):
     s.key("Escape")
     s.gone("All", role="list item", timeout=5)
     s.click(entry(s, TILE))
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     show_controls(s)
     look("video player")
     s.click(s.find("选项", timeout=5))

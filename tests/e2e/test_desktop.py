@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from harness.base import SCREENSHOT_DIR  # noqa: E402
-from steps import close_now_playing, entry, FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls  # noqa: E402
+from steps import close_now_playing, entry, FIRST_ROW, TILE, nav, open_audio_tab, open_video_tab, show_controls, player_ready  # noqa: E402
 from test_journey import choose  # noqa: E402
 
 
@@ -130,7 +130,7 @@ def video_controls_stay_in_a_low_window(s):
     resize(s, 1280, 700)
     open_video_tab(s)
     s.click(entry(s, TILE, timeout=15))
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     show_controls(s)
     button = s.find("播放", role="push button", timeout=5)
     _, y, _, h = s.visible_box(button)

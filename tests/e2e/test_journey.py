@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import LIVE_ROW, FIRST_ROW, close_now_playing, nav, playerctl, wait_position_past, leave_player_page  # noqa: E402
+from steps import LIVE_ROW, FIRST_ROW, close_now_playing, nav, playerctl, wait_position_past, leave_player_page, player_ready  # noqa: E402
 
 # A port of its own: this scenario stops its catalogue server halfway.
 PORT = 18693
@@ -70,7 +70,7 @@ def first_five_minutes(s):
         step(s, 2, "pulled-to-refresh")
 
         s.click(s.find(LIVE_ROW))
-        s.gone("Loading", timeout=20)
+        player_ready(s)
         wait_position_past(s, 1)
         step(s, 3, "live-stream")
         leave_player_page(s)
@@ -79,7 +79,7 @@ def first_five_minutes(s):
         narrow_down(s, OTHER_VIDEO, OTHER_YEAR_VIDEO, "2020")
         step(s, 4, "videos-of-one-speaker-and-year")
         s.click(s.find(VIDEO))
-        s.gone("Loading", timeout=20)
+        player_ready(s)
         s.click(s.find("播放", role="push button", timeout=5))
         wait_position_past(s, 2)
         step(s, 5, "video-playing")

@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import LIVE_ROW, playerctl, position_seconds  # noqa: E402
+from steps import LIVE_ROW, playerctl, position_seconds, player_ready  # noqa: E402
 
 
 def focused(s):
@@ -157,7 +157,7 @@ def video_grid_by_keys(s):
     s.screenshot("focus-tile")
     s.key("Return")
     s.find("视频播放器", timeout=10)
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     wait_focus(s, "panel", "视频播放器")
     s.key("space")
     s.wait_until(lambda: (position_seconds(s) or 0) >= 1, 15, "the video to play after Space")

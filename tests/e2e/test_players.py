@@ -12,13 +12,13 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, run_scenarios  # noqa: E402
-from steps import entry, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page  # noqa: E402
+from steps import entry, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page, player_ready  # noqa: E402
 
 def video_plays_when_asked(s):
     open_video_tab(s)
     s.click(entry(s, TILE, timeout=15))
     s.find("视频播放", role="label")
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     # Ready and paused at the start until the user plays it.
     play = s.find("播放", role="push button", timeout=5)
     if position_seconds(s) != 0:
@@ -33,7 +33,7 @@ def video_plays_when_asked(s):
 def video_controls_by_keyboard_and_menu(s):
     open_video_tab(s)
     s.click(entry(s, TILE, timeout=15))
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     s.click(s.find("播放", role="push button", timeout=5))
     wait_position_past(s, 1)
 
@@ -79,7 +79,7 @@ def video_controls_by_keyboard_and_menu(s):
 def live_stream_plays_by_itself(s):
     # A first run: the list fills once the start-up download has replaced its table.
     s.click(s.find(LIVE_ROW, timeout=15))
-    s.gone("Loading", timeout=20)
+    player_ready(s)
     wait_position_past(s, 2)
     s.find("暂停", role="push button", timeout=5)
     s.screenshot("e2e-live-playing")
