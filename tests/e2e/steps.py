@@ -73,16 +73,24 @@ def wait_position_past(s, seconds, timeout=15):
     s.wait_until(lambda: shown_position(s) >= seconds, timeout, f"the position to pass {seconds} s")
 
 
-def close_now_playing(s):
-    """Closes the now-playing page and waits until it has faded out: while the pages
-    change, the page stack lets no click through to the page coming back."""
-    s.click(s.find("关闭", role="push button"))
-    s.gone("关闭", role="push button", timeout=5)
-
-
 # How long the page stack fades a page in (PageStack.qml), during which it lets no
 # press through.
 PAGE_FADE_S = 0.3
+
+
+def page_faded_in():
+    """Waits out the fade-in of a page opened just now."""
+    time.sleep(PAGE_FADE_S + 0.1)
+
+
+def close_now_playing(s):
+    """Closes the now-playing page and waits until it has faded out: while the pages
+    change, the page stack lets no click through. The page may have just been opened,
+    so the click waits for its fade-in to end too."""
+    close = s.find("关闭", role="push button")
+    page_faded_in()
+    s.click(close)
+    s.gone("关闭", role="push button", timeout=5)
 
 
 def player_ready(s):
@@ -90,7 +98,7 @@ def player_ready(s):
     in: a fast machine readies the player before the fade ends, and a press during
     the fade is dropped."""
     s.gone("Loading", timeout=20)
-    time.sleep(PAGE_FADE_S + 0.1)
+    page_faded_in()
 
 
 def leave_player_page(s):
