@@ -4,7 +4,7 @@
 #include "stall_meter.h"
 #include "catalogue/catalogue_list.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "net/catalogue_sync.h"
 #include "platform/platform_services.h"
 #include "wait_for.h"

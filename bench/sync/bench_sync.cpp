@@ -6,9 +6,9 @@
 //       resident memory before and after it among them
 #include "stall_meter.h"
 #include "net/catalogue_download.h"
-#include "common/catalogue_schema.h"
+#include "storage/catalogue_schema.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "net/http_client.h"
 #include "platform/platform_services.h"
 

@@ -6,7 +6,7 @@
 #include "audio_helpers/sleep_timer.h"
 #include "common/log.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "platform/audio_service.h"
 #include "route/app_route.h"
 

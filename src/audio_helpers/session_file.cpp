@@ -1,6 +1,6 @@
 #include "audio_helpers/session_file.h"
 #include "common/log.h"
-#include "common/value_column.h"
+#include "storage/value_column.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "common/log.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "net/catalogue_download.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue_availability.h"
 #include "catalogue/value_filter.h"
-#include "common/catalogue_rows.h"
+#include "storage/catalogue_rows.h"
 #include "common/play_queue_source.h"
 #include "common/row.h"
 

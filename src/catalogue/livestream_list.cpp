@@ -3,7 +3,7 @@
 #include "net/catalogue_download.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 
 #include <QCoreApplication>
 #include <QPointer>

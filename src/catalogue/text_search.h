@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/catalogue_rows.h"
+#include "storage/catalogue_rows.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/value_column.h"
+#include "storage/value_column.h"
 
 #include <QList>
 #include <QString>

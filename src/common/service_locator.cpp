@@ -4,7 +4,7 @@ const std::shared_ptr<void> &ServiceLocator::instanceOf(std::type_index type)
 {
     auto it = m_entries.find(type);
     if (it == m_entries.end())
-        throw NotRegistered(std::string("service not registered: ") + type.name());
+        throw NotRegistered(QStringLiteral("service not registered: %1").arg(QLatin1String(type.name())));
     if (!it->second.instance) {
         // The factory may look up other services, which can rehash the map: find the entry again.
         auto made = it->second.factory();

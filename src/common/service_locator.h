@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/app_error.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,10 +14,10 @@
 class ServiceLocator
 {
 public:
-    class NotRegistered : public std::logic_error
+    class NotRegistered : public AppErrorOf<NotRegistered>
     {
     public:
-        using std::logic_error::logic_error;
+        using AppErrorOf::AppErrorOf;
     };
 
     template<class T>

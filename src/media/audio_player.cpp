@@ -86,7 +86,7 @@ QCoro::Task<> AudioPlayer::setAudioSources(LazyList<AudioSource> sources, std::o
         if (m_listGeneration != generation || m_unloadCount != unloads || m_disposed)
             throw AudioPlayerInterrupted();
         if (m_failureCount != failures)
-            throw AudioPlayerError(m_lastFailure.toStdString());
+            throw AudioPlayerError(m_lastFailure);
         if (!m_index || isLoaded())
             co_return;
         co_await stateChange();
@@ -141,7 +141,7 @@ QCoro::Task<> AudioPlayer::play()
     }
     for (;;) {
         if (m_failureCount != failures)
-            throw AudioPlayerError(m_lastFailure.toStdString());
+            throw AudioPlayerError(m_lastFailure);
         if (m_disposed || !m_playing || !m_index || m_processingState == ProcessingState::Completed)
             co_return;
         if (m_engineReportsPlaying && m_processingState == ProcessingState::Ready)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/app_error.h"
 #include "common/lazy_list.h"
 #include "media/play_order.h"
 #include "media/playback_engine.h"
@@ -41,18 +42,18 @@ struct AudioSource
 };
 
 // A load that failed in the engine; what() holds the engine's message.
-class AudioPlayerError : public std::runtime_error
+class AudioPlayerError : public AppErrorOf<AudioPlayerError>
 {
 public:
-    using std::runtime_error::runtime_error;
+    using AppErrorOf::AppErrorOf;
 };
 
 // A load that was overtaken by a new list, a stop or dispose before it finished.
-class AudioPlayerInterrupted : public AudioPlayerError
+class AudioPlayerInterrupted : public AppErrorOf<AudioPlayerInterrupted, AudioPlayerError>
 {
 public:
     AudioPlayerInterrupted()
-        : AudioPlayerError("loading interrupted")
+        : AppErrorOf(QStringLiteral("loading interrupted"))
     {
     }
 };

@@ -1,13 +1,12 @@
 #include "net/catalogue_download.h"
-#include "common/catalogue_schema.h"
+#include "storage/catalogue_schema.h"
 #include "common/log.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "net/http_client.h"
 
 #include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QUnhandledException>
 #include <QUrlQuery>
 #if defined(__SSE2__)
 // Skips whitespace and copies plain text 16 bytes at a time.
@@ -33,7 +32,7 @@ Catalogue makeCatalogue(const char *label, const char *endpoint, const char *tab
 [[noreturn]] void fail(const Catalogue &catalogue, const QString &fault)
 {
     throw CatalogueError(CatalogueError::Cause::ServerError,
-                         QStringLiteral("%1: bad answer: %2").arg(catalogue.label, fault).toStdString());
+                         QStringLiteral("%1: bad answer: %2").arg(catalogue.label, fault));
 }
 
 bool isWhitespace(char c)
@@ -462,7 +461,7 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     } catch (const HttpError &e) {
         const auto cause = e.kind() == HttpError::Kind::Unreachable ? CatalogueError::Cause::Unreachable
                                                                      : CatalogueError::Cause::ServerError;
-        throw CatalogueError(cause, QStringLiteral("%1: %2").arg(catalogue.label, QString::fromUtf8(e.what())).toStdString());
+        throw CatalogueError(cause, QStringLiteral("%1: %2").arg(catalogue.label, e.message()));
     }
     // Read and stored in one job on the database thread (off the interface thread),
     // inside the transaction that replaces the table: the rows are never all held at
@@ -473,15 +472,7 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
                                   [catalogue, body = std::move(body), items](TableWriter &rows) {
                                       *items = parse(catalogue, body, rows);
                                   });
-    int stored = 0;
-    try {
-        stored = co_await storing;
-    } catch (const QUnhandledException &e) {
-        // The job's CatalogueError comes back wrapped, being no QException.
-        if (e.exception())
-            std::rethrow_exception(e.exception());
-        throw;
-    }
+    const int stored = co_await storing;
     qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(*items);
     co_return stored;
 }

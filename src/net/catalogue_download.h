@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/table_writer.h"
+#include "common/app_error.h"
+#include "storage/table_writer.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <stdexcept>
 
 class HttpClient;
 class SqlManager;
@@ -28,13 +28,13 @@ struct Catalogue
 
 // A download that failed: the server could not be reached, it answered with a
 // failure, or its answer is not a JSON object whose "data" is a list of objects.
-class CatalogueError : public std::runtime_error
+class CatalogueError : public AppErrorOf<CatalogueError>
 {
 public:
     enum class Cause { Unreachable, ServerError };
 
-    CatalogueError(Cause cause, const std::string &message)
-        : std::runtime_error(message)
+    CatalogueError(Cause cause, const QString &message)
+        : AppErrorOf(message)
         , m_cause(cause)
     {
     }

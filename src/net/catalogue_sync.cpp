@@ -1,7 +1,7 @@
 #include "net/catalogue_sync.h"
 #include "common/log.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 
 CatalogueSync::CatalogueSync(QUrl baseUrl, HttpLimits limits, QObject *parent)
     : QObject(parent)

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "common/app_error.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QException>
 #include <QThread>
 #include <QUrl>
 
 class QNetworkAccessManager;
 
 // A failed request. The text names the address and the cause.
-class HttpError : public QException
+class HttpError : public AppErrorOf<HttpError>
 {
 public:
     // Unreachable: no answer (refused, unknown host, too slow, cut off); the user can
@@ -18,18 +19,14 @@ public:
     enum class Kind { Unreachable, Rejected };
 
     HttpError(Kind kind, const QString &message)
-        : m_kind(kind)
-        , m_message(message.toUtf8())
+        : AppErrorOf(message)
+        , m_kind(kind)
     {
     }
     Kind kind() const { return m_kind; }
-    const char *what() const noexcept override { return m_message.constData(); }
-    void raise() const override { throw *this; }
-    HttpError *clone() const override { return new HttpError(*this); }
 
 private:
     Kind m_kind;
-    QByteArray m_message;
 };
 
 // When a transfer is given up.

@@ -3,7 +3,7 @@
 #include "common/log.h"
 #include "common/row.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "media/video_player.h"
 #include "platform/playback_engine_factory.h"
 #include "platform/screen_wake_lock.h"

@@ -2,7 +2,7 @@
 #include "catalogue/livestream_list.h"
 #include "common/service_locator.h"
 #include "net/catalogue_sync.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "fixture_http_server.h"
 #include "sqlite_cli.h"
 #include "temp_home.h"

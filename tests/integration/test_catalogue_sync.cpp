@@ -2,7 +2,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "net/catalogue_sync.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "app/sys_init.h"
 #include "fixture_http_server.h"
 #include "net/http_client.h"

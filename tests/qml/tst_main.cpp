@@ -7,7 +7,7 @@
 #include "audio_fixture.h"
 #include "audio_helpers/player_invoke.h"
 #include "common/service_locator.h"
-#include "common/sql_manager.h"
+#include "storage/sql_manager.h"
 #include "fake_screen_saver.h"
 #include "net/catalogue_sync.h"
 #include "route/app_route.h"

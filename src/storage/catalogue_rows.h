@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/row.h"
-#include "common/value_column.h"
+#include "storage/value_column.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/catalogue_schema.h"
+#include "storage/catalogue_schema.h"
 
 namespace CatalogueSchema {
 

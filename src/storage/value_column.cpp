@@ -1,4 +1,4 @@
-#include "common/value_column.h"
+#include "storage/value_column.h"
 
 #include <QSet>
 #include <QStringEncoder>

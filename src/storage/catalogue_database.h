@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/sqlite_connection.h"
+#include "storage/sqlite_connection.h"
 
 #include <QString>
 #include <memory>

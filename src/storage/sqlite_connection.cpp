@@ -1,5 +1,5 @@
-#include "common/sqlite_connection.h"
-#include "common/database_error.h"
+#include "storage/sqlite_connection.h"
+#include "storage/database_error.h"
 #include "common/log.h"
 
 #include <cmath>

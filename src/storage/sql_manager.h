@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/catalogue_rows.h"
-#include "common/database_thread.h"
+#include "storage/catalogue_rows.h"
+#include "storage/database_thread.h"
 #include "common/row.h"
-#include "common/table_writer.h"
+#include "storage/table_writer.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "common/database_thread.h"
+#include "storage/database_thread.h"
 
 DatabaseThread::DatabaseThread()
 {

@@ -1,11 +1,11 @@
-#include "common/sql_manager.h"
-#include "common/catalogue_schema.h"
-#include "common/database_error.h"
-#include "common/database_thread.h"
+#include "storage/sql_manager.h"
+#include "storage/catalogue_schema.h"
+#include "storage/database_error.h"
+#include "storage/database_thread.h"
 #include "common/log.h"
-#include "common/catalogue_database.h"
+#include "storage/catalogue_database.h"
 #include "common/notices.h"
-#include "common/sqlite_connection.h"
+#include "storage/sqlite_connection.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>

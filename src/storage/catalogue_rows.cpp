@@ -1,7 +1,7 @@
-#include "common/catalogue_rows.h"
-#include "common/catalogue_schema.h"
-#include "common/database_error.h"
-#include "common/sqlite_connection.h"
+#include "storage/catalogue_rows.h"
+#include "storage/catalogue_schema.h"
+#include "storage/database_error.h"
+#include "storage/sqlite_connection.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "common/catalogue_database.h"
-#include "common/catalogue_schema.h"
-#include "common/database_error.h"
+#include "storage/catalogue_database.h"
+#include "storage/catalogue_schema.h"
+#include "storage/database_error.h"
 #include "common/log.h"
 
 #include <QCoreApplication>
