@@ -1,19 +1,9 @@
 #include "common/notices.h"
 #include "common/service_locator.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
-
-std::shared_ptr<Notices> Notices::make()
-{
-    return std::shared_ptr<Notices>(new Notices);
-}
-
-Notices *Notices::create(QQmlEngine *, QJSEngine *)
-{
-    auto *notices = &getIt().get<Notices>();
-    QJSEngine::setObjectOwnership(notices, QJSEngine::CppOwnership);
-    return notices;
-}
+#include <QThread>
 
 void Notices::post(const QString &text)
 {
@@ -25,6 +15,11 @@ void Notices::post(const QString &text)
 
 void Notices::tell(const QString &text)
 {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [text] { tell(text); }, Qt::QueuedConnection);
+        return;
+    }
     if (getIt().isRegistered<Notices>())
         getIt().get<Notices>().post(text);
 }

@@ -1,10 +1,10 @@
 #include "storage/catalogue_database.h"
 #include "storage/catalogue_schema.h"
+#include "storage/database_files.h"
 #include "storage/database_error.h"
 #include "common/log.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,54 +25,28 @@ public:
     using DatabaseError::DatabaseError;
 };
 
-QStringList columnsOf(SqliteConnection &db, const QString &schemaName, const QString &table)
-{
-    SqliteConnection::Statement info(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schemaName, table));
-    QStringList columns;
-    while (info.step())
-        columns.append(info.column(1).toString());
-    return columns;
-}
-
-int userVersion(SqliteConnection &db)
-{
-    SqliteConnection::Statement query(db, QStringLiteral("PRAGMA user_version"));
-    return query.step() ? query.column(0).toInt() : 0;
-}
-
-int tableCount(SqliteConnection &db)
-{
-    SqliteConnection::Statement query(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'"));
-    return query.step() ? query.column(0).toInt() : 0;
-}
-
 void createSchema(SqliteConnection &db)
 {
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    DatabaseFiles::inTransaction(db, [&] {
         for (const CatalogueTable &table : CatalogueSchema::tables())
             db.exec(table.createStatement);
         db.exec(QStringLiteral("PRAGMA user_version=%1").arg(CatalogueSchema::version));
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    });
 }
 
 // Whether the open file holds our schema: our version and our tables with their
 // columns, every page readable. A new, empty file gets the schema.
 void checkOrCreateSchema(SqliteConnection &db)
 {
-    const int version = userVersion(db); // a file that is not a database fails here
-    if (version == 0 && tableCount(db) == 0) {
+    const int version = DatabaseFiles::userVersion(db); // a file that is not a database fails here
+    if (version == 0 && DatabaseFiles::tableCount(db) == 0) {
         createSchema(db);
         return;
     }
     if (version != CatalogueSchema::version)
         throw NotOurs(QStringLiteral("schema version %1, not %2").arg(version).arg(CatalogueSchema::version));
     for (const CatalogueTable &table : CatalogueSchema::tables()) {
-        if (columnsOf(db, QStringLiteral("main"), table.name) != table.columns)
+        if (DatabaseFiles::columnsOf(db, QStringLiteral("main"), table.name) != table.columns)
             throw NotOurs(QStringLiteral("table %1 is not the catalogue's").arg(table.name));
     }
     // A file cut short (the cheap check; reading every page would hold up each start).
@@ -117,7 +91,7 @@ std::unique_ptr<SqliteConnection> openInMemory(const QString &path)
     }
     for (const CatalogueTable &table : CatalogueSchema::tables()) {
         try {
-            if (columnsOf(*db, QStringLiteral("earlier"), table.name) == table.columns)
+            if (DatabaseFiles::columnsOf(*db, QStringLiteral("earlier"), table.name) == table.columns)
                 db->exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM earlier.%1").arg(table.name));
         } catch (const DatabaseError &e) {
             qCWarning(lcDb).noquote() << "the rows of" << table.name << "in" << path << "cannot be read:" << e.message();
@@ -125,28 +99,6 @@ std::unique_ptr<SqliteConnection> openInMemory(const QString &path)
     }
     db->exec(QStringLiteral("DETACH DATABASE earlier"));
     return db;
-}
-
-bool writableFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
-}
-
-// Moves the file (with SQLite's files beside it) out of the way; the new name.
-QString setAside(const QString &path)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = QStringLiteral("%1.bad-%2").arg(path, stamp);
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = QStringLiteral("%1.bad-%2-%3").arg(path, stamp).arg(n);
-    if (!QFile::rename(path, aside) && !QDir().rename(path, aside))
-        return {};
-    for (const char *suffix : {"-wal", "-shm"}) {
-        if (QFileInfo::exists(path + QLatin1String(suffix)))
-            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
-    }
-    return aside;
 }
 
 } // namespace
@@ -162,7 +114,7 @@ Opened open(const QString &path)
         return Opened{openInMemory(path),
                       QCoreApplication::translate("CatalogueDatabase", "无法写入本地目录（%1），本次的目录只保存在内存中").arg(path)};
     };
-    if (!writableFolder(folder))
+    if (!DatabaseFiles::isWritableFolder(folder))
         return inMemory(QStringLiteral("%1 is not a folder the app can write to").arg(folder));
     try {
         auto db = openFile(path);
@@ -174,7 +126,7 @@ Opened open(const QString &path)
         qCWarning(lcDb).noquote() << path << "cannot be used:" << e.message();
     }
     // Not ours, damaged or in the way: keep it, and start afresh beside it.
-    const QString aside = setAside(path);
+    const QString aside = DatabaseFiles::setAside(path);
     if (aside.isEmpty())
         return inMemory(QStringLiteral("%1 cannot be set aside").arg(path));
     qCWarning(lcDb).noquote() << path << "was set aside as" << aside << "; a new catalogue database takes its place";

@@ -1,6 +1,7 @@
 #include "storage/sql_manager.h"
 #include "storage/catalogue_schema.h"
 #include "storage/database_error.h"
+#include "storage/database_files.h"
 #include "storage/database_thread.h"
 #include "common/log.h"
 #include "storage/catalogue_database.h"
@@ -54,16 +55,10 @@ void warnRowLeftOut(const CatalogueTable &table, const QVariant &id, const QStri
 template<class Fill>
 int replaceInTransaction(SqliteConnection &db, const CatalogueTable &target, Fill fill)
 {
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    return DatabaseFiles::inTransaction(db, [&] {
         db.exec(QStringLiteral("DELETE FROM %1").arg(target.name));
-        const int stored = fill();
-        db.exec(QStringLiteral("COMMIT"));
-        return stored;
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+        return fill();
+    });
 }
 
 // Binds each value as it comes. A value that cannot be bound does not end the
@@ -205,11 +200,8 @@ struct SqlManager::Connections
         auto it = open.find(path);
         if (it == open.end()) {
             CatalogueDatabase::Opened opened = CatalogueDatabase::open(path);
-            if (!opened.notice.isEmpty()) {
-                // Said in the window, from the interface thread.
-                if (QCoreApplication *app = QCoreApplication::instance())
-                    QMetaObject::invokeMethod(app, [notice = opened.notice] { Notices::tell(notice); }, Qt::QueuedConnection);
-            }
+            if (!opened.notice.isEmpty())
+                Notices::tell(opened.notice);
             it = open.insert(path, std::shared_ptr<SqliteConnection>(std::move(opened.connection)));
         }
         return **it;
@@ -220,21 +212,22 @@ template<class Job>
 auto SqlManager::onDatabase(Job job) const
 {
     const QString path = databasePath();
-    return m_thread.run([connections = m_connections, path, job = std::move(job)]() mutable {
+    return m_thread->run([connections = m_connections, path, job = std::move(job)]() mutable {
         return job(connections->at(path));
     });
 }
 
-SqlManager::SqlManager()
+SqlManager::SqlManager(std::shared_ptr<DatabaseThread> thread)
     : m_connections(std::make_shared<Connections>())
+    , m_thread(std::move(thread))
 {
 }
 
 SqlManager::~SqlManager()
 {
     // Closed on the thread that used them, after everything handed over before.
-    m_thread.run([connections = m_connections] { connections->open.clear(); });
-    m_thread.drain();
+    m_thread->run([connections = m_connections] { connections->open.clear(); });
+    m_thread->drain();
 }
 
 QString SqlManager::databasePath()

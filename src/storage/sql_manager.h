@@ -21,7 +21,8 @@ class SqliteConnection;
 class SqlManager
 {
 public:
-    SqlManager();
+    // On the app's database thread (shared with the library), or on one of its own.
+    explicit SqlManager(std::shared_ptr<DatabaseThread> thread = std::make_shared<DatabaseThread>());
     // Waits for the operations started so far, then closes the connections.
     ~SqlManager();
     SqlManager(const SqlManager &) = delete;
@@ -52,7 +53,7 @@ public:
     QCoro::Task<CatalogueRows> queryCatalogue(QString table, QString nullTitle) const;
 
     // Blocks until every operation started so far has run (tests and shutdown).
-    void drain() const { m_thread.drain(); }
+    void drain() const { m_thread->drain(); }
 
     static QString databasePath();
 
@@ -65,5 +66,5 @@ private:
     auto onDatabase(Job job) const;
 
     std::shared_ptr<Connections> m_connections; // used on the database thread only
-    mutable DatabaseThread m_thread;
+    std::shared_ptr<DatabaseThread> m_thread;
 };

@@ -10,9 +10,12 @@
 class SqliteConnection
 {
 public:
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens path for reading and writing, creating it if it is missing; a file the
-    // process may only read is opened read-only. Throws DatabaseError.
-    explicit SqliteConnection(const QString &path);
+    // process may only read is opened read-only. ReadOnly never creates or writes
+    // the file (not even a checkpoint at close). Throws DatabaseError.
+    explicit SqliteConnection(const QString &path, Access access = Access::ReadWrite);
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
@@ -48,6 +51,9 @@ public:
     QString errorText() const;
     const QString &path() const { return m_path; }
     bool isReadOnly() const;
+    // Whether closing the last connection to a file in WAL mode writes the log's
+    // transactions into the file (SQLite's default): off, closing leaves the file as it is.
+    void setCheckpointOnClose(bool checkpoint);
 
     ~SqliteConnection();
 
