@@ -4,10 +4,12 @@
 // past zero, then plays on until killed (the script samples its CPU time meanwhile).
 //
 //     bench_audio URL
+#include "app/setup_service_locator.h"
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/player_invoke.h"
-#include "media/audio_player.h"
+#include "common/async.h"
 #include "common/service_locator.h"
+#include "media/audio_player.h"
 #include "platform/platform_services.h"
 #include "platform/playback_engine_factory.h"
 
@@ -22,9 +24,10 @@ namespace {
 
 QCoro::Task<> run(QUrl url)
 {
-    auto starting = initAudioService();
-    std::shared_ptr<BaseAudioHandler> service = co_await starting;
-    auto *handler = static_cast<MyAudioHandler *>(service.get());
+    // The app's services, as at its start-up: the audio service is running before the tap.
+    auto registering = setupServiceLocator({});
+    co_await registering;
+    auto *handler = static_cast<MyAudioHandler *>(&getIt().get<BaseAudioHandler>());
 
     MediaItem item;
     item.id = QStringLiteral("1");
@@ -55,8 +58,6 @@ QCoro::Task<> run(QUrl url)
     co_await loading;
     auto playing = handler->play();
     co_await playing;
-    // The service must outlive this coroutine's frame: the loop keeps running.
-    static std::shared_ptr<BaseAudioHandler> keep = service;
 }
 
 } // namespace
@@ -70,7 +71,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QUrl url(app.arguments().at(1));
-    Platform::registerServices(getIt());
-    run(url);
+    startDetached(run(url), QStringLiteral("playing"));
     return app.exec();
 }

@@ -2,11 +2,11 @@
 //   bench_catalogue --generate N DIR   a realistic video_audio table of N rows in DIR/Documents/live_db.db
 //   bench_catalogue --load DIR         loads it into the list model, filters it; prints the figures
 #include "stall_meter.h"
+#include "app/setup_service_locator.h"
 #include "catalogue/catalogue_list.h"
 #include "common/service_locator.h"
-#include "storage/sql_manager.h"
-#include "net/catalogue_sync.h"
 #include "platform/platform_services.h"
+#include "storage/sql_manager.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>
@@ -46,8 +46,8 @@ void useHome(const QString &dir)
     qputenv("HOME", dir.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(dir).filePath(QStringLiteral(".config")).toLocal8Bit());
     qunsetenv("XDG_DOCUMENTS_DIR");
-    getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
-    getIt().registerLazySingleton<CatalogueSync>([] { return std::make_shared<CatalogueSync>(QUrl()); });
+    // The app's services afresh, over this folder; no catalogue server.
+    awaitTask(setupServiceLocator({}));
 }
 
 // Lets the event loop finish what a completed task left behind (its future's watcher

@@ -13,9 +13,7 @@
 #include "app/sys_init.h"
 #include "audio_helpers/session_keeper.h"
 #include "common/async.h"
-#include "common/notices.h"
 #include "common/service_locator.h"
-#include "net/catalogue_sync.h"
 #include "platform/platform_services.h"
 #include "stall_meter.h"
 #include "wait_for.h"
@@ -70,10 +68,7 @@ int main(int argc, char *argv[])
     const QUrl catalogue(args.at(1));
     const int stepMs = args.value(2, QStringLiteral("10")).toInt() * 1000;
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    Platform::registerServices(getIt());
-    getIt().registerSingleton<Notices>(Notices::make());
-    getIt().registerLazySingleton<CatalogueSync>([catalogue] { return std::make_shared<CatalogueSync>(catalogue); });
-    awaitTask(setupServiceLocator());
+    awaitTask(setupServiceLocator({.catalogueServer = catalogue}));
     startDetached(sysInit(), QStringLiteral("downloading the catalogues"));
 
     // The window and its engine go before the services, as in the app.

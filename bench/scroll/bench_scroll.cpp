@@ -10,9 +10,7 @@
 #include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
 #include "app/shown_item.h"
-#include "common/notices.h"
 #include "common/service_locator.h"
-#include "net/catalogue_sync.h"
 #include "platform/platform_services.h"
 #include "stall_meter.h"
 #include "wait_for.h"
@@ -246,11 +244,7 @@ int main(int argc, char *argv[])
     }
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The services the screens use, as the app registers them; no catalogue server.
-    Platform::registerServices(getIt());
-    getIt().registerSingleton<Notices>(Notices::make());
-    getIt().registerLazySingleton<CatalogueSync>(
-        [] { return std::make_shared<CatalogueSync>(QUrl(QStringLiteral("http://127.0.0.1:9"))); });
-    awaitTask(setupServiceLocator());
+    awaitTask(setupServiceLocator({.catalogueServer = QUrl(QStringLiteral("http://127.0.0.1:9"))}));
 
     // The window and its engine go before the services, as in the app.
     const int exitCode = [&]() -> int {

@@ -5,12 +5,14 @@
 //       one download into a fresh database; prints the figures, the process's peak
 //       resident memory before and after it among them
 #include "stall_meter.h"
-#include "net/catalogue_download.h"
-#include "storage/catalogue_schema.h"
+#include "app/setup_service_locator.h"
 #include "common/service_locator.h"
-#include "storage/sql_manager.h"
+#include "net/catalogue_download.h"
 #include "net/http_client.h"
 #include "platform/platform_services.h"
+#include "storage/catalogue_schema.h"
+#include "storage/sql_manager.h"
+#include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -144,7 +146,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
-    getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
+    awaitTask(setupServiceLocator({})); // the app's services, as at its start-up
 
     // The bare process (Qt and the app's libraries loaded), as the reference for the sync's peak.
     std::printf("bare_peak_rss_kib %ld\n", peakResidentKib());

@@ -11,13 +11,11 @@
 #include "audio_helpers/session_keeper.h"
 #include "common/async.h"
 #include "common/log.h"
-#include "common/notices.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
-#include "net/catalogue_sync.h"
-#include "platform/orientation.h"
 #include "platform/platform_services.h"
+#include "storage/library.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -30,18 +28,21 @@
 
 namespace {
 
-// What the first frame does without: the last listening session (opening its entry
-// must not hold it up; a benchmark's run quits before it would matter) and the
-// window's icon (reading it loads Qt's image readers), both once the window is up.
+// What the first frame does without: the listener's library and the last listening
+// session (opening them must not hold it up; a benchmark's run quits before it would
+// matter) and the window's icon (reading it loads Qt's image readers), all once the
+// window is up.
 void afterFirstFrame()
 {
     qCDebug(lcApp) << "first frame";
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
-    if (!StartupMarks::exitEarly())
-        startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
+    if (StartupMarks::exitEarly())
+        return;
+    startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
+    startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
 }
 
-QCoro::Task<> startUp(QQmlApplicationEngine &engine)
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
 {
     const QUrl mainView(QStringLiteral("qrc:/Quilmer/qml/MyApp.qml"));
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -53,12 +54,13 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine)
     QOpenGLContext::supportsThreadedOpenGL(); // what the render loop asks the driver first
 
     // Awaitables are kept in locals: GCC 12 can destroy temporaries of a co_await expression twice.
-    auto orienting = getIt().get<Orientation>().setPreferredOrientations(Orientation::all());
+    auto orienting = Platform::setPreferredOrientations(Platform::allOrientations());
     co_await orienting;
-    auto registering = setupServiceLocator();
+    auto registering = setupServiceLocator(std::move(services));
     co_await registering;
     qCDebug(lcApp) << "services registered";
-    sysInit(); // runs in the background; the first screen does not wait for the catalogues
+    // In the background: the first screen does not wait for the catalogues.
+    startDetached(sysInit(), QStringLiteral("the start-up catalogue sync"));
     installAccessibleItems();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) {
@@ -102,12 +104,8 @@ int main(int argc, char *argv[])
     // follow the desktop's language (installTranslations).
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Platform::quitOnTerminationRequests();
-    Platform::registerServices(getIt());
-    getIt().registerSingleton<Notices>(Notices::make());
-    HttpLimits downloadLimits;
-    downloadLimits.maxBodyBytes = Settings::maxCatalogueBytes();
-    getIt().registerLazySingleton<CatalogueSync>(
-        [catalogueServer, downloadLimits] { return std::make_shared<CatalogueSync>(catalogueServer, downloadLimits); });
+    ServiceOptions services{.catalogueServer = catalogueServer};
+    services.downloadLimits.maxBodyBytes = Settings::maxCatalogueBytes();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     int exitCode = 0;
@@ -115,7 +113,7 @@ int main(int argc, char *argv[])
         CachedNetworkAccessFactory networkAccess; // must outlive the engine
         QQmlApplicationEngine engine;
         installPictureAccess(engine, networkAccess);
-        startUp(engine);
+        startDetached(startUp(engine, std::move(services)), QStringLiteral("starting up"));
         exitCode = app.exec();
         if (getIt().isCreated<SessionKeeper>())
             getIt().get<SessionKeeper>().saveNow(); // before the player goes

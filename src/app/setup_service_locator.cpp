@@ -5,39 +5,72 @@
 #include "audio_helpers/session_keeper.h"
 #include "audio_helpers/sleep_timer.h"
 #include "common/log.h"
+#include "common/notices.h"
 #include "common/service_locator.h"
-#include "storage/sql_manager.h"
+#include "interaction/keyboard_focus.h"
+#include "net/catalogue_sync.h"
 #include "platform/audio_service.h"
+#include "platform/haptics.h"
+#include "platform/media_controls.h"
+#include "platform/playback_engine_factory.h"
+#include "platform/screen_wake_lock.h"
 #include "route/app_route.h"
+#include "storage/database_thread.h"
+#include "storage/library.h"
+#include "storage/sql_manager.h"
 
-QCoro::Task<> setupServiceLocator()
+namespace {
+
+// The audio service with its handler; should it fail to start, the window must
+// still come up: then a handler that plays nothing, so the hub still finds the
+// service's parts it listens to.
+QCoro::Task<std::shared_ptr<AudioService>> startAudioService(std::unique_ptr<PlaybackEngine> engine)
 {
-    std::shared_ptr<BaseAudioHandler> handler;
     try {
-        handler = co_await initAudioService();
+        auto starting = initAudioService(std::move(engine));
+        co_return co_await starting;
     } catch (const std::exception &e) {
-        // The window must still come up: run the service with a handler that plays
-        // nothing, so the hub still finds the service's parts it listens to.
         qCWarning(lcAudio).noquote() << "the audio service could not start:" << e.what();
     }
-    if (!handler) {
-        auto fallback = AudioService::init([] { return std::make_shared<BaseAudioHandler>(); },
-                                           AudioService::configuration());
-        handler = co_await fallback;
-    }
-    getIt().registerSingleton<BaseAudioHandler>(std::move(handler));
-    getIt().registerLazySingleton<PageManager>([] { return PageManager::make(); });
-    getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
-    getIt().registerLazySingleton<Router>([] { return Router::make(); });
-    getIt().registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
-    getIt().registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });
-    getIt().registerLazySingleton<SessionKeeper>(
+    auto fallback = AudioService::init([] { return std::make_shared<BaseAudioHandler>(); }, AudioService::configuration());
+    co_return co_await fallback;
+}
+
+} // namespace
+
+QCoro::Task<> setupServiceLocator(ServiceOptions options)
+{
+    ServiceLocator &registry = getIt();
+    registry.reset();
+
+    registry.registerSingleton<PlaybackEngineFactory>(std::move(options.platform.engines));
+    registry.registerSingleton<MediaControls>(std::move(options.platform.mediaControls));
+    registry.registerLazySingleton<ScreenWakeLock>(std::move(options.platform.wakeLock));
+    registry.registerSingleton<Haptics>(std::move(options.platform.haptics));
+    registry.registerSingleton<Notices>(Notices::make());
+    registry.registerLazySingleton<KeyboardFocus>([] { return KeyboardFocus::make(); });
+    registry.registerSingleton<DatabaseThread>(std::make_shared<DatabaseThread>());
+    registry.registerLazySingleton<CatalogueSync>([server = options.catalogueServer, limits = options.downloadLimits] {
+        return std::make_shared<CatalogueSync>(server, limits);
+    });
+
+    auto starting = startAudioService(options.audioEngine ? options.audioEngine() : nullptr);
+    std::shared_ptr<AudioService> service = co_await starting;
+    registry.registerSingleton<AudioService>(service);
+    registry.registerSingleton<BaseAudioHandler>(service->sharedHandler());
+    registry.registerLazySingleton<PageManager>([] { return PageManager::make(); });
+    registry.registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(getIt().shared<DatabaseThread>()); });
+    registry.registerLazySingleton<Library>([] { return std::make_shared<Library>(getIt().shared<DatabaseThread>()); });
+    registry.registerLazySingleton<Router>([] { return Router::make(); });
+    registry.registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
+    registry.registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });
+    registry.registerLazySingleton<SessionKeeper>(
         [] { return std::make_shared<SessionKeeper>(getIt().get<BaseAudioHandler>()); });
 }
 
 void releaseServices()
 {
-    if (getIt().isCreated<SqlManager>())
-        getIt().get<SqlManager>().drain();
+    if (getIt().isRegistered<DatabaseThread>())
+        getIt().get<DatabaseThread>().drain();
     getIt().reset();
 }

@@ -416,11 +416,13 @@ QCoro::Task<> MyAudioHandler::stop()
     co_await published;
 }
 
-QCoro::Task<std::shared_ptr<BaseAudioHandler>> initAudioService()
+QCoro::Task<std::shared_ptr<AudioService>> initAudioService(std::unique_ptr<PlaybackEngine> engine)
 {
+    if (!engine)
+        engine = getIt().get<PlaybackEngineFactory>().createAudioEngine();
+    // The builder runs once, at once: it may take the engine.
     auto starting = AudioService::init(
-        [] { return std::make_shared<MyAudioHandler>(getIt().get<PlaybackEngineFactory>().createAudioEngine()); },
-        AudioService::configuration());
-    std::shared_ptr<BaseAudioHandler> handler = co_await starting;
-    co_return handler;
+        [&engine] { return std::make_shared<MyAudioHandler>(std::move(engine)); }, AudioService::configuration());
+    std::shared_ptr<AudioService> service = co_await starting;
+    co_return service;
 }

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <memory>
 
+class AudioService;
 class PlaybackEngine;
 
 // The application's audio handler: the single owner of the audio player and of
@@ -84,5 +85,7 @@ private:
     bool m_queuedShuffled = false;
 };
 
-// Starts the background audio service with a new MyAudioHandler and yields it.
-QCoro::Task<std::shared_ptr<BaseAudioHandler>> initAudioService();
+// Starts the background audio service with a new MyAudioHandler, playing on engine
+// (the platform's audio engine when none is given), and yields the running service;
+// its handler() is the new MyAudioHandler.
+QCoro::Task<std::shared_ptr<AudioService>> initAudioService(std::unique_ptr<PlaybackEngine> engine = {});

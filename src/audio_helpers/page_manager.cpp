@@ -28,18 +28,6 @@ PageManager::PageManager()
     QJSEngine::setObjectOwnership(&m_queueModel, QJSEngine::CppOwnership);
 }
 
-std::shared_ptr<PageManager> PageManager::make()
-{
-    return std::shared_ptr<PageManager>(new PageManager);
-}
-
-PageManager *PageManager::create(QQmlEngine *, QJSEngine *)
-{
-    auto *manager = &getIt().get<PageManager>();
-    QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
-    return manager;
-}
-
 void PageManager::init()
 {
     if (m_initialised)

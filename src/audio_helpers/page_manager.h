@@ -2,9 +2,10 @@
 
 #include "audio_helpers/player_states.h"
 #include "audio_helpers/queue_model.h"
+#include "common/registry_singleton.h"
+#include "common/row.h"
 #include "media/media_item.h"
 #include "media/playback_state.h"
-#include "common/row.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
@@ -15,19 +16,18 @@
 #include <optional>
 
 class BaseAudioHandler;
-class QJSEngine;
-class QQmlEngine;
 
 // The one place where the screens meet audio playback. It follows the audio
 // handler's published values and the position stream, and keeps the values the
 // screens show as properties whose setters notify at once, only on a change (a
 // new progress record or list always counts as one). Every playback command of
 // the screens goes through it. QML reaches the registry's instance as PageManager.
-class PageManager : public QObject
+class PageManager : public QObject, public RegistrySingleton<PageManager>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    friend RegistrySingleton;
 
     Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
     Q_PROPERTY(Playback::ProcessingState processingState READ processingStateNotifier NOTIFY processingStateChanged)
@@ -54,11 +54,6 @@ class PageManager : public QObject
     Q_PROPERTY(qreal speed READ speed NOTIFY speedChanged)
 
 public:
-    // The registry's one instance. Made only here: a type QML could construct itself
-    // would get a second instance from QML instead of this one.
-    static std::shared_ptr<PageManager> make();
-    static PageManager *create(QQmlEngine *, QJSEngine *);
-
     // Attaches the six listeners; completes at once.
     Q_INVOKABLE void init();
     // Asks the handler to release the player for good; does not wait.

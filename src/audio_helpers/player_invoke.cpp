@@ -52,18 +52,6 @@ PlayRequests::PlayRequests()
     connect(&m_timer, &QTimer::timeout, this, &PlayRequests::carryOut);
 }
 
-std::shared_ptr<PlayRequests> PlayRequests::make()
-{
-    return std::shared_ptr<PlayRequests>(new PlayRequests);
-}
-
-PlayRequests *PlayRequests::create(QQmlEngine *, QJSEngine *)
-{
-    auto *requests = &getIt().get<PlayRequests>();
-    QJSEngine::setObjectOwnership(requests, QJSEngine::CppOwnership);
-    return requests;
-}
-
 void PlayRequests::playerPlayProcessDebounce(const QVariantList &trackMaps, int index)
 {
     wait(PageManager::mediaItemsFromTrackMaps(trackMaps), index);

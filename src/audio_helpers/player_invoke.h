@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/registry_singleton.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
@@ -10,8 +12,6 @@
 #include "media/media_item.h"
 
 class PageManager;
-class QJSEngine;
-class QQmlEngine;
 
 // Turns taps on audio rows into at most one play request per burst: each call
 // restarts a 500 ms wait, and only the last request of the burst is carried out.
@@ -35,20 +35,16 @@ inline constexpr int debounceMs = 500;
 
 // The play request waiting out its debounce. The registry holds the one instance;
 // QML reaches it as PlayRequests.
-class PlayRequests : public QObject
+class PlayRequests : public QObject, public RegistrySingleton<PlayRequests>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    friend RegistrySingleton;
     // The wait in milliseconds; tests shorten it.
     Q_PROPERTY(int debounceInterval READ debounceInterval WRITE setDebounceInterval NOTIFY debounceIntervalChanged)
 
 public:
-    // The registry's one instance. Made only here: a type QML could construct itself
-    // would get a second instance from QML instead of this one.
-    static std::shared_ptr<PlayRequests> make();
-    static PlayRequests *create(QQmlEngine *, QJSEngine *);
-
     Q_INVOKABLE void playerPlayProcessDebounce(const QVariantList &trackMaps, int index);
     // The same for a tap on a row of a list that is a PlayQueueSource: the queue is
     // taken from the list here, in C++.

@@ -16,23 +16,11 @@ constexpr int kTickMs = 250;
 constexpr qint64 kEndMarginMs = 400;
 } // namespace
 
-std::shared_ptr<SleepTimer> SleepTimer::make(BaseAudioHandler &handler)
-{
-    return std::shared_ptr<SleepTimer>(new SleepTimer(handler));
-}
-
 SleepTimer::SleepTimer(BaseAudioHandler &handler)
     : m_handler(handler)
 {
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &SleepTimer::check);
-}
-
-SleepTimer *SleepTimer::create(QQmlEngine *, QJSEngine *)
-{
-    auto *timer = &getIt().get<SleepTimer>();
-    QJSEngine::setObjectOwnership(timer, QJSEngine::CppOwnership);
-    return timer;
 }
 
 void SleepTimer::start(int minutes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/registry_singleton.h"
+
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
@@ -7,27 +9,22 @@
 #include <memory>
 
 class BaseAudioHandler;
-class QJSEngine;
-class QQmlEngine;
 
 // Pauses playback after a while (15, 30, 45, 60 minutes) or at the end of the
 // current recording. It pauses: the place in the recording is kept. The registry
 // holds the one instance; QML reaches it as SleepTimer.
-class SleepTimer : public QObject
+class SleepTimer : public QObject, public RegistrySingleton<SleepTimer>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    friend RegistrySingleton;
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(bool untilEndOfItem READ untilEndOfItem NOTIFY activeChanged)
     // What is left, in milliseconds (updated every second while it runs).
     Q_PROPERTY(qint64 remainingMs READ remainingMs NOTIFY remainingChanged)
 
 public:
-    // The registry's one instance (see PageManager::make).
-    static std::shared_ptr<SleepTimer> make(BaseAudioHandler &handler);
-    static SleepTimer *create(QQmlEngine *, QJSEngine *);
-
     Q_INVOKABLE void start(int minutes);
     Q_INVOKABLE void startUntilEndOfItem();
     Q_INVOKABLE void cancel();

@@ -54,6 +54,13 @@ public:
         return *static_cast<T *>(instanceOf(typeid(T)).get());
     }
 
+    // The instance, shared with the registry: for a service that another one keeps using.
+    template<class T>
+    std::shared_ptr<T> shared()
+    {
+        return std::static_pointer_cast<T>(instanceOf(typeid(T)));
+    }
+
     // Drops every entry; instances are destroyed in the reverse order of their creation.
     void reset();
 

@@ -43,21 +43,6 @@ KeyboardFocus::KeyboardFocus()
 
 KeyboardFocus::~KeyboardFocus() = default;
 
-std::shared_ptr<KeyboardFocus> KeyboardFocus::make()
-{
-    return std::shared_ptr<KeyboardFocus>(new KeyboardFocus);
-}
-
-KeyboardFocus *KeyboardFocus::create(QQmlEngine *, QJSEngine *)
-{
-    // Made on first use from QML, so every engine (the app's, a test's) has one.
-    if (!getIt().isRegistered<KeyboardFocus>())
-        getIt().registerSingleton<KeyboardFocus>(make());
-    auto *focus = &getIt().get<KeyboardFocus>();
-    QJSEngine::setObjectOwnership(focus, QJSEngine::CppOwnership);
-    return focus;
-}
-
 bool KeyboardFocus::isRegion(const QQuickItem *item)
 {
     if (!item)

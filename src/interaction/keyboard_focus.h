@@ -1,13 +1,11 @@
 #pragma once
 
+#include "common/registry_singleton.h"
+
 #include <QObject>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
-
-class QJSEngine;
-class QQmlEngine;
-
 
 // How the keyboard works the interface, for every control at once:
 // - `visible`: whether focus should be shown. It turns on with a key press and off
@@ -19,17 +17,16 @@ class QQmlEngine;
 //   acted, and the key goes on its way when it did not.
 // The registry holds the one instance, watching the application's events; QML
 // reaches it as KeyboardFocus.
-class KeyboardFocus : public QObject
+class KeyboardFocus : public QObject, public RegistrySingleton<KeyboardFocus>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    friend RegistrySingleton;
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
 
 public:
     ~KeyboardFocus() override;
-    static std::shared_ptr<KeyboardFocus> make();
-    static KeyboardFocus *create(QQmlEngine *, QJSEngine *);
 
     bool isVisible() const { return m_visible; }
 

@@ -24,11 +24,9 @@ const AudioServiceConfig &AudioService::configuration()
     return config;
 }
 
-QCoro::Task<std::shared_ptr<BaseAudioHandler>> AudioService::init(HandlerBuilder builder, AudioServiceConfig config)
+QCoro::Task<std::shared_ptr<AudioService>> AudioService::init(HandlerBuilder builder, AudioServiceConfig config)
 {
-    auto service = std::make_shared<AudioService>(builder(), std::move(config));
-    getIt().registerSingleton<AudioService>(service);
-    co_return service->m_handler;
+    co_return std::make_shared<AudioService>(builder(), std::move(config));
 }
 
 AudioService::AudioService(std::shared_ptr<BaseAudioHandler> handler, AudioServiceConfig config)

@@ -41,10 +41,10 @@ public:
 
     static const AudioServiceConfig &configuration();
 
-    // Starts the service: applies the configuration, builds the handler, attaches the
-    // registry's media controls (when it has any) and registers the service. Yields the
-    // handler. A failure of the media controls is logged; the handler still works.
-    static QCoro::Task<std::shared_ptr<BaseAudioHandler>> init(HandlerBuilder builder, AudioServiceConfig config);
+    // Starts the service: applies the configuration, builds the handler and attaches
+    // the registry's media controls (when it has any). Yields the running service. A
+    // failure of the media controls is logged; the handler still works.
+    static QCoro::Task<std::shared_ptr<AudioService>> init(HandlerBuilder builder, AudioServiceConfig config);
 
     AudioService(std::shared_ptr<BaseAudioHandler> handler, AudioServiceConfig config);
     ~AudioService();
@@ -52,6 +52,7 @@ public:
     AudioService &operator=(const AudioService &) = delete;
 
     BaseAudioHandler &handler() const { return *m_handler; }
+    const std::shared_ptr<BaseAudioHandler> &sharedHandler() const { return m_handler; }
     PositionStream &positionStream() { return m_positionStream; }
     const AudioServiceConfig &config() const { return m_config; }
 

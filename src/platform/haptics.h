@@ -1,14 +1,13 @@
 #pragma once
 
+#include "common/registry_singleton.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QJSEngine;
-class QQmlEngine;
-
 // The platform's touch feedback, as the screens call it (Haptics.longPress()).
 // QML reaches the registry's instance.
-class Haptics : public QObject
+class Haptics : public QObject, public RegistrySingleton<Haptics>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -16,7 +15,6 @@ class Haptics : public QObject
 
 public:
     using QObject::QObject;
-    static Haptics *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE virtual void longPress() = 0;
 };

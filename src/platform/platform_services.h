@@ -1,16 +1,37 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+#include <QList>
 #include <QStringList>
+#include <Qt>
+#include <functional>
+#include <memory>
 
-class ServiceLocator;
+class Haptics;
+class MediaControls;
+class PlaybackEngineFactory;
+class ScreenWakeLock;
 
 // What the folder of the operating system the app is built for provides
 // (src/platform/linux/ on Linux).
 namespace Platform {
 
-// Registers the system's implementations of the platform interfaces in the registry:
-// PlaybackEngineFactory, MediaControls, ScreenWakeLock, Haptics and Orientation.
-void registerServices(ServiceLocator &registry);
+// The system's implementations of the platform interfaces, for the registry.
+struct Services
+{
+    std::shared_ptr<PlaybackEngineFactory> engines;
+    std::shared_ptr<MediaControls> mediaControls;
+    // Made on first use: it may reach out to the system.
+    std::function<std::shared_ptr<ScreenWakeLock>()> wakeLock;
+    std::shared_ptr<Haptics> haptics;
+};
+Services services();
+
+// Every orientation, in the order the application asks for them.
+QList<Qt::ScreenOrientation> allOrientations();
+// Asks the system to let the app take these screen orientations; completes once
+// it has taken the request. Desktop windows have no orientation lock.
+QCoro::Task<> setPreferredOrientations(QList<Qt::ScreenOrientation> orientations);
 
 // The system's requests to end the program (SIGINT and SIGTERM on Linux) end the
 // event loop instead, so a stopped app still releases its player and finishes its

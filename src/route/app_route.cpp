@@ -48,18 +48,6 @@ Router::Router()
 {
 }
 
-std::shared_ptr<Router> Router::make()
-{
-    return std::shared_ptr<Router>(new Router);
-}
-
-Router *Router::create(QQmlEngine *, QJSEngine *)
-{
-    auto *router = &getIt().get<Router>();
-    QJSEngine::setObjectOwnership(router, QJSEngine::CppOwnership);
-    return router;
-}
-
 void Router::push(const QString &path)
 {
     RouteMatch found = AppRoute::match(path);

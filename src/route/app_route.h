@@ -1,14 +1,13 @@
 #pragma once
 
+#include "common/registry_singleton.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
-class QJSEngine;
 
 // A path matched against the route table: the page that shows it and the
 // parameters taken from the path (as text).
@@ -36,21 +35,17 @@ RouteMatch match(const QString &path);
 // The page stack the screens drive by path. It keeps the stack of paths; the root
 // view mirrors it with a StackView, creating a new page instance on every push.
 // The registry holds the one instance; QML reaches it as Router.
-class Router : public QObject
+class Router : public QObject, public RegistrySingleton<Router>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    friend RegistrySingleton;
     Q_PROPERTY(QStringList paths READ paths NOTIFY pathsChanged)
     Q_PROPERTY(QString currentPath READ currentPath NOTIFY pathsChanged)
 
 public:
     static constexpr auto startLocation = "/";
-
-    // The registry's one instance. Made only here: a type QML could construct itself
-    // would get a second instance from QML instead of this one.
-    static std::shared_ptr<Router> make();
-    static Router *create(QQmlEngine *, QJSEngine *);
 
     QStringList paths() const { return m_paths; }
     QString currentPath() const { return m_paths.last(); }

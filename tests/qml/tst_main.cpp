@@ -5,12 +5,8 @@
 #include "app/cached_network_access.h"
 #include "app/qml_plugins.h"
 #include "audio_fixture.h"
-#include "audio_helpers/player_invoke.h"
-#include "common/service_locator.h"
-#include "storage/sql_manager.h"
 #include "fake_screen_saver.h"
-#include "net/catalogue_sync.h"
-#include "route/app_route.h"
+#include "storage/sql_manager.h"
 #include "temp_home.h"
 #include "wait_for.h"
 
@@ -112,11 +108,7 @@ public slots:
         // The last file's engine is gone by now, and with it every use of its services.
         engineControl.reset();
         audio.reset();
-        audio = std::make_unique<AudioFixture>(); // the real handler and hub over a fake engine
-        getIt().registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(); });
-        getIt().registerLazySingleton<CatalogueSync>(
-            [] { return std::make_shared<CatalogueSync>(QUrl(QStringLiteral("http://127.0.0.1:9"))); });
-        getIt().registerLazySingleton<Router>([] { return Router::make(); });
+        audio = std::make_unique<AudioFixture>(); // the app's services, over a fake engine
         engineControl = std::make_unique<FakeEngineControl>(audio->engine);
 
         engine->addImportPath(QStringLiteral("qrc:/"));

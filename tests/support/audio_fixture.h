@@ -1,45 +1,35 @@
 #pragma once
 
+#include "app/setup_service_locator.h"
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
-#include "audio_helpers/player_invoke.h"
-#include "audio_helpers/sleep_timer.h"
-#include "common/notices.h"
 #include "common/service_locator.h"
 #include "fake_playback_engine.h"
-#include "platform/audio_service.h"
-#include "platform/platform_services.h"
 #include "settle.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
-// The real audio handler (and its service, position stream and hub) over a fake
-// engine the test drives: deterministic, no sound. The registry is made afresh with
-// the platform's real services (media controls, video engines, wake lock).
+// The app's registry, made afresh as the app makes it, with the real audio handler
+// (and its service, position stream and hub) over a fake engine the test drives:
+// deterministic, no sound. The platform's other services are the real ones (media
+// controls, video engines, wake lock); the catalogue server is not there.
 struct AudioFixture
 {
     FakePlaybackEngine *engine = nullptr;
     MyAudioHandler *handler = nullptr;
 
-    AudioFixture()
+    explicit AudioFixture(QUrl catalogueServer = QUrl(QStringLiteral("http://127.0.0.1:9")))
     {
-        getIt().reset();
-        Platform::registerServices(getIt());
-        getIt().registerSingleton<Notices>(Notices::make());
         auto *fake = new FakePlaybackEngine;
         engine = fake;
-        auto starting = AudioService::init(
-            [fake] { return std::make_shared<MyAudioHandler>(std::unique_ptr<PlaybackEngine>(fake)); },
-            AudioService::configuration());
-        std::shared_ptr<BaseAudioHandler> made = awaitTask(std::move(starting));
-        handler = static_cast<MyAudioHandler *>(made.get());
+        awaitTask(setupServiceLocator({
+            .catalogueServer = std::move(catalogueServer),
+            .audioEngine = [fake] { return std::unique_ptr<PlaybackEngine>(fake); },
+        }));
+        handler = static_cast<MyAudioHandler *>(&getIt().get<BaseAudioHandler>());
         handler->player().setRandomSeed(7);
-        getIt().registerSingleton<BaseAudioHandler>(made);
-        getIt().registerLazySingleton<PageManager>([] { return PageManager::make(); });
-        getIt().registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
-        getIt().registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });
         settle();
     }
 
