@@ -1,4 +1,5 @@
 #include "app/rounded_pictures.h"
+#include "common/address_rule.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,10 +28,7 @@ std::optional<Request> parse(const QString &id)
     // (never "%25"), so decoding it once more gives it back exactly.
     const QString address = QUrl::fromPercentEncoding(id.section(QLatin1Char('/'), 2).toUtf8());
     request.address = QUrl(address);
-    const QString scheme = request.address.scheme(); // QUrl keeps it in lower case
-    const bool readable = request.address.isValid()
-                          && ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) ? !request.address.host().isEmpty()
-                                                                                                  : scheme == QLatin1String("qrc"));
+    const bool readable = AddressRule::allows(request.address, AddressRule::Use::Picture);
     if (!radiusOk || !aspectOk || !std::isfinite(request.radius) || !std::isfinite(request.aspect) || request.radius < 0
         || request.aspect < 0 || !readable)
         return std::nullopt;

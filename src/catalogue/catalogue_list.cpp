@@ -2,6 +2,7 @@
 #include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
 #include "catalogue/uri_encoding.h"
+#include "common/address_rule.h"
 #include "common/log.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
@@ -86,28 +87,11 @@ QString nullTitleFor(const QString &table)
     return table == audioTable ? QCoreApplication::translate("CatalogueList", "error") : QString();
 }
 
-// An http or https address with a host: the only kind a player is handed. Checked on
-// the text, because a tap may check every row of a long list.
-bool isWebAddress(QStringView url)
+// What a row's address is played as: the rule is checked on the text, because a
+// tap may check every row of a long list.
+AddressRule::Use useOf(const QString &table)
 {
-    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
-        if (!url.startsWith(scheme, Qt::CaseInsensitive))
-            continue;
-        QStringView authority = url.sliced(scheme.size());
-        for (qsizetype i = 0; i < authority.size(); ++i) {
-            const QChar c = authority.at(i);
-            if (c == u'/' || c == u'?' || c == u'#') {
-                authority.truncate(i);
-                break;
-            }
-        }
-        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
-            authority = authority.sliced(at + 1);
-        if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0 && !authority.endsWith(u']'))
-            authority.truncate(colon);
-        return !authority.isEmpty();
-    }
-    return false;
+    return table == audioTable ? AddressRule::Use::Recording : AddressRule::Use::Video;
 }
 
 } // namespace
@@ -162,7 +146,7 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
         const QString rest = text(C::Speaker) + u' ' + text(C::Attribution);
         return number.isEmpty() ? rest : number + u' ' + rest;
     }
-    case PlayableRole: return isWebAddress(text(C::Url));
+    case PlayableRole: return AddressRule::allows(text(C::Url), useOf(m_table));
     default: return {};
     }
 }
@@ -346,7 +330,7 @@ bool CatalogueList::isPlayable(int row) const
 {
     if (row < 0 || row >= rowCount())
         return false;
-    return isWebAddress(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
+    return AddressRule::allows(m_rows.column(CatalogueRows::Url).text(fullIndex(row)), useOf(m_table));
 }
 
 std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const
@@ -355,6 +339,7 @@ std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const
         return std::nullopt;
     const ValueColumn &urls = m_rows.column(CatalogueRows::Url);
     const int shown = rowCount();
+    const AddressRule::Use use = useOf(m_table);
     QList<int> queued;
     queued.reserve(shown);
     int start = 0;
@@ -362,7 +347,7 @@ std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const
         const int i = fullIndex(r);
         if (r == row)
             start = int(queued.size());
-        if (isWebAddress(urls.text(i)))
+        if (AddressRule::allows(urls.text(i), use))
             queued.append(i);
     }
     queued.squeeze();

@@ -50,7 +50,7 @@ public:
         ThumbnailRole,
         // The audio row's second line: [number " "] speaker " " attribution.
         SubtitleRole,
-        // Whether the row has an http or https address to play.
+        // Whether the row has an address the app may play (AddressRule).
         PlayableRole,
     };
 

@@ -1,4 +1,5 @@
 #include "common/settings.h"
+#include "common/address_rule.h"
 #include "common/log.h"
 
 #include <QSettings>
@@ -11,18 +12,12 @@ bool acceptable(const QString &candidate, const char *source)
     if (candidate.isEmpty())
         return false;
     const QUrl url(candidate, QUrl::StrictMode);
-    if (isWebUrl(url) && !url.host().isEmpty())
+    if (AddressRule::allows(url, AddressRule::Use::CatalogueServer))
         return true;
     qCWarning(lcApp).noquote() << "ignoring catalogue address from" << source << ": not an http(s) address:" << candidate;
     return false;
 }
 } // namespace
-
-bool isWebUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine)
 {

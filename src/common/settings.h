@@ -14,11 +14,10 @@ inline constexpr auto maxCatalogueBytesKey = "maxCatalogueBytes";
 inline constexpr qint64 defaultMaxCatalogueBytes = qint64(256) * 1024 * 1024;
 
 // The catalogue server's address, from the first that is given: the command line,
-// the environment, the config file, else the demo server. An address that is not
-// http or https is refused with a message, and the next source is tried.
+// the environment, the config file, else the demo server. An address the
+// AddressRule refuses for a catalogue server is refused with a message, and the
+// next source is tried.
 QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
-
-bool isWebUrl(const QUrl &url);
 
 // The largest catalogue answer the app takes, in bytes: maxCatalogueBytes in the
 // config file, else 256 MiB. A value that is not a positive number is refused with

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/address_rule.h"
 #include "media/playback_engine.h"
 
 #include <QStringList>
@@ -12,15 +13,16 @@ class PlaybackEngineFactory
 public:
     struct VideoOptions
     {
-        // Only addresses with these schemes are handed to the engine; anything else fails.
-        QStringList allowedSchemes{QStringLiteral("http"), QStringLiteral("https")};
+        // What the engine plays: only addresses the AddressRule allows for it are
+        // handed to it; anything else fails.
+        AddressRule::Use use = AddressRule::Use::Video;
         // Without a surface to draw on (tests, measurements) pictures are decoded and dropped.
         bool drawsPictures = true;
     };
 
     virtual ~PlaybackEngineFactory() = default;
 
-    // An engine for audio alone: http and https addresses, no pictures.
+    // An engine for audio alone: recordings, no pictures.
     virtual std::unique_ptr<PlaybackEngine> createAudioEngine() = 0;
     virtual std::unique_ptr<PlaybackEngine> createVideoEngine(const VideoOptions &options) = 0;
 

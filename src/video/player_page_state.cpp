@@ -18,15 +18,6 @@ const QString kVideoTable = QStringLiteral("video");
 constexpr int kAutomaticRetries = 3;
 constexpr int kFirstRetryDelayMs = 2000;
 
-// The addresses a page hands to its player; anything else is refused before mpv sees it.
-QStringList allowedSchemes(bool videoPage)
-{
-    QStringList schemes{QStringLiteral("http"), QStringLiteral("https")};
-    if (!videoPage)
-        schemes << QStringLiteral("rtmp") << QStringLiteral("rtmps") << QStringLiteral("rtsp");
-    return schemes;
-}
-
 // The values of a row that a page keeps, in the order they are copied.
 QStringList copiedKeys(bool videoPage)
 {
@@ -206,7 +197,8 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     // Taken as it stands: the catalogue's address is neither escaped nor encoded.
     const QUrl uri(m_url);
     PlaybackEngineFactory::VideoOptions options;
-    options.allowedSchemes = allowedSchemes(isVideoPage());
+    // What the page's player may be handed; anything else is refused before mpv sees it.
+    options.use = isVideoPage() ? AddressRule::Use::Video : AddressRule::Use::LiveStream;
     auto *player = new VideoPlayer(uri, getIt().get<PlaybackEngineFactory>().createVideoEngine(options),
                                    VideoPlayer::Output::Surface, this);
     player->setStream(!isVideoPage());

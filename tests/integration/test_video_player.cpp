@@ -10,12 +10,13 @@
 #include <memory>
 #include <optional>
 
+Q_DECLARE_METATYPE(AddressRule::Use)
+
 namespace {
 
 constexpr int kTimeoutMs = 15'000;
 const QString kDemoPort = QStringLiteral("18691");
 
-const QStringList kWebSchemes{QStringLiteral("http"), QStringLiteral("https")};
 
 QCoro::Task<> record(VideoPlayer *player, std::optional<bool> *result)
 {
@@ -33,19 +34,19 @@ std::optional<bool> initialize(VideoPlayer &player)
     return result;
 }
 
-VideoPlayer *makePlayer(const QString &url, QStringList schemes, VideoPlayer::Output output)
+VideoPlayer *makePlayer(const QString &url, AddressRule::Use use, VideoPlayer::Output output)
 {
     MpvEngineFactory engines;
     PlaybackEngineFactory::VideoOptions options;
-    options.allowedSchemes = std::move(schemes);
+    options.use = use;
     options.drawsPictures = output == VideoPlayer::Output::Surface;
     return new VideoPlayer(QUrl(url), engines.createVideoEngine(options), output);
 }
 
 // Headless players: mpv decodes every picture and throws it away.
-std::unique_ptr<VideoPlayer> headless(const QString &url, QStringList schemes = kWebSchemes)
+std::unique_ptr<VideoPlayer> headless(const QString &url, AddressRule::Use use = AddressRule::Use::Video)
 {
-    return std::unique_ptr<VideoPlayer>(makePlayer(url, std::move(schemes), VideoPlayer::Output::None));
+    return std::unique_ptr<VideoPlayer>(makePlayer(url, use, VideoPlayer::Output::None));
 }
 
 } // namespace
@@ -157,25 +158,24 @@ private slots:
     void unplayableAddressesFail_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<QStringList>("schemes");
+        QTest::addColumn<AddressRule::Use>("use");
         QTest::addColumn<PlaybackFailure>("failure"); // what the user is told
-        const QStringList liveSchemes{QStringLiteral("http"), QStringLiteral("rtmp"), QStringLiteral("rtsp")};
-        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:9/none.mp4") << kWebSchemes << PlaybackFailure::Unreachable;
-        QTest::newRow("missing") << m_demo.baseUrl() + QStringLiteral("/media/video/none.mp4") << kWebSchemes
-                                 << PlaybackFailure::NotFound;
-        QTest::newRow("not a video") << m_demo.baseUrl() + QStringLiteral("/api/video.json") << kWebSchemes
-                                     << PlaybackFailure::Undecodable;
-        QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << kWebSchemes << PlaybackFailure::Unsupported;
-        QTest::newRow("file, live page") << QStringLiteral("file:///etc/hostname") << liveSchemes << PlaybackFailure::Unsupported;
-        QTest::newRow("not a URL") << QStringLiteral("http://[::1") << kWebSchemes << PlaybackFailure::Unsupported;
+        const auto video = AddressRule::Use::Video;
+        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:9/none.mp4") << video << PlaybackFailure::Unreachable;
+        QTest::newRow("missing") << m_demo.baseUrl() + QStringLiteral("/media/video/none.mp4") << video << PlaybackFailure::NotFound;
+        QTest::newRow("not a video") << m_demo.baseUrl() + QStringLiteral("/api/video.json") << video << PlaybackFailure::Undecodable;
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << video << PlaybackFailure::Unsupported;
+        QTest::newRow("file, live page") << QStringLiteral("file:///etc/hostname") << AddressRule::Use::LiveStream
+                                         << PlaybackFailure::Unsupported;
+        QTest::newRow("not a URL") << QStringLiteral("http://[::1") << video << PlaybackFailure::Unsupported;
     }
 
     void unplayableAddressesFail()
     {
         QFETCH(QString, url);
-        QFETCH(QStringList, schemes);
+        QFETCH(AddressRule::Use, use);
         QFETCH(PlaybackFailure, failure);
-        auto player = headless(url, schemes);
+        auto player = headless(url, use);
         QCOMPARE(initialize(*player), false);
         QVERIFY(!player->isInitialized());
         QVERIFY(!player->errorText().isEmpty());
@@ -186,7 +186,7 @@ private slots:
 
     void releaseEndsAnInitialisationAndTheObject()
     {
-        VideoPlayer *player = makePlayer(m_video, kWebSchemes, VideoPlayer::Output::Surface);
+        VideoPlayer *player = makePlayer(m_video, AddressRule::Use::Video, VideoPlayer::Output::Surface);
         // With a surface the item waits for it; released first, the wait ends.
         std::optional<bool> result;
         record(player, &result);

@@ -128,7 +128,6 @@ MpvEngine::MpvEngine(QObject *parent)
 MpvEngine::MpvEngine(const Options &options, QObject *parent)
     : PlaybackEngine(parent)
     , m_options(options)
-    , m_allowedSchemes(options.allowedSchemes)
 {
     m_bufferedThrottle.setSingleShot(true);
     m_bufferedThrottle.setInterval(int(kBufferedReportIntervalMs));
@@ -287,10 +286,9 @@ void MpvEngine::load(const QUrl &url, qint64 startPositionMs)
     QString refusal;
     if (!ensureStarted())
         refusal = QStringLiteral("mpv is not available");
-    else if (!url.isValid() || !m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive))
-        refusal = QStringLiteral("refused: %1 (only %2 are played)")
-                      .arg(url.isValid() ? url.toDisplayString() : QStringLiteral("an invalid address (%1)").arg(url.errorString()),
-                           m_allowedSchemes.join(u", "));
+    else if (!AddressRule::allows(url, m_options.use))
+        refusal = QStringLiteral("refused: %1 (not an address the app plays)")
+                      .arg(url.isValid() ? url.toDisplayString() : QStringLiteral("an invalid address (%1)").arg(url.errorString()));
     if (!refusal.isEmpty()) {
         // Whatever played before must not play on under the failed item.
         if (m_mpv) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/address_rule.h"
 #include "media/playback_engine.h"
 
 #include <QElapsedTimer>
@@ -35,8 +36,9 @@ public:
         QString audioOutput;
         // Without video mpv decodes no pictures at all (vid=no, vo=null).
         bool audioOnly = true;
-        // Only URLs with these schemes are handed to mpv; everything else fails.
-        QStringList allowedSchemes{QStringLiteral("http"), QStringLiteral("https")};
+        // What it plays: only addresses the AddressRule allows for it are handed to
+        // mpv; everything else fails.
+        AddressRule::Use use = AddressRule::Use::Recording;
         // The most of an item held in memory ahead of the playing position and behind
         // it (mpv's demuxer cache); 0 leaves mpv's own limits (150 MiB, 50 MiB).
         // mpv's would hold an hour-long recording over the network whole: about
@@ -105,7 +107,7 @@ private:
     int m_volumeSetting = 100;
     bool m_mutedSetting = false;
     bool m_coreShared = false; // a renderer holds a handle of its own
-    QStringList m_allowedSchemes;
+
     std::atomic<bool> m_wakeupPosted{false};
 
     // Each load() or stop() starts a new generation; replies tagged with an older

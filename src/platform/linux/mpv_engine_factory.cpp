@@ -27,7 +27,7 @@ std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoO
 {
     MpvEngine::Options mpv;
     mpv.audioOnly = false;
-    mpv.allowedSchemes = options.allowedSchemes;
+    mpv.use = options.use;
     // A video's packets come many times faster: mpv's own limits are minutes of it.
     mpv.cacheAheadBytes = 0;
     mpv.cacheBehindBytes = 0;
