@@ -325,6 +325,18 @@ private slots:
         QTRY_COMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
         QCOMPARE(ctl({QStringLiteral("previous")}).exitCode, 0);
         QTRY_COMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("1.mp3"));
+
+        // The desktop offers what the handler publishes it offers, and nothing more.
+        f->engine->finishLoading(60000);
+        QTRY_VERIFY(getAll(kPlayer).value(QStringLiteral("CanSeek")).toBool());
+        PlaybackState bare = f->handler->playbackState.value();
+        bare.controls.clear();
+        bare.systemActions.clear();
+        f->handler->playbackState.publish(bare);
+        QTRY_VERIFY(!canGoNext());
+        const QVariantMap offered = getAll(kPlayer);
+        for (const char *can : {"CanGoPrevious", "CanPlay", "CanPause", "CanSeek"})
+            QVERIFY2(!offered.value(QLatin1String(can)).toBool(), can);
     }
 
     void positionSeeksTheEngine()

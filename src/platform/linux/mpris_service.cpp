@@ -400,21 +400,37 @@ qint64 MprisService::positionUs() const
     return positionMs * 1000;
 }
 
-bool MprisService::canGoNext() const
+bool MprisService::offers(MediaAction action) const
+{
+    // What the handler publishes it offers: its controls and the system's actions.
+    const PlaybackState &state = m_handler.playbackState.value();
+    if (state.systemActions.contains(action))
+        return true;
+    return std::any_of(state.controls.begin(), state.controls.end(),
+                       [action](const MediaControl &control) { return control.action == action; });
+}
+
+bool MprisService::hasAnotherItem() const
 {
     // One item with repeat on still skips: it starts over.
     const qsizetype count = m_handler.queue.value().size();
     return count > 1 || (count == 1 && m_handler.playbackState.value().repeatMode != RepeatMode::None);
 }
 
+bool MprisService::canGoNext() const
+{
+    return hasAnotherItem() && offers(MediaAction::SkipToNext);
+}
+
 bool MprisService::canGoPrevious() const
 {
-    return canGoNext();
+    return hasAnotherItem() && offers(MediaAction::SkipToPrevious);
 }
 
 bool MprisService::canPlay() const
 {
-    return !m_handler.queue.value().isEmpty();
+    // The controls hold either play or pause, as the player stands: either way both can be asked for.
+    return !m_handler.queue.value().isEmpty() && (offers(MediaAction::Play) || offers(MediaAction::Pause));
 }
 
 bool MprisService::canPause() const
@@ -424,7 +440,7 @@ bool MprisService::canPause() const
 
 bool MprisService::canSeek() const
 {
-    return lengthUs().has_value();
+    return lengthUs().has_value() && offers(MediaAction::Seek);
 }
 
 QVariantMap MprisService::playerProperties() const

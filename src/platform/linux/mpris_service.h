@@ -66,6 +66,10 @@ private:
     MprisService(BaseAudioHandler &handler, QDBusConnection connection);
     void requestName();
 
+    // Whether the handler's published state offers the action (its controls, and
+    // the actions the system may send without one).
+    bool offers(MediaAction action) const;
+    bool hasAnotherItem() const;
     // The player properties that can change, Position aside, keyed by name.
     QVariantMap playerProperties() const;
     void scheduleAnnouncement();
