@@ -52,9 +52,6 @@ public:
     // them, read and copied on the database thread; see CatalogueRows::read.
     QCoro::Task<CatalogueRows> queryCatalogue(QString table, QString nullTitle) const;
 
-    // Blocks until every operation started so far has run (tests and shutdown).
-    void drain() const { m_thread->drain(); }
-
     static QString databasePath();
 
 private:
