@@ -22,7 +22,11 @@ int apply(SqliteConnection &db, const QList<Migration> &steps)
             throw DatabaseError(QStringLiteral("%1: step %2 (%3) failed: %4")
                                     .arg(db.path()).arg(step.version).arg(QLatin1String(step.what), e.message()));
         }
-        qCInfo(lcDb).noquote() << QStringLiteral("%1 taken to version %2 (%3)").arg(db.path()).arg(step.version).arg(QLatin1String(step.what));
+        const QString taken = QStringLiteral("%1 taken to version %2 (%3)").arg(db.path()).arg(step.version).arg(QLatin1String(step.what));
+        if (db.path() == QLatin1String(":memory:"))
+            qCDebug(lcDb).noquote() << taken;
+        else
+            qCInfo(lcDb).noquote() << taken;
         version = step.version;
     }
     return version;

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Listening that carries on: a session played, set up and quit comes back paused
-where it was; a damaged session file starts afresh and is kept aside.
+where it was; a damaged session file starts afresh and is kept aside; a library
+from a newer version of the app is left as it was, and the app plays all the same.
 
 Run all:  /usr/bin/python3 tests/e2e/test_listening.py
 """
 
+import hashlib
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -96,6 +99,46 @@ def damaged_session_starts_afresh(s):
             raise E2EError("the kept copy is not the damaged file")
 
 
+def library_path(home):
+    return os.path.join(home, ".local", "share", "Quilmer", "quilmer", "library.db")
+
+
+def folder_contents(folder):
+    """The library's files and what each holds; SQLite's "-shm" index, remade by every
+    reader, aside."""
+    contents = {}
+    for entry in sorted(os.listdir(folder)):
+        if entry.startswith("library.db") and not entry.endswith("-shm"):
+            with open(os.path.join(folder, entry), "rb") as f:
+                contents[entry] = hashlib.sha256(f.read()).hexdigest()
+    return contents
+
+
+NEWER_LIBRARY = {}
+
+
+def newer_library_is_kept(s):
+    folder = os.path.dirname(library_path(s.home))
+    s.find("资料库来自较新版本的 Quilmer，已原样保留；本次的收听记录只保存在内存中", timeout=20)  # said once, in the window
+    s.click(open_audio_tab(s, RECORDING))
+    s.wait_until(lambda: playerctl("status") == "Playing", 20, "the recording to play")
+    code = s.terminate()
+    if code != 0:
+        raise E2EError(f"the app ended with {code}")
+    if folder_contents(folder) != NEWER_LIBRARY:
+        raise E2EError(f"the newer library's folder changed: {folder_contents(folder)} (was {NEWER_LIBRARY})")
+
+
+def write_newer_library(home):
+    path = library_path(home)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    db = sqlite3.connect(path)
+    db.executescript("PRAGMA journal_mode=WAL; CREATE TABLE item(kind, id, what_a_later_app_keeps);"
+                     "INSERT INTO item VALUES('audio', '1', 'x'); PRAGMA user_version=999;")
+    db.close()
+    NEWER_LIBRARY.update(folder_contents(os.path.dirname(path)))
+
+
 def make_session(name):
     server = CatalogueServer().__enter__()
     server.file("/hour.mp3", tone_mp3(60), kind="audio/mpeg")
@@ -111,8 +154,12 @@ def make_session(name):
         os.makedirs(os.path.dirname(session_path(home)))
         with open(session_path(home), "w") as f:
             f.write(DAMAGED)
+    if name == newer_library_is_kept.__name__:
+        home = tempfile.mkdtemp(prefix="quilmer-e2e-home-")
+        write_newer_library(home)
     return Session(binary_path(), server.url, home=home, name=name)
 
 
 if __name__ == "__main__":
-    run_scenarios([session_carries_on_after_a_restart, damaged_session_starts_afresh], make_session=make_session)
+    run_scenarios([session_carries_on_after_a_restart, damaged_session_starts_afresh, newer_library_is_kept],
+                  make_session=make_session)
