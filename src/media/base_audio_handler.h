@@ -71,9 +71,6 @@ public:
     // A media button: play/pause follows the published state.
     QCoro::Task<> click(MediaButton button);
 
-    // True while none of the queue's entries can be played (see queueUnplayableChanged).
-    bool isQueueUnplayable() const { return m_queueUnplayable; }
-
 signals:
     // A seek was carried out (the system's media controls announce it).
     void seeked(qint64 positionMs);
