@@ -1,4 +1,5 @@
 #include "fixture_http_server.h"
+#include "storage/library_schema.h"
 #include "sqlite_cli.h"
 #include "temp_home.h"
 
@@ -74,6 +75,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sqliteCli(home.databasePath(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")),
                                   QStringLiteral("3"), 10000);
         QCOMPARE(sqliteCli(home.databasePath(), QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        // The catalogue copy holds the three tables alone; the listener's library is a
+        // file of its own, taken to the app's version once the window is up.
+        QCOMPARE(sqliteCli(home.databasePath(), QStringLiteral("SELECT group_concat(name) FROM sqlite_master")),
+                 QStringLiteral("livestream,video,video_audio"));
+        const QString library = QDir(home.path()).filePath(QStringLiteral(".local/share/Quilmer/quilmer/library.db"));
+        QTRY_COMPARE_WITH_TIMEOUT(sqliteCli(library, QStringLiteral("PRAGMA user_version")),
+                                  QString::number(LibrarySchema::version()), 10000);
         QTest::qWait(1000);
         QCOMPARE(app.state(), QProcess::Running);
         quitApp(app);
