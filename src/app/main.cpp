@@ -8,6 +8,7 @@
 #include "app/translations.h"
 #include "app/window_placement.h"
 #include "audio_helpers/page_manager.h"
+#include "audio_helpers/place_keeper.h"
 #include "audio_helpers/session_keeper.h"
 #include "common/async.h"
 #include "common/log.h"
@@ -39,6 +40,7 @@ void afterFirstFrame()
     if (StartupMarks::exitEarly())
         return;
     startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
+    getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
     startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
 }
 
@@ -115,8 +117,10 @@ int main(int argc, char *argv[])
         installPictureAccess(engine, networkAccess);
         startDetached(startUp(engine, std::move(services)), QStringLiteral("starting up"));
         exitCode = app.exec();
+        if (getIt().isCreated<PlaceKeeper>())
+            getIt().get<PlaceKeeper>().keepNow(); // before the player goes
         if (getIt().isCreated<SessionKeeper>())
-            getIt().get<SessionKeeper>().saveNow(); // before the player goes
+            getIt().get<SessionKeeper>().saveNow();
         if (getIt().isCreated<PageManager>())
             getIt().get<PageManager>().dispose();
     }

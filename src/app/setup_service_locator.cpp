@@ -1,6 +1,7 @@
 #include "app/setup_service_locator.h"
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
+#include "audio_helpers/place_keeper.h"
 #include "audio_helpers/player_invoke.h"
 #include "audio_helpers/session_keeper.h"
 #include "audio_helpers/sleep_timer.h"
@@ -64,6 +65,8 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
     registry.registerLazySingleton<Router>([] { return Router::make(); });
     registry.registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
     registry.registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });
+    registry.registerLazySingleton<PlaceKeeper>(
+        [] { return std::make_shared<PlaceKeeper>(getIt().get<BaseAudioHandler>(), getIt().get<Library>()); });
     registry.registerLazySingleton<SessionKeeper>(
         [] { return std::make_shared<SessionKeeper>(getIt().get<BaseAudioHandler>()); });
 }

@@ -46,6 +46,19 @@ QCoro::Task<> MyAudioHandler::_loadEmptyPlaylist()
 void MyAudioHandler::_notifyAudioHandlerAboutPlaybackEvents()
 {
     connect(_player.get(), &AudioPlayer::playbackEvent, this, &MyAudioHandler::publishPlaybackEvent, Qt::DirectConnection);
+    connect(_player.get(), &AudioPlayer::itemLeft, this,
+            [this](const AudioSource &source, qint64 positionMs, std::optional<qint64> durationMs, bool toItsEnd) {
+                emit itemLeft(itemOf(source), positionMs, durationMs, toItsEnd);
+            }, Qt::DirectConnection);
+}
+
+void MyAudioHandler::setStartPosition(StartPosition where)
+{
+    if (!where) {
+        _player->setStartPosition({});
+        return;
+    }
+    _player->setStartPosition([where = std::move(where)](const AudioSource &source) { return where(itemOf(source)); });
 }
 
 void MyAudioHandler::publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event)
@@ -142,7 +155,7 @@ void MyAudioHandler::skipFailedItem(int index, PlaybackFailure cause, bool wasPl
         setQueueUnplayable(true, m_outputUnavailable ? PlaybackFailure::NoOutput : cause);
         return;
     }
-    startDetached(_player->seek(0, *next), QStringLiteral("skipping an entry that cannot be played"));
+    startDetached(_player->skipTo(*next), QStringLiteral("skipping an entry that cannot be played"));
     if (wasPlaying)
         startDetached(play(), QStringLiteral("playing on after an entry that cannot be played"));
 }
@@ -173,7 +186,8 @@ QCoro::Task<> MyAudioHandler::retryQueue()
     const std::optional<int> current = _player->currentIndex();
     if (!current)
         co_return;
-    auto seeking = _player->seek(0, *current);
+    // Where it was: a load that failed keeps the place it was to start at.
+    auto seeking = _player->seek(_player->position(), *current);
     co_await seeking;
     startDetached(play(), QStringLiteral("playing the queue again"));
 }
@@ -336,7 +350,7 @@ QCoro::Task<> MyAudioHandler::skipToQueueItem(int index)
     if (index < 0 || index >= queue.value().size())
         co_return;
     // The queue shows the play order; the player seeks by load order.
-    startDetached(_player->seek(0, loadOrderIndex(index)), QStringLiteral("skipping to a queue item"));
+    startDetached(_player->skipTo(loadOrderIndex(index)), QStringLiteral("skipping to a queue item"));
 }
 
 QCoro::Task<> MyAudioHandler::addQueueItem(MediaItem item)

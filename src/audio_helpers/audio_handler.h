@@ -41,6 +41,7 @@ public:
     int currentQueuePosition() const override;
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<> setMuted(bool muted) override;
+    void setStartPosition(StartPosition where) override;
     // 0.5 to 2, pitch kept; outside that the nearest end.
     QCoro::Task<> setSpeed(double speed) override;
     // By the service's intervals (10 s), within the item.
@@ -64,6 +65,7 @@ private:
     void forgetFailures();
     QCoro::Task<> loadRestoredQueue(int startIndex, qint64 positionMs, QList<int> shuffleOrder);
     static AudioSource _createAudioSource(const MediaItem &item);
+    static MediaItem itemOf(const AudioSource &source) { return source.tag.value<MediaItem>(); }
     // The player's sources: each made from its entry when the player reads it.
     LazyList<AudioSource> audioSources() const;
     // The entries in the order they play: the published queue.

@@ -55,7 +55,7 @@ void AudioPlayer::setRandomSeed(quint32 seed)
 }
 
 QCoro::Task<> AudioPlayer::setAudioSources(LazyList<AudioSource> sources, std::optional<int> initialIndex,
-                                           qint64 initialPositionMs)
+                                           std::optional<qint64> initialPositionMs)
 {
     if (m_disposed)
         co_return;
@@ -65,6 +65,7 @@ QCoro::Task<> AudioPlayer::setAudioSources(LazyList<AudioSource> sources, std::o
 
     const quint64 generation = ++m_listGeneration;
     const quint64 failures = m_failureCount;
+    leaveCurrent(false);
     m_sources = std::move(sources);
     m_order.reset(count, count > 0 ? std::optional<int>(initialIndex.value_or(0)) : std::nullopt);
     // A new list is a change of item even at the same index: its length is reported anew.
@@ -75,7 +76,7 @@ QCoro::Task<> AudioPlayer::setAudioSources(LazyList<AudioSource> sources, std::o
         unload();
     } else {
         m_index = initialIndex.value_or(0);
-        loadCurrent(std::max<qint64>(initialPositionMs, 0));
+        loadCurrent(std::max<qint64>(initialPositionMs.value_or(startPositionOf(*m_index)), 0));
     }
     applyPlayState();
     emitPlaybackEvent();
@@ -103,6 +104,8 @@ QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
     }
     const bool removesCurrent = m_index == index;
     const int position = removesCurrent ? m_order.positionOf(index) : -1;
+    if (removesCurrent)
+        leaveCurrent(false);
     m_sources = m_sources.removed(index);
     m_order.remove(index);
 
@@ -112,7 +115,7 @@ QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
         setDuration(std::nullopt);
         unload();
     } else if (removesCurrent) {
-        moveTo(m_order.indexAt(position < m_order.count() ? position : 0), 0);
+        moveTo(m_order.indexAt(position < m_order.count() ? position : 0), std::nullopt);
     } else if (*m_index > index) {
         --*m_index;
     } else {
@@ -165,6 +168,7 @@ QCoro::Task<> AudioPlayer::stop()
     if (m_disposed || (!m_playing && !m_engineActive))
         co_return;
     m_resumePositionMs = position();
+    leaveCurrent(false);
     m_playing = false;
     applyPlayState();
     unload();
@@ -176,6 +180,7 @@ QCoro::Task<> AudioPlayer::dispose()
 {
     if (m_disposed)
         co_return;
+    leaveCurrent(false);
     m_playing = false;
     applyPlayState();
     unload();
@@ -198,6 +203,20 @@ QCoro::Task<> AudioPlayer::seek(qint64 positionMs, std::optional<int> index)
         moveTo(*index, positionMs);
     else
         seekCurrent(positionMs);
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::skipTo(int index)
+{
+    if (m_disposed || !m_index || index == *m_index)
+        co_return;
+    if (index < 0 || index >= m_sources.size()) {
+        qCWarning(lcAudio) << "No audio source to skip to at" << index;
+        co_return;
+    }
+    moveTo(index, std::nullopt);
     applyPlayState();
     emitPlaybackEvent();
     wakeWaiters();
@@ -364,12 +383,14 @@ void AudioPlayer::onEndOfItem()
 {
     if (!m_engineActive || m_processingState == ProcessingState::Completed)
         return;
+    leaveCurrent(true);
     if (m_loopMode != RepeatMode::One && !m_order.next(*m_index, repeatsList())) {
         // The last item has ended: the player stays on it, still wishing to play.
         m_processingState = ProcessingState::Completed;
         applyPlayState();
     } else {
         step(+1);
+        m_entered = m_sources.at(*m_index); // with loop one, the same item again
         applyPlayState();
     }
     emitPlaybackEvent();
@@ -413,22 +434,39 @@ bool AudioPlayer::step(int direction)
         if (*target == *m_index)
             seekCurrent(0); // a single item wrapping onto itself
         else
-            moveTo(*target, 0);
+            moveTo(*target, std::nullopt);
     }
     return true;
 }
 
-void AudioPlayer::moveTo(int index, qint64 positionMs)
+void AudioPlayer::moveTo(int index, std::optional<qint64> positionMs)
 {
+    if (m_index != index)
+        leaveCurrent(false);
     m_index = index;
     setDuration(std::nullopt);
+    const qint64 start = positionMs.value_or(startPositionOf(index));
     if (m_engineActive || m_playing) {
-        loadCurrent(positionMs);
+        loadCurrent(start);
     } else {
         // Stopped: the item is loaded when playback is asked for.
-        m_resumePositionMs = positionMs;
+        m_resumePositionMs = start;
         m_processingState = ProcessingState::Idle;
+        m_entered = m_sources.at(index);
     }
+}
+
+qint64 AudioPlayer::startPositionOf(int index) const
+{
+    return m_startPosition ? std::max<qint64>(m_startPosition(m_sources.at(index)), 0) : 0;
+}
+
+void AudioPlayer::leaveCurrent(bool toItsEnd)
+{
+    if (!m_entered)
+        return;
+    const AudioSource left = *std::exchange(m_entered, std::nullopt);
+    emit itemLeft(left, toItsEnd ? m_duration.value_or(position()) : position(), m_duration, toItsEnd);
 }
 
 void AudioPlayer::loadCurrent(qint64 positionMs)
@@ -438,6 +476,7 @@ void AudioPlayer::loadCurrent(qint64 positionMs)
     m_engineState = ProcessingState::Loading;
     m_processingState = ProcessingState::Loading;
     m_resumePositionMs = positionMs;
+    m_entered = m_sources.at(*m_index);
     m_engine->load(m_sources.at(*m_index).uri(), positionMs);
 }
 

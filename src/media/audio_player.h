@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -101,15 +102,21 @@ public:
     // Makes shuffled orders reproducible.
     void setRandomSeed(quint32 seed);
 
+    // Where an item starts when playback moves to it and no place is given (a new
+    // list, a step, a skip to another item): its beginning unless told otherwise.
+    using StartPosition = std::function<qint64(const AudioSource &source)>;
+    void setStartPosition(StartPosition where) { m_startPosition = std::move(where); }
+
     // Replaces the list (the player keeps its own copy; a lazy list's sources are made
     // as the player reads them, one at each load) and loads the item at
     // `initialIndex`, or the first; the shuffled order is drawn anew, led by that
-    // item. Completes when the item has loaded; an empty list completes at once and
+    // item, at initialPositionMs or, when none is given, at its start position.
+    // Completes when the item has loaded; an empty list completes at once and
     // leaves the player idle. Throws AudioPlayerError when the engine cannot load
     // the item, AudioPlayerInterrupted when a new list, stop() or dispose() comes
     // first, and std::out_of_range for an index outside a non-empty list.
     QCoro::Task<> setAudioSources(LazyList<AudioSource> sources, std::optional<int> initialIndex = std::nullopt,
-                                  qint64 initialPositionMs = 0);
+                                  std::optional<qint64> initialPositionMs = std::nullopt);
     // Removing the current item moves on to the item that now takes its place in
     // the play order (the first, if it was last). An index outside the list is ignored.
     QCoro::Task<> removeAudioSourceAt(int index);
@@ -129,6 +136,9 @@ public:
     // Seeks within the current item, or to a position in another item given by its
     // load-order index (an index outside the list is ignored).
     QCoro::Task<> seek(qint64 positionMs, std::optional<int> index = std::nullopt);
+    // Moves to another item (load-order index) at its start position; the current
+    // one plays on. An index outside the list is ignored.
+    QCoro::Task<> skipTo(int index);
     // The item after index in play order (wrapping round when asked), or none.
     std::optional<int> nextInOrder(int index, bool wrap) const { return m_order.next(index, wrap); }
 
@@ -180,6 +190,11 @@ signals:
     void itemFailed(int index, const QString &message, PlaybackFailure kind, bool wasPlaying);
     // The engine has no sound output (see PlaybackEngine::outputUnavailable).
     void outputUnavailable(const QString &message);
+    // Playback leaves an item: another is to play, the list is replaced, the item is
+    // removed, played to its end (toItsEnd), stopped, or the player disposed of.
+    // Where it was, and its length when known. Sent at once, before the next item
+    // loads; a listener must not command the player from it.
+    void itemLeft(const AudioSource &source, qint64 positionMs, std::optional<qint64> durationMs, bool toItsEnd);
 
 private:
     // Completes once the player's state has moved on (see wakeWaiters()); throws
@@ -195,7 +210,11 @@ private:
     void onEngineFailed(const QString &message, PlaybackFailure kind);
 
     bool step(int direction);
-    void moveTo(int index, qint64 positionMs);
+    // To another item, at positionMs or, when none is given, its start position.
+    void moveTo(int index, std::optional<qint64> positionMs);
+    qint64 startPositionOf(int index) const;
+    // Tells that playback leaves the item it is on (see itemLeft), once.
+    void leaveCurrent(bool toItsEnd);
     void loadCurrent(qint64 positionMs);
     void seekCurrent(qint64 positionMs);
     void unload();
@@ -209,6 +228,9 @@ private:
 
     std::unique_ptr<PlaybackEngine> m_engine;
     LazyList<AudioSource> m_sources;
+    StartPosition m_startPosition;
+    // The item playback is on, from when it loads until it is left.
+    std::optional<AudioSource> m_entered;
     PlayOrder m_order;
     RepeatMode m_loopMode = RepeatMode::None;
     std::optional<int> m_index;

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The buttons of a headset or a keyboard's media keys.
@@ -62,6 +63,11 @@ public:
     // is none: found from the play order, never by reading the queue's entries.
     virtual int currentQueuePosition() const { return -1; }
 
+    // Where an entry starts when playback moves to it and no place is given (a tap on
+    // a list, a step, the queue): its beginning, unless told otherwise here.
+    using StartPosition = std::function<qint64(const MediaItem &item)>;
+    virtual void setStartPosition(StartPosition) {}
+
     // The sound's settings, kept across items: volume from 0 to 1, and mute.
     virtual QCoro::Task<> setVolume(double volume);
     virtual QCoro::Task<> setMuted(bool muted);
@@ -82,6 +88,10 @@ signals:
     void queueUnplayableChanged(bool unplayable, PlaybackFailure cause);
     // The volume or mute changed.
     void soundChanged();
+    // Playback left an entry, where it was (and its length, when known): another
+    // plays, the queue changed, it was played to its end (toItsEnd) or stopped.
+    // Sent at once; a listener must not command the handler from it.
+    void itemLeft(const MediaItem &item, qint64 positionMs, std::optional<qint64> durationMs, bool toItsEnd);
 
 protected:
     void setQueueUnplayable(bool unplayable, PlaybackFailure cause = PlaybackFailure::None);

@@ -1,15 +1,101 @@
 #include "storage/library.h"
+#include "common/async.h"
 #include "common/notices.h"
+#include "storage/database_files.h"
 #include "storage/library_database.h"
 #include "storage/library_schema.h"
 #include "storage/sqlite_connection.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 
 // Each operation keeps its future in a local before awaiting it: GCC 12 may destroy
 // temporaries of a co_await full-expression twice.
+
+namespace {
+
+void bindText(SqliteConnection::Statement &statement, int index, const QString &text)
+{
+    if (text.isNull()) {
+        statement.bindNull(index);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    statement.bindText(index, utf8.constData(), utf8.size());
+}
+
+void bindOptional(SqliteConnection::Statement &statement, int index, std::optional<qint64> value)
+{
+    if (value)
+        statement.bindInteger(index, *value);
+    else
+        statement.bindNull(index);
+}
+
+std::optional<qint64> optionalAt(const SqliteConnection::Statement &statement, int column)
+{
+    const QVariant value = statement.column(column);
+    return value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+}
+
+// Inserts the item with its snapshot or, when the library has it, takes the
+// snapshot's known texts; then the caller's update of its state.
+void upsertSnapshot(SqliteConnection &db, const LibraryItem &item, const ItemSnapshot &snapshot, qint64 at)
+{
+    SqliteConnection::Statement upsert(
+        db, QStringLiteral("INSERT INTO item(kind,id,title,number,year,speaker,attribution,license,url,thumbnail,snapshot_at) "
+                           "VALUES(?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(kind,id) DO UPDATE SET "
+                           "title=coalesce(excluded.title,title),number=coalesce(excluded.number,number),"
+                           "year=coalesce(excluded.year,year),speaker=coalesce(excluded.speaker,speaker),"
+                           "attribution=coalesce(excluded.attribution,attribution),license=coalesce(excluded.license,license),"
+                           "url=coalesce(excluded.url,url),thumbnail=coalesce(excluded.thumbnail,thumbnail),"
+                           "snapshot_at=excluded.snapshot_at"));
+    bindText(upsert, 1, LibraryItem::kindName(item.kind));
+    bindText(upsert, 2, item.id);
+    int column = 3;
+    for (const QString *text : {&snapshot.title, &snapshot.number, &snapshot.year, &snapshot.speaker, &snapshot.attribution,
+                                &snapshot.license, &snapshot.url, &snapshot.thumbnail})
+        bindText(upsert, column++, *text);
+    upsert.bindInteger(column, at);
+    upsert.step();
+}
+
+// Runs an UPDATE of the item's row, its first two parameters the item.
+void updateItem(SqliteConnection &db, const LibraryItem &item, const QString &set,
+                const std::function<void(SqliteConnection::Statement &)> &bindRest = {})
+{
+    SqliteConnection::Statement update(db, QStringLiteral("UPDATE item SET %1 WHERE kind=?1 AND id=?2").arg(set));
+    bindText(update, 1, LibraryItem::kindName(item.kind));
+    bindText(update, 2, item.id);
+    if (bindRest)
+        bindRest(update);
+    update.step();
+}
+
+QHash<LibraryItem, ItemState> readStates(SqliteConnection &db)
+{
+    QHash<LibraryItem, ItemState> states;
+    SqliteConnection::Statement select(
+        db, QStringLiteral("SELECT kind,id,position_ms,duration_ms,finished_at,last_played_at,play_count FROM item"));
+    while (select.step()) {
+        const std::optional<LibraryItem::Kind> kind = LibraryItem::kindNamed(select.column(0).toString());
+        if (!kind)
+            continue;
+        ItemState state;
+        state.positionMs = optionalAt(select, 2);
+        state.durationMs = optionalAt(select, 3);
+        state.finishedAt = optionalAt(select, 4);
+        state.lastPlayedAt = optionalAt(select, 5);
+        state.playCount = select.column(6).toInt();
+        states.insert(LibraryItem{*kind, select.column(1).toString()}, state);
+    }
+    return states;
+}
+
+} // namespace
 
 struct Library::Connection
 {
@@ -34,8 +120,18 @@ auto Library::onDatabase(Job job) const
     return m_thread->run([connection = m_connection, job = std::move(job)]() mutable { return job(connection->get()); });
 }
 
-Library::Library(std::shared_ptr<DatabaseThread> thread, QString path)
-    : m_connection(std::make_shared<Connection>(Connection{std::move(path), {}}))
+template<class Job>
+void Library::write(Job job, QString what)
+{
+    auto written = onDatabase([job = std::move(job)](SqliteConnection &db) {
+        DatabaseFiles::inTransaction(db, [&] { job(db); });
+    });
+    startDetached([](QFuture<void> future) -> QCoro::Task<> { co_await future; }(std::move(written)), std::move(what));
+}
+
+Library::Library(std::shared_ptr<DatabaseThread> thread, QString path, QObject *parent)
+    : QObject(parent)
+    , m_connection(std::make_shared<Connection>(Connection{std::move(path), {}}))
     , m_thread(std::move(thread))
 {
 }
@@ -53,8 +149,141 @@ QString Library::defaultPath()
     return QDir(data).filePath(QString::fromLatin1(LibrarySchema::fileName));
 }
 
-QCoro::Task<> Library::open() const
+qint64 Library::now()
 {
-    auto opening = onDatabase([](SqliteConnection &) {});
-    co_await opening;
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QCoro::Task<> Library::open()
+{
+    if (m_opened)
+        co_return;
+    const QPointer<Library> self(this);
+    auto reading = onDatabase([](SqliteConnection &db) { return readStates(db); });
+    QHash<LibraryItem, ItemState> read = co_await reading;
+    if (!self || m_opened)
+        co_return;
+    m_opened = true;
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        if (!m_changedBeforeOpen.contains(it.key()))
+            setState(it.key(), it.value());
+    }
+    m_changedBeforeOpen.clear();
+    emit opened();
+}
+
+std::optional<ItemState> Library::state(const LibraryItem &item) const
+{
+    const auto it = m_states.constFind(item);
+    return it == m_states.cend() ? std::nullopt : std::optional<ItemState>(*it);
+}
+
+void Library::setState(const LibraryItem &item, const ItemState &state)
+{
+    if (!m_opened)
+        m_changedBeforeOpen.insert(item);
+    auto it = m_states.find(item);
+    if (it != m_states.end() && *it == state)
+        return;
+    m_states.insert(item, state);
+    emit stateChanged(item);
+}
+
+void Library::keepPlace(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,
+                        std::optional<qint64> durationMs)
+{
+    const qint64 at = now();
+    ItemState state = this->state(item).value_or(ItemState{});
+    state.positionMs = std::max<qint64>(positionMs, 0);
+    if (durationMs)
+        state.durationMs = durationMs;
+    state.lastPlayedAt = at;
+    setState(item, state);
+    write(
+        [=](SqliteConnection &db) {
+            upsertSnapshot(db, item, snapshot, at);
+            updateItem(db, item, QStringLiteral("position_ms=?3,duration_ms=coalesce(?4,duration_ms),last_played_at=?5"),
+                       [&](SqliteConnection::Statement &update) {
+                           update.bindInteger(3, *state.positionMs);
+                           bindOptional(update, 4, durationMs);
+                           update.bindInteger(5, at);
+                       });
+        },
+        QStringLiteral("keeping the place in %1").arg(item.id));
+}
+
+void Library::clearPlace(const LibraryItem &item)
+{
+    ItemState state = this->state(item).value_or(ItemState{});
+    if (!state.positionMs)
+        return;
+    state.positionMs.reset();
+    setState(item, state);
+    write([=](SqliteConnection &db) { updateItem(db, item, QStringLiteral("position_ms=NULL")); },
+          QStringLiteral("clearing the place in %1").arg(item.id));
+}
+
+void Library::keepDuration(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 durationMs)
+{
+    ItemState state = this->state(item).value_or(ItemState{});
+    if (state.durationMs == durationMs)
+        return;
+    state.durationMs = durationMs;
+    setState(item, state);
+    const qint64 at = now();
+    write(
+        [=](SqliteConnection &db) {
+            upsertSnapshot(db, item, snapshot, at);
+            updateItem(db, item, QStringLiteral("duration_ms=?3"),
+                       [&](SqliteConnection::Statement &update) { update.bindInteger(3, durationMs); });
+        },
+        QStringLiteral("keeping the length of %1").arg(item.id));
+}
+
+void Library::markFinished(const LibraryItem &item, const ItemSnapshot &snapshot)
+{
+    const qint64 at = now();
+    ItemState state = this->state(item).value_or(ItemState{});
+    state.positionMs.reset();
+    state.finishedAt = at;
+    state.lastPlayedAt = at;
+    setState(item, state);
+    write(
+        [=](SqliteConnection &db) {
+            upsertSnapshot(db, item, snapshot, at);
+            updateItem(db, item, QStringLiteral("position_ms=NULL,finished_at=?3,last_played_at=?3,finish_count=finish_count+1"),
+                       [&](SqliteConnection::Statement &update) { update.bindInteger(3, at); });
+        },
+        QStringLiteral("marking %1 played").arg(item.id));
+}
+
+void Library::markUnfinished(const LibraryItem &item)
+{
+    ItemState state = this->state(item).value_or(ItemState{});
+    if (!state.finishedAt)
+        return;
+    state.finishedAt.reset();
+    setState(item, state);
+    write([=](SqliteConnection &db) { updateItem(db, item, QStringLiteral("finished_at=NULL")); },
+          QStringLiteral("marking %1 not played").arg(item.id));
+}
+
+void Library::recordListening(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 startedAt, qint64 listenedMs)
+{
+    ItemState state = this->state(item).value_or(ItemState{});
+    ++state.playCount;
+    setState(item, state);
+    const qint64 at = now();
+    write(
+        [=](SqliteConnection &db) {
+            upsertSnapshot(db, item, snapshot, at);
+            updateItem(db, item, QStringLiteral("play_count=play_count+1"));
+            SqliteConnection::Statement insert(db, QStringLiteral("INSERT INTO history(kind,id,played_at,listened_ms) VALUES(?,?,?,?)"));
+            bindText(insert, 1, LibraryItem::kindName(item.kind));
+            bindText(insert, 2, item.id);
+            insert.bindInteger(3, startedAt);
+            insert.bindInteger(4, std::max<qint64>(listenedMs, 0));
+            insert.step();
+        },
+        QStringLiteral("recording a listening of %1").arg(item.id));
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "storage/database_thread.h"
+#include "storage/library_item.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class SqliteConnection;
 
@@ -13,20 +18,53 @@ class SqliteConnection;
 // statement on it is written here, and runs on the database thread, after
 // everything handed to that thread before it. The file is opened, and taken to
 // the app's version, by the first operation.
-class Library
+//
+// The items' states are also held here, on the interface thread: a change is seen
+// by every reader at once (a list's row, the player choosing where to start) and
+// written to the file behind it; reading one never waits for the database.
+class Library : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit Library(std::shared_ptr<DatabaseThread> thread, QString path = defaultPath());
+    explicit Library(std::shared_ptr<DatabaseThread> thread, QString path = defaultPath(), QObject *parent = nullptr);
     // Waits for the operations started so far, then closes the file.
-    ~Library();
+    ~Library() override;
     Library(const Library &) = delete;
     Library &operator=(const Library &) = delete;
 
     static QString defaultPath();
 
-    // Opens the file now, so that the first real use does not wait for it. A file
-    // that cannot be used as it is is said once in the window.
-    QCoro::Task<> open() const;
+    // Opens the file and reads every item's state; until it has, the library knows
+    // what the run changed. A file that cannot be used as it is is said once in the
+    // window.
+    QCoro::Task<> open();
+
+    // The listener's state of the item; none when the library has nothing of it.
+    std::optional<ItemState> state(const LibraryItem &item) const;
+
+    // Where the item was left, and its length when known. The snapshot's texts are
+    // kept with it (a null text keeps the one the library had).
+    void keepPlace(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,
+                   std::optional<qint64> durationMs);
+    // No place any more: it starts from its beginning.
+    void clearPlace(const LibraryItem &item);
+    // Its length, once playing it told, its place left as it is.
+    void keepDuration(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 durationMs);
+    // Heard to its end (or marked so): its place is cleared and it is marked played.
+    void markFinished(const LibraryItem &item, const ItemSnapshot &snapshot);
+    // The played mark taken off; its place stays cleared.
+    void markUnfinished(const LibraryItem &item);
+    // A listening of the item that began at startedAt and lasted listenedMs.
+    void recordListening(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 startedAt, qint64 listenedMs);
+
+    static qint64 now();
+
+signals:
+    // The item's state changed (or became known when the file was read).
+    void stateChanged(const LibraryItem &item);
+    // Every item's state is known from the file.
+    void opened();
 
 private:
     struct Connection;
@@ -35,7 +73,14 @@ private:
     // rethrows what it throws.
     template<class Job>
     auto onDatabase(Job job) const;
+    // Hands a write to the database thread; a failure is logged with what it was.
+    template<class Job>
+    void write(Job job, QString what);
+    void setState(const LibraryItem &item, const ItemState &state);
 
     std::shared_ptr<Connection> m_connection; // used on the database thread only
     std::shared_ptr<DatabaseThread> m_thread;
+    QHash<LibraryItem, ItemState> m_states;
+    bool m_opened = false;
+    QSet<LibraryItem> m_changedBeforeOpen; // their states here are newer than the file's
 };
