@@ -1,6 +1,6 @@
 #include "audio_helpers/place_keeper.h"
 #include "media/base_audio_handler.h"
-#include "media/listening_rules.h"
+#include "storage/listening_rules.h"
 #include "storage/library.h"
 
 namespace {
@@ -64,24 +64,7 @@ ItemSnapshot PlaceKeeper::snapshotOf(const MediaItem &item)
 
 void PlaceKeeper::keep(const MediaItem &item, qint64 positionMs, std::optional<qint64> durationMs, bool toItsEnd)
 {
-    const LibraryItem key = libraryItemOf(item);
-    if (!durationMs)
-        durationMs = item.durationMs;
-    if (toItsEnd || ListeningRules::isAtEnd(positionMs, durationMs)) {
-        m_library.markFinished(key, snapshotOf(item));
-        if (durationMs)
-            m_library.keepDuration(key, snapshotOf(item), *durationMs);
-        return;
-    }
-    if (positionMs < ListeningRules::minimumPlaceMs) {
-        // Too little heard for a place (or taken back to the beginning and left
-        // there): it starts from its beginning; only what was learnt of it is kept.
-        m_library.clearPlace(key);
-        if (durationMs)
-            m_library.keepDuration(key, snapshotOf(item), *durationMs);
-        return;
-    }
-    m_library.keepPlace(key, snapshotOf(item), positionMs, durationMs);
+    m_library.leftAt(libraryItemOf(item), snapshotOf(item), positionMs, durationMs ? durationMs : item.durationMs, toItsEnd);
 }
 
 void PlaceKeeper::keepCurrent()

@@ -4,6 +4,7 @@
 #include "storage/database_files.h"
 #include "storage/library_database.h"
 #include "storage/library_schema.h"
+#include "storage/listening_rules.h"
 #include "storage/sqlite_connection.h"
 
 #include <QCoro/QCoroFuture>
@@ -187,6 +188,23 @@ void Library::setState(const LibraryItem &item, const ItemState &state)
         return;
     m_states.insert(item, state);
     emit stateChanged(item);
+}
+
+void Library::leftAt(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,
+                     std::optional<qint64> durationMs, bool toItsEnd)
+{
+    if (toItsEnd || ListeningRules::isAtEnd(positionMs, durationMs)) {
+        markFinished(item, snapshot);
+    } else if (positionMs >= ListeningRules::minimumPlaceMs) {
+        keepPlace(item, snapshot, positionMs, durationMs);
+        return;
+    } else {
+        // Too little heard for a place (or taken back to the beginning and left
+        // there): it starts from its beginning.
+        clearPlace(item);
+    }
+    if (durationMs)
+        keepDuration(item, snapshot, *durationMs);
 }
 
 void Library::keepPlace(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,

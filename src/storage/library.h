@@ -43,6 +43,13 @@ public:
     // The listener's state of the item; none when the library has nothing of it.
     std::optional<ItemState> state(const LibraryItem &item) const;
 
+    // Playback left the item at positionMs (toItsEnd: it played to its end): at its
+    // end (ListeningRules) it is marked played, from 10 s in the place is kept, and
+    // before that it starts from its beginning next time. Its length, when known, is
+    // kept in every case.
+    void leftAt(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,
+                std::optional<qint64> durationMs, bool toItsEnd);
+
     // Where the item was left, and its length when known. The snapshot's texts are
     // kept with it (a null text keeps the one the library had).
     void keepPlace(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,

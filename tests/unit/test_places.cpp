@@ -1,6 +1,6 @@
 #include "audio_fixture.h"
 #include "audio_helpers/place_keeper.h"
-#include "media/listening_rules.h"
+#include "storage/listening_rules.h"
 #include "sqlite_cli.h"
 #include "storage/database_thread.h"
 #include "storage/library.h"
