@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "media/playback_speeds.h"
 #include "media/video_player.h"
 
 // The settings of a player page's on-screen controls, over a prepared player.
@@ -50,7 +51,7 @@ public:
     bool fullScreenByDefault() const { return false; }
     bool allowMuting() const { return true; }
     bool allowPlaybackSpeedChanging() const { return true; }
-    QVariantList playbackSpeeds() const { return {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}; }
+    QVariantList playbackSpeeds() const { return Playback::speedList(); }
     // The controls keep their seek bar and timings even for a live stream.
     bool isLive() const { return false; }
 
