@@ -55,16 +55,16 @@ Item {
             Layout.fillHeight: true
             refresh: () => audioCatalogue._livestreamDown()
 
-            // One column below 980 px of window; from there as many columns of about
-            // 420 px as the width holds, so a wide window is used, not left empty.
+            // One column below a wide window; from there as many columns of about 420 px
+            // as the width holds, so a wide window is used, not left empty.
             GridView {
                 id: list
                 objectName: "audioList"
-                readonly property int columns: screen.Window.width >= 980 ? Math.max(1, Math.floor(width / 420)) : 1
+                readonly property int columns: screen.Window.width >= Metrics.wideWindow ? Math.max(1, Math.floor(width / 420)) : 1
                 model: audioCatalogue
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("音频列表")
-                bottomMargin: 77 // room for the mini player
+                bottomMargin: Metrics.miniPlayerHeight // room for the mini player
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 68
                 // Rows that scroll out are used again for the rows that scroll in.
@@ -141,7 +141,7 @@ Item {
                     Rectangle {
                         visible: index >= rowItem.GridView.view.columns
                         width: parent.width
-                        height: 0.5
+                        height: Metrics.hairline
                         color: Theme.outlineVariant
                     }
                 }

@@ -35,7 +35,7 @@ Page {
             model: liveStreams
             Accessible.role: Accessible.List
             Accessible.name: qsTr("直播列表")
-            bottomMargin: 77 // room for the mini player
+            bottomMargin: Metrics.miniPlayerHeight // room for the mini player
             Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
             // A reset model leaves no current row; the keyboard needs one.
             onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
@@ -66,7 +66,7 @@ Page {
                 Rectangle {
                     visible: index > 0
                     width: parent.width
-                    height: 0.5
+                    height: Metrics.hairline
                     color: Theme.outlineVariant
                 }
             }

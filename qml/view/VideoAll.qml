@@ -5,14 +5,14 @@ import Quilmer
 import Quilmer.Catalogue
 import "../components/ListKeys.js" as ListKeys
 
-// The video tab: the video catalogue as a list below 600 px of window width and as
-// a grid of 2 columns from 600 and of 3 from 980, with speaker and year filters.
+// The video tab: the video catalogue as a list below a medium window width and as a
+// grid of 2 columns from there and of 3 from a wide one, with speaker and year filters.
 Item {
     id: screen
     // The media section's search text.
     property string searchText
 
-    readonly property int columns: Window.width >= 980 ? 3 : Window.width >= 600 ? 2 : 1
+    readonly property int columns: Window.width >= Metrics.wideWindow ? 3 : Window.width >= Metrics.mediumWindow ? 2 : 1
 
     function focusDefault() {
         const view = layoutLoader.item ? layoutLoader.item.view : null
@@ -57,7 +57,7 @@ Item {
                 model: videoCatalogue
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("视频列表")
-                bottomMargin: 77
+                bottomMargin: Metrics.miniPlayerHeight
                 Keys.onPressed: (event) => ListKeys.handle(videoList, event, ListView.Contain)
                 // A reset model leaves no current row; the keyboard needs one.
                 onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
@@ -127,7 +127,7 @@ Item {
                 leftMargin: 16
                 rightMargin: 16
                 topMargin: 16
-                bottomMargin: 16 + 77
+                bottomMargin: 16 + Metrics.miniPlayerHeight
                 spacing: 16
                 boundsBehavior: Flickable.DragOverBounds
                 // Rows that scroll out are used again for the rows that scroll in.
