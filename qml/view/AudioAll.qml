@@ -19,6 +19,8 @@ Item {
     AudioCatalogue {
         id: audioCatalogue
         searchText: screen.searchText
+        // The player's entry: its row reads `current` (ids compared as text, in C++).
+        currentId: PageManager.currentSong ? PageManager.currentSong.id : ""
         Component.onCompleted: _fetchAudios()
     }
 
@@ -77,8 +79,6 @@ Item {
                     id: rowItem
                     required property int index
                     required property var model
-                    readonly property bool current: PageManager.currentSong !== undefined && PageManager.currentSong !== null
-                                                    && PageManager.currentSong.id === String(model.id)
                     width: GridView.view.cellWidth
                     height: 68
                     // A row without an address to play is dimmed; a tap says why.
@@ -88,7 +88,7 @@ Item {
                     focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                     Accessible.focusable: true
                     Accessible.name: Texts.rowName(model.title, model.number, model.speaker)
-                    Accessible.description: current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
+                    Accessible.description: model.current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
                     onClicked: {
                         GridView.view.currentIndex = index
                         screen.play(index)
@@ -132,8 +132,8 @@ Item {
                         // no bars, and none animate out of sight.
                         Loader {
                             objectName: "playingMarker"
-                            visible: rowItem.current
-                            active: rowItem.current
+                            visible: rowItem.model.current
+                            active: rowItem.model.current
                             sourceComponent: MusicVisualizer { animating: PageManager.isPlaying }
                         }
                     }

@@ -67,6 +67,34 @@ QString role(const CatalogueList &list, int row, CatalogueList::Role r)
     return list.data(list.index(row), r).toString();
 }
 
+// The rows a model reads true in its `current` role.
+QList<int> currentRows(const QAbstractItemModel &model)
+{
+    QList<int> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.data(model.index(r, 0), CatalogueList::CurrentRole).toBool())
+            rows.append(r);
+    }
+    return rows;
+}
+
+// The rows the spied dataChanged signals named, in order, and the roles they named
+// (none: every role); the spy is emptied.
+QList<int> changedRows(QSignalSpy &changes, QList<int> *roles = nullptr)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &signal : std::as_const(changes)) {
+        for (int r = signal.at(0).toModelIndex().row(); r <= signal.at(1).toModelIndex().row(); ++r)
+            rows.append(r);
+        for (const int role : signal.at(2).value<QList<int>>()) {
+            if (roles && !roles->contains(role))
+                roles->append(role);
+        }
+    }
+    changes.clear();
+    return rows;
+}
+
 } // namespace
 
 // The catalogue screens' state over a real SQLite file in a temporary HOME.
@@ -354,6 +382,61 @@ private slots:
         QCOMPARE(countsShown, QList<int>{6}); // the earlier read was never shown
         QCOMPARE(list.speakers(), (QStringList{"All", "", "Bob", "王明道"}));
         QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019", ""}));
+    }
+
+    // The row of the player's entry reads `current`. A change of entry signals the rows
+    // it touched, in that role alone, and no other; ids past 2^53, which a floating-point
+    // number cannot tell apart, are told apart.
+    void currentRoleFollowsThePlayersEntry()
+    {
+        const qint64 big = Q_INT64_C(9007199254740992); // 2^53
+        QList<Row> rows = fixtureRows();
+        for (const qint64 id : {big, big + 1})
+            rows.append(catalogueRow(id, QString(), QStringLiteral("2022"), QStringLiteral("大"), QStringLiteral("Bob"),
+                                     QStringLiteral("https://m.example/big.mp3")));
+        store(audioTable, rows);
+        AudioCatalogue list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch()); // ids 1, 2, 3, 4, 5, 2^53, 2^53 + 1
+        QCOMPARE(list.roleNames().value(CatalogueList::CurrentRole), QByteArray("current"));
+        QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+        const QList<int> currentRole{CatalogueList::CurrentRole};
+
+        struct Step
+        {
+            QString id;
+            QList<int> current;
+            QList<int> changed;
+        };
+        const QList<Step> steps{
+            {QStringLiteral("3"), {2}, {2}},
+            {QStringLiteral("9007199254740993"), {6}, {2, 6}},
+            {QStringLiteral("9007199254740992"), {5}, {5, 6}},
+            {QStringLiteral("9007199254740992"), {5}, {}},
+            // Only the decimal form names an entry.
+            {QStringLiteral("04"), {}, {5}},
+            {QStringLiteral("4"), {3}, {3}},
+            {QString(), {}, {3}},
+        };
+        for (const Step &step : steps) {
+            list.setCurrentId(step.id);
+            QCOMPARE(currentRows(list), step.current);
+            QList<int> roles;
+            QCOMPARE(changedRows(changes, &roles), step.changed);
+            QCOMPARE(roles, step.changed.isEmpty() ? QList<int>{} : currentRole);
+        }
+
+        // Narrowed: an entry not shown changes no row; a reload shows the mark where the
+        // entry's row now is.
+        list._loadSpeaker(QStringLiteral("Bob")); // ids 1, 2, 2^53, 2^53 + 1
+        changes.clear();
+        list.setCurrentId(QStringLiteral("3"));
+        QCOMPARE(changedRows(changes), QList<int>{});
+        list.setCurrentId(QStringLiteral("9007199254740993"));
+        QCOMPARE(currentRows(list), QList<int>{3});
+        QCOMPARE(changedRows(changes), QList<int>{3});
+        awaitTask(list.fetch());
+        QCOMPARE(currentRows(list), QList<int>{6});
     }
 
     // The live list: table order (by id), a stream without a title listed as "error",
