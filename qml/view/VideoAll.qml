@@ -92,12 +92,6 @@ Item {
                 objectName: "videoGrid"
                 readonly property int columns: screen.columns
                 readonly property real tileWidth: (width - 32 - 16 * (columns - 1)) / columns
-                // Tiles read their records again after every load or filter.
-                property int revision: 0
-                Connections {
-                    target: videoCatalogue
-                    function onModelReset() { grid.revision++ }
-                }
                 // The current tile's column in the current row; the last row may be short.
                 property int column: 0
                 readonly property int tilesInCurrentRow: Math.min(columns, videoCatalogue.count - currentIndex * columns)
@@ -145,15 +139,20 @@ Item {
                         id: tiles
                         spacing: 16
                         Repeater {
-                            model: grid.columns
+                            // This row's videos: their tiles follow the catalogue's roles,
+                            // through loads, filters and the row's reuse for another.
+                            model: ModelSlice {
+                                source: videoCatalogue
+                                first: gridRow.index * grid.columns
+                                length: grid.columns
+                            }
                             VideoListItem {
+                                required property var model
                                 required property int index
-                                readonly property int item: gridRow.index * grid.columns + index
                                 readonly property bool isCurrentTile: gridRow.isCurrentRow && index === grid.currentColumn
-                                visible: item < videoCatalogue.count
                                 width: grid.tileWidth
                                 isGrid: true
-                                videoRecord: grid.revision, visible ? videoCatalogue.videoAt(item) : ({})
+                                videoRecord: model
                                 focus: isCurrentTile
                                 focusPolicy: isCurrentTile ? Qt.TabFocus : Qt.NoFocus
                                 onOpening: {

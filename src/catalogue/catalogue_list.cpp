@@ -352,22 +352,6 @@ QVariantList CatalogueList::trackMaps() const
     return maps;
 }
 
-QVariantMap CatalogueList::videoAt(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return {};
-    const QModelIndex at = index(row);
-    return {
-        {QStringLiteral("id"), data(at, IdRole)},
-        {QStringLiteral("number"), data(at, NumberRole)},
-        {QStringLiteral("year"), data(at, YearRole)},
-        {QStringLiteral("title"), data(at, TitleRole)},
-        {QStringLiteral("speaker"), data(at, SpeakerRole)},
-        {QStringLiteral("attribution"), data(at, AttributionRole)},
-        {QStringLiteral("thumbnail"), data(at, ThumbnailRole)},
-    };
-}
-
 bool CatalogueList::isPlayable(int row) const
 {
     if (row < 0 || row >= rowCount())

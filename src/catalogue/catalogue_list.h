@@ -100,9 +100,6 @@ public:
     Q_INVOKABLE QVariantList trackMaps() const;
     // Whether the shown row has an http or https address to play.
     Q_INVOKABLE bool isPlayable(int row) const;
-    // A video tile's record of the shown row: id (as text), number, year, title,
-    // speaker, attribution, thumbnail; a missing value reads as the empty text.
-    Q_INVOKABLE QVariantMap videoAt(int row) const;
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;

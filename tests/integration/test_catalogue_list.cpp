@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_list.h"
 #include "catalogue/livestream_list.h"
+#include "catalogue/model_slice.h"
 #include "common/service_locator.h"
 #include "net/catalogue_sync.h"
 #include "common/sql_manager.h"
@@ -93,6 +94,14 @@ QList<int> changedRows(QSignalSpy &changes, QList<int> *roles = nullptr)
     }
     changes.clear();
     return rows;
+}
+
+QList<qint64> idsOf(const QAbstractItemModel &model)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < model.rowCount(); ++r)
+        ids.append(model.data(model.index(r, 0), CatalogueList::IdRole).toLongLong());
+    return ids;
 }
 
 } // namespace
@@ -437,6 +446,64 @@ private slots:
         QCOMPARE(changedRows(changes), QList<int>{3});
         awaitTask(list.fetch());
         QCOMPARE(currentRows(list), QList<int>{6});
+    }
+
+    // A grid row's tiles: a run of the list's rows with the list's roles. Moving the run,
+    // the list's changes and its reloads come out as changes of the rows that stay and rows
+    // added or taken off the end, never as resets, so a row's tiles are kept.
+    void sliceFollowsItsList()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch()); // ids 1..5
+        ModelSlice slice;
+        QAbstractItemModelTester sliceChecks(&slice, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        slice.setSource(&list);
+        slice.setLength(3);
+        slice.setFirst(3);
+        QCOMPARE(idsOf(slice), (QList<qint64>{4, 5})); // the last row is short
+        QCOMPARE(slice.roleNames(), list.roleNames());
+        QCOMPARE(slice.data(slice.index(0), CatalogueList::TitleRole).toString(), QStringLiteral("主日信息"));
+
+        QSignalSpy resets(&slice, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&slice, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&slice, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&slice, &QAbstractItemModel::rowsRemoved);
+
+        slice.setFirst(0);
+        QCOMPARE(idsOf(slice), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(changedRows(changes), (QList<int>{0, 1}));
+        QCOMPARE(inserted.size(), 1);
+
+        // A change of one of the list's rows reaches the slice's row showing it, in its roles.
+        list.setCurrentId(QStringLiteral("2"));
+        QList<int> roles;
+        QCOMPARE(changedRows(changes, &roles), QList<int>{1});
+        QCOMPARE(roles, QList<int>{CatalogueList::CurrentRole});
+        QCOMPARE(currentRows(slice), QList<int>{1});
+        list.setCurrentId(QStringLiteral("5")); // shown elsewhere
+        QCOMPARE(changedRows(changes), QList<int>{1});
+
+        // A reload with a new title for the same rows: the slice's rows change in place.
+        QList<Row> retitled = fixtureRows();
+        retitled[1].insert(QStringLiteral("title"), QStringLiteral("信心"));
+        store(audioTable, retitled);
+        awaitTask(list.fetch());
+        QCOMPARE(changedRows(changes), (QList<int>{0, 1, 2}));
+        QCOMPARE(slice.data(slice.index(0), CatalogueList::TitleRole).toString(), QStringLiteral("信心"));
+
+        // A filter that leaves the run fewer rows takes the rest off its end.
+        list._loadYear(QStringLiteral("2021")); // ids 2, 3
+        QCOMPARE(idsOf(slice), (QList<qint64>{2, 3}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(changedRows(changes), (QList<int>{0, 1}));
+        QCOMPARE(resets.size(), 0);
+
+        // A list that goes leaves an empty slice.
+        {
+            AudioCatalogue shortLived;
+            slice.setSource(&shortLived);
+        }
+        QCOMPARE(slice.rowCount(), 0);
     }
 
     // The live list: table order (by id), a stream without a title listed as "error",

@@ -44,6 +44,25 @@ private:
     FakePlaybackEngine *m_engine;
 };
 
+// Lets a screen test change a catalogue table under a shown list, as the start-up
+// download does when it lands: the row is rewritten, then the lists hear of it.
+class CatalogueTables : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void retitle(const QString &table, int id, const QString &title)
+    {
+        const SqlManager &sql = getIt().get<SqlManager>();
+        const QList<Row> rows = awaitTask(sql.queryByParams(table, QString::number(id)));
+        if (rows.size() != 1)
+            qFatal("no row %d in %s", id, qPrintable(table));
+        Row row = rows.first();
+        row.insert(QStringLiteral("title"), title);
+        awaitTask(sql.insertMap(table, row));
+        getIt().get<CatalogueSync>().announceStartUpReplacement(table);
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -51,6 +70,7 @@ class Setup : public QObject
     std::unique_ptr<AudioFixture> audio;
     std::unique_ptr<FakeScreenSaver> screenSaver;
     std::unique_ptr<FakeEngineControl> engineControl;
+    CatalogueTables catalogueTables;
     CachedNetworkAccessFactory networkAccess; // outlives every file's engine
 
 public slots:
@@ -123,6 +143,7 @@ public slots:
         installPictureAccess(*engine, networkAccess);
         engine->rootContext()->setContextProperty(QStringLiteral("screenSaver"), screenSaver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("fakeEngine"), engineControl.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("catalogueTables"), &catalogueTables);
     }
 
     void cleanupTestCase()
