@@ -52,7 +52,7 @@ ApplicationWindow {
     Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: Router.paths.length === 1 ? 72 + 77 + 12 : 24
+        anchors.bottomMargin: Router.paths.length === 1 ? Metrics.navigationBarHeight + Metrics.miniPlayerHeight + 12 : 24
         z: 2000
         active: firstFrame.shown
         asynchronous: true

@@ -32,7 +32,7 @@ Rectangle {
             itemTapped(to)
     }
 
-    implicitHeight: 72
+    implicitHeight: Metrics.navigationBarHeight
     implicitWidth: 88
     color: Theme.surfaceContainer
     Accessible.role: Accessible.PageTabList
@@ -56,7 +56,7 @@ Rectangle {
 
                 Layout.fillWidth: true
                 Layout.fillHeight: !bar.rail
-                Layout.preferredHeight: 72
+                Layout.preferredHeight: Metrics.navigationBarHeight
                 checkable: false
                 focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
                 Accessible.name: modelData.label

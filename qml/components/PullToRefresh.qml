@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quilmer
 
-// Pull-to-refresh around one ListView or GridView (its only child). Pull the list
+// Pull-to-refresh around the ListView or GridView made from `view`. Pull the list
 // down past the threshold, by dragging with the mouse or a finger or with the
 // wheel or touchpad at the top, and let go: `refresh` runs. The indicator says
 // "Refreshing..." until the refresh has really ended and then what came of it.
@@ -21,8 +21,9 @@ Item {
     property date lastUpdated
     property bool updatedOnce: false
 
-    default property alias content: holder.data
-    readonly property Flickable flickable: holder.children.length > 0 ? holder.children[0] : null
+    // The list or grid, filling the area; made again when it changes.
+    property Component view
+    readonly property Flickable flickable: viewLoader.item
 
     property real wheelPull: 0
     readonly property real dragPull: flickable ? Math.max(0, flickable.originY - flickable.contentY - flickable.topMargin) : 0
@@ -128,10 +129,12 @@ Item {
         id: holder
         anchors.fill: parent
         transform: Translate { y: root.wheelPull }
+        Loader {
+            id: viewLoader
+            anchors.fill: parent
+            sourceComponent: root.view
+        }
     }
-    // The list fills the area.
-    Binding { target: root.flickable; property: "width"; value: holder.width }
-    Binding { target: root.flickable; property: "height"; value: holder.height }
 
     Column {
         id: indicator

@@ -21,7 +21,7 @@ Item {
     property bool shownOnce: false
     onShownChanged: if (shown) shownOnce = true
 
-    implicitHeight: shown ? 77 : 0
+    implicitHeight: shown ? Metrics.miniPlayerHeight : 0
     visible: shown
     clip: true
     // One stop in the Tab order of its own (its buttons follow); Return, Enter or

@@ -19,16 +19,15 @@ Item {
     AudioCatalogue {
         id: audioCatalogue
         searchText: screen.searchText
+        // The player's entry: its row reads `current` (ids compared as text, in C++).
+        currentId: PageManager.currentSong ? PageManager.currentSong.id : ""
         Component.onCompleted: _fetchAudios()
     }
 
+    function focusDefault() { skeleton.focusDefault() }
+
     // The listed selection as a queue (entries that cannot be played left out),
     // started at the tapped row. A row without an address says so instead.
-    function focusDefault() {
-        if (list.count > 0 || !empty.focusDefault())
-            list.forceActiveFocus(Qt.OtherFocusReason)
-    }
-
     function play(row) {
         if (!audioCatalogue.isPlayable(row)) {
             Notices.post(qsTr("这条录音没有可播放的地址"))
@@ -38,131 +37,100 @@ Item {
         PlayRequests.playQueueOf(audioCatalogue, row)
     }
 
-    ColumnLayout {
+    ListScreen {
+        id: skeleton
         anchors.fill: parent
-        spacing: 0
+        catalogue: audioCatalogue
+        filters: true
+        searchText: screen.searchText
+        refresh: () => audioCatalogue._livestreamDown()
 
-        CatalogueFilters {
-            Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            catalogue: audioCatalogue
-        }
+        // One column below a wide window; from there as many columns of about 420 px
+        // as the width holds, so a wide window is used, not left empty.
+        view: GridView {
+            id: list
+            objectName: "audioList"
+            readonly property int columns: screen.Window.width >= Metrics.wideWindow ? Math.max(1, Math.floor(width / 420)) : 1
+            model: audioCatalogue
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("音频列表")
+            bottomMargin: Metrics.miniPlayerHeight // room for the mini player
+            cellWidth: Math.floor(width / columns)
+            cellHeight: 68
+            // Rows that scroll out are used again for the rows that scroll in.
+            reuseItems: true
+            Keys.onPressed: (event) => ListKeys.handle(list, event, GridView.Contain)
 
-        PullToRefresh {
-            id: pull
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            refresh: () => audioCatalogue._livestreamDown()
+            delegate: ItemDelegate {
+                id: rowItem
+                required property int index
+                required property var model
+                width: GridView.view.cellWidth
+                height: 68
+                // A row without an address to play is dimmed; a tap says why.
+                opacity: model.playable ? 1 : 0.45
+                // The list is one stop in the Tab order: its current row.
+                focus: GridView.isCurrentItem
+                focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                Accessible.focusable: true
+                Accessible.name: Texts.rowName(model.title, model.number, model.speaker)
+                Accessible.description: model.current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
+                onClicked: {
+                    GridView.view.currentIndex = index
+                    screen.play(index)
+                }
 
-            // One column below 980 px of window; from there as many columns of about
-            // 420 px as the width holds, so a wide window is used, not left empty.
-            GridView {
-                id: list
-                objectName: "audioList"
-                readonly property int columns: screen.Window.width >= 980 ? Math.max(1, Math.floor(width / 420)) : 1
-                model: audioCatalogue
-                Accessible.role: Accessible.List
-                Accessible.name: qsTr("音频列表")
-                bottomMargin: 77 // room for the mini player
-                cellWidth: Math.floor(width / columns)
-                cellHeight: 68
-                // Rows that scroll out are used again for the rows that scroll in.
-                reuseItems: true
-                Keys.onPressed: (event) => ListKeys.handle(list, event, GridView.Contain)
-                // A reset model leaves no current row; the keyboard needs one.
-                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
-
-                delegate: ItemDelegate {
-                    id: rowItem
-                    required property int index
-                    required property var model
-                    readonly property bool current: PageManager.currentSong !== undefined && PageManager.currentSong !== null
-                                                    && PageManager.currentSong.id === String(model.id)
-                    width: GridView.view.cellWidth
-                    height: 68
-                    // A row without an address to play is dimmed; a tap says why.
-                    opacity: model.playable ? 1 : 0.45
-                    // The list is one stop in the Tab order: its current row.
-                    focus: GridView.isCurrentItem
-                    focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
-                    Accessible.focusable: true
-                    Accessible.name: Texts.rowName(model.title, model.number, model.speaker)
-                    Accessible.description: current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
-                    onClicked: {
-                        GridView.view.currentIndex = index
-                        screen.play(index)
-                    }
-
-                    contentItem: RowLayout {
-                        spacing: 12
-                        Item {
-                            Layout.preferredWidth: 44
-                            Layout.preferredHeight: 44
-                            CachedImage {
-                                id: thumb
-                                anchors.fill: parent
-                                source: rowItem.model.thumbnail || ""
-                                radius: 22
-                                decodeSize: Qt.size(88, 88)
-                            }
-                        }
-                        Column {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                width: parent.width
-                                text: rowItem.model.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                            }
-                            Label {
-                                width: parent.width
-                                text: rowItem.model.subtitle
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font.pixelSize: 15 * 0.9
-                                font.weight: Font.Medium
-                                color: Theme.colorOnSurfaceVariant
-                            }
-                        }
-                        // Made for the playing row only: a hundred thousand rows hold
-                        // no bars, and none animate out of sight.
-                        Loader {
-                            objectName: "playingMarker"
-                            visible: rowItem.current
-                            active: rowItem.current
-                            sourceComponent: MusicVisualizer { animating: PageManager.isPlaying }
+                contentItem: RowLayout {
+                    spacing: 12
+                    Item {
+                        Layout.preferredWidth: 44
+                        Layout.preferredHeight: 44
+                        CachedImage {
+                            id: thumb
+                            anchors.fill: parent
+                            source: rowItem.model.thumbnail || ""
+                            radius: 22
+                            decodeSize: Qt.size(88, 88)
                         }
                     }
-
-                    Rectangle {
-                        visible: index >= rowItem.GridView.view.columns
-                        width: parent.width
-                        height: 0.5
-                        color: Theme.outlineVariant
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            width: parent.width
+                            text: rowItem.model.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Label {
+                            width: parent.width
+                            text: rowItem.model.subtitle
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 15 * 0.9
+                            font.weight: Font.Medium
+                            color: Theme.colorOnSurfaceVariant
+                        }
                     }
+                    // Made for the playing row only: a hundred thousand rows hold
+                    // no bars, and none animate out of sight.
+                    Loader {
+                        objectName: "playingMarker"
+                        visible: rowItem.model.current
+                        active: rowItem.model.current
+                        sourceComponent: MusicVisualizer { animating: PageManager.isPlaying }
+                    }
+                }
+
+                Rectangle {
+                    visible: index >= rowItem.GridView.view.columns
+                    width: parent.width
+                    height: Metrics.hairline
+                    color: Theme.outlineVariant
                 }
             }
         }
-    }
-
-    EmptyListView {
-        id: empty
-        parent: pull
-        anchors.fill: parent
-        visible: list.count === 0 && !audioCatalogue.speakerChosen && !audioCatalogue.yearChosen
-                 && screen.searchText.trim() === ""
-        availability: audioCatalogue.availability
-        pull: pull
-    }
-
-    NoResultsView {
-        parent: pull
-        anchors.fill: parent
-        visible: list.count === 0 && term !== ""
-        term: screen.searchText.trim()
     }
 }

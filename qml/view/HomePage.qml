@@ -20,8 +20,8 @@ Page {
     }
 
     property int _selectedIndex: 0
-    // From 980 px the navigation is a rail on the left instead of the bottom bar.
-    readonly property bool wide: width >= 980
+    // From a wide window on, the navigation is a rail on the left instead of the bottom bar.
+    readonly property bool wide: width >= Metrics.wideWindow
 
     function _onItemTapped(index) {
         _selectedIndex = index

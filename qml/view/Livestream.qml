@@ -12,10 +12,7 @@ Page {
     title: qsTr("直播")
     background: Rectangle { color: Theme.surface }
 
-    function focusDefault() {
-        if (list.count > 0 || !empty.focusDefault())
-            list.forceActiveFocus(Qt.OtherFocusReason)
-    }
+    function focusDefault() { skeleton.focusDefault() }
 
     header: TitleBar { title: qsTr("直播") }
 
@@ -24,21 +21,20 @@ Page {
         Component.onCompleted: _fetchLivestream()
     }
 
-    PullToRefresh {
-        id: pull
+    ListScreen {
+        id: skeleton
         anchors.fill: parent
+        catalogue: liveStreams
         refresh: () => liveStreams._livestreamDown()
 
-        ListView {
+        view: ListView {
             id: list
             objectName: "livestreamList"
             model: liveStreams
             Accessible.role: Accessible.List
             Accessible.name: qsTr("直播列表")
-            bottomMargin: 77 // room for the mini player
+            bottomMargin: Metrics.miniPlayerHeight // room for the mini player
             Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
-            // A reset model leaves no current row; the keyboard needs one.
-            onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
 
             delegate: ItemDelegate {
                 required property int index
@@ -66,18 +62,10 @@ Page {
                 Rectangle {
                     visible: index > 0
                     width: parent.width
-                    height: 0.5
+                    height: Metrics.hairline
                     color: Theme.outlineVariant
                 }
             }
         }
-    }
-
-    EmptyListView {
-        id: empty
-        anchors.fill: parent
-        visible: list.count === 0
-        availability: liveStreams.availability
-        pull: pull
     }
 }

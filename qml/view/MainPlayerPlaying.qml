@@ -51,7 +51,7 @@ Page {
         // the controls stay together.
         Column {
             id: column
-            width: page.Window.width >= 980 ? Math.min(flick.width, 640) : flick.width
+            width: page.Window.width >= Metrics.wideWindow ? Math.min(flick.width, 640) : flick.width
             x: (flick.width - width) / 2
             spacing: 0
 

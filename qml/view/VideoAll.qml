@@ -1,24 +1,19 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quilmer
 import Quilmer.Catalogue
 import "../components/ListKeys.js" as ListKeys
 
-// The video tab: the video catalogue as a list below 600 px of window width and as
-// a grid of 2 columns from 600 and of 3 from 980, with speaker and year filters.
+// The video tab: the video catalogue as a list below a medium window width and as a
+// grid of 2 columns from there and of 3 from a wide one, with speaker and year filters.
 Item {
     id: screen
     // The media section's search text.
     property string searchText
 
-    readonly property int columns: Window.width >= 980 ? 3 : Window.width >= 600 ? 2 : 1
+    readonly property int columns: Window.width >= Metrics.wideWindow ? 3 : Window.width >= Metrics.mediumWindow ? 2 : 1
 
-    function focusDefault() {
-        const view = layoutLoader.item ? layoutLoader.item.view : null
-        if (view && (videoCatalogue.count > 0 || !empty.focusDefault()))
-            view.forceActiveFocus(Qt.OtherFocusReason)
-    }
+    function focusDefault() { skeleton.focusDefault() }
 
     VideoCatalogue {
         id: videoCatalogue
@@ -26,52 +21,36 @@ Item {
         Component.onCompleted: _fetchVideo()
     }
 
-    ColumnLayout {
+    ListScreen {
+        id: skeleton
         anchors.fill: parent
-        spacing: 0
-
-        CatalogueFilters {
-            Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            catalogue: videoCatalogue
-        }
-
-        Loader {
-            id: layoutLoader
-            objectName: "videoLayout"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            sourceComponent: screen.columns === 1 ? listLayout : gridLayout
-        }
+        catalogue: videoCatalogue
+        filters: true
+        searchText: screen.searchText
+        refresh: () => videoCatalogue._videoDown()
+        view: screen.columns === 1 ? listLayout : gridLayout
     }
 
     Component {
         id: listLayout
-        PullToRefresh {
-            readonly property Item view: videoList
-            refresh: () => videoCatalogue._videoDown()
-            ListView {
-                id: videoList
-                objectName: "videoList"
-                model: videoCatalogue
-                Accessible.role: Accessible.List
-                Accessible.name: qsTr("视频列表")
-                bottomMargin: 77
-                Keys.onPressed: (event) => ListKeys.handle(videoList, event, ListView.Contain)
-                // A reset model leaves no current row; the keyboard needs one.
-                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
-                delegate: VideoListItem {
-                    required property var model
-                    required property int index
-                    width: ListView.view.width
-                    isGrid: false
-                    videoRecord: model
-                    // The list is one stop in the Tab order: its current row.
-                    focus: ListView.isCurrentItem
-                    focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
-                    onOpening: videoList.currentIndex = index
-                }
+        ListView {
+            id: videoList
+            objectName: "videoList"
+            model: videoCatalogue
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("视频列表")
+            bottomMargin: Metrics.miniPlayerHeight
+            Keys.onPressed: (event) => ListKeys.handle(videoList, event, ListView.Contain)
+            delegate: VideoListItem {
+                required property var model
+                required property int index
+                width: ListView.view.width
+                isGrid: false
+                videoRecord: model
+                // The list is one stop in the Tab order: its current row.
+                focus: ListView.isCurrentItem
+                focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                onOpening: videoList.currentIndex = index
             }
         }
     }
@@ -81,109 +60,84 @@ Item {
     // always be dragged, so a short grid still pulls to refresh.
     Component {
         id: gridLayout
-        PullToRefresh {
-            readonly property Item view: grid
-            refresh: () => videoCatalogue._videoDown()
-            // The grid is one stop in the Tab order: its current tile. Up and Down
-            // move between rows (the list's own keys), Left and Right along a row and
-            // on to the next or previous row, Home, End and the page keys as in a list.
-            ListView {
-                id: grid
-                objectName: "videoGrid"
-                readonly property int columns: screen.columns
-                readonly property real tileWidth: (width - 32 - 16 * (columns - 1)) / columns
-                // Tiles read their records again after every load or filter.
-                property int revision: 0
-                Connections {
-                    target: videoCatalogue
-                    function onModelReset() { grid.revision++ }
+        // The grid is one stop in the Tab order: its current tile. Up and Down
+        // move between rows (the list's own keys), Left and Right along a row and
+        // on to the next or previous row, Home, End and the page keys as in a list.
+        ListView {
+            id: grid
+            objectName: "videoGrid"
+            readonly property int columns: screen.columns
+            readonly property real tileWidth: (width - 32 - 16 * (columns - 1)) / columns
+            // The current tile's column in the current row; the last row may be short.
+            property int column: 0
+            readonly property int tilesInCurrentRow: Math.min(columns, videoCatalogue.count - currentIndex * columns)
+            readonly property int currentColumn: Math.max(0, Math.min(column, tilesInCurrentRow - 1))
+            function moveAlong(step) {
+                const at = currentIndex * columns + currentColumn + step
+                if (at < 0 || at >= videoCatalogue.count)
+                    return
+                currentIndex = Math.floor(at / columns)
+                column = at % columns
+                positionViewAtIndex(currentIndex, ListView.Contain)
+            }
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+                    moveAlong(event.key === Qt.Key_Left ? -1 : 1)
+                    event.accepted = true
+                    return
                 }
-                // The current tile's column in the current row; the last row may be short.
-                property int column: 0
-                readonly property int tilesInCurrentRow: Math.min(columns, videoCatalogue.count - currentIndex * columns)
-                readonly property int currentColumn: Math.max(0, Math.min(column, tilesInCurrentRow - 1))
-                function moveAlong(step) {
-                    const at = currentIndex * columns + currentColumn + step
-                    if (at < 0 || at >= videoCatalogue.count)
-                        return
-                    currentIndex = Math.floor(at / columns)
-                    column = at % columns
-                    positionViewAtIndex(currentIndex, ListView.Contain)
-                }
-                Keys.onPressed: (event) => {
-                    if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
-                        moveAlong(event.key === Qt.Key_Left ? -1 : 1)
-                        event.accepted = true
-                        return
-                    }
-                    if (event.key === Qt.Key_Home)
-                        column = 0
-                    else if (event.key === Qt.Key_End)
-                        column = columns - 1
-                    ListKeys.handle(grid, event, ListView.Contain)
-                }
-                model: Math.ceil(videoCatalogue.count / columns)
-                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
-                leftMargin: 16
-                rightMargin: 16
-                topMargin: 16
-                bottomMargin: 16 + 77
-                spacing: 16
-                boundsBehavior: Flickable.DragOverBounds
-                // Rows that scroll out are used again for the rows that scroll in.
-                reuseItems: true
-                Accessible.role: Accessible.List
-                Accessible.name: qsTr("视频网格")
-                delegate: FocusScope {
-                    id: gridRow
-                    required property int index
-                    readonly property bool isCurrentRow: ListView.isCurrentItem
-                    width: tiles.width
-                    height: tiles.height
-                    focus: isCurrentRow
-                    Row {
-                        id: tiles
-                        spacing: 16
-                        Repeater {
-                            model: grid.columns
-                            VideoListItem {
-                                required property int index
-                                readonly property int item: gridRow.index * grid.columns + index
-                                readonly property bool isCurrentTile: gridRow.isCurrentRow && index === grid.currentColumn
-                                visible: item < videoCatalogue.count
-                                width: grid.tileWidth
-                                isGrid: true
-                                videoRecord: grid.revision, visible ? videoCatalogue.videoAt(item) : ({})
-                                focus: isCurrentTile
-                                focusPolicy: isCurrentTile ? Qt.TabFocus : Qt.NoFocus
-                                onOpening: {
-                                    grid.currentIndex = gridRow.index
-                                    grid.column = index
-                                }
+                if (event.key === Qt.Key_Home)
+                    column = 0
+                else if (event.key === Qt.Key_End)
+                    column = columns - 1
+                ListKeys.handle(grid, event, ListView.Contain)
+            }
+            model: Math.ceil(videoCatalogue.count / columns)
+            leftMargin: 16
+            rightMargin: 16
+            topMargin: 16
+            bottomMargin: 16 + Metrics.miniPlayerHeight
+            spacing: 16
+            boundsBehavior: Flickable.DragOverBounds
+            // Rows that scroll out are used again for the rows that scroll in.
+            reuseItems: true
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("视频网格")
+            delegate: FocusScope {
+                id: gridRow
+                required property int index
+                readonly property bool isCurrentRow: ListView.isCurrentItem
+                width: tiles.width
+                height: tiles.height
+                focus: isCurrentRow
+                Row {
+                    id: tiles
+                    spacing: 16
+                    Repeater {
+                        // This row's videos: their tiles follow the catalogue's roles,
+                        // through loads, filters and the row's reuse for another.
+                        model: ModelSlice {
+                            source: videoCatalogue
+                            first: gridRow.index * grid.columns
+                            length: grid.columns
+                        }
+                        VideoListItem {
+                            required property var model
+                            required property int index
+                            readonly property bool isCurrentTile: gridRow.isCurrentRow && index === grid.currentColumn
+                            width: grid.tileWidth
+                            isGrid: true
+                            videoRecord: model
+                            focus: isCurrentTile
+                            focusPolicy: isCurrentTile ? Qt.TabFocus : Qt.NoFocus
+                            onOpening: {
+                                grid.currentIndex = gridRow.index
+                                grid.column = index
                             }
                         }
                     }
                 }
             }
         }
-    }
-
-    EmptyListView {
-        id: empty
-        parent: layoutLoader.item
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        visible: parent !== null && videoCatalogue.count === 0 && !videoCatalogue.speakerChosen
-                 && !videoCatalogue.yearChosen && screen.searchText.trim() === ""
-        availability: videoCatalogue.availability
-        pull: layoutLoader.item
-    }
-
-    NoResultsView {
-        parent: layoutLoader.item
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        visible: parent !== null && videoCatalogue.count === 0 && term !== ""
-        term: screen.searchText.trim()
     }
 }

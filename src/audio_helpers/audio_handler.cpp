@@ -2,6 +2,7 @@
 #include "common/async.h"
 #include "common/log.h"
 #include "common/service_locator.h"
+#include "media/playback_speeds.h"
 #include "platform/audio_service.h"
 #include "platform/playback_engine_factory.h"
 
@@ -238,7 +239,7 @@ QCoro::Task<> MyAudioHandler::setMuted(bool muted)
 QCoro::Task<> MyAudioHandler::setSpeed(double speed)
 {
     if (!std::isnan(speed)) // not a speed
-        _player->setSpeed(std::clamp(speed, 0.5, 2.0));
+        _player->setSpeed(std::clamp(speed, Playback::speeds.front(), Playback::speeds.back()));
     co_return;
 }
 

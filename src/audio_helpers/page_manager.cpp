@@ -5,6 +5,7 @@
 #include "common/service_locator.h"
 #include "platform/audio_service.h"
 #include "media/base_audio_handler.h"
+#include "media/playback_speeds.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -193,7 +194,7 @@ bool PageManager::muted() const
 
 QVariantList PageManager::speeds()
 {
-    return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
+    return Playback::speedList();
 }
 
 void PageManager::_updateSkipButtons()

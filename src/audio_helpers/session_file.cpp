@@ -1,5 +1,6 @@
 #include "audio_helpers/session_file.h"
 #include "common/log.h"
+#include "media/playback_speeds.h"
 #include "storage/value_column.h"
 
 #include <QDir>
@@ -497,7 +498,7 @@ Read read(const QString &sessionPath)
     session.repeat = values.value(QStringLiteral("repeat"), QStringLiteral("none")).toString();
     session.volume = std::clamp(numberValue(values, "volume", 1.0), 0.0, 1.0);
     session.muted = boolValue(values, "muted");
-    session.speed = std::clamp(numberValue(values, "speed", 1.0), 0.5, 2.0);
+    session.speed = std::clamp(numberValue(values, "speed", 1.0), Playback::speeds.front(), Playback::speeds.back());
     return result;
 }
 

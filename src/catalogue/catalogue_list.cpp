@@ -128,6 +128,8 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int i = fullIndex(index.row());
+    if (role == CurrentRole)
+        return m_entryStates.of(m_rows.ids.at(i)).current;
     using C = CatalogueRows::Column;
     // A missing value reads as the empty text wherever a row is shown.
     auto text = [&](C c) { return m_rows.column(c).text(i); };
@@ -154,6 +156,7 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> CatalogueList::roleNames() const
 {
     return {
+        {CurrentRole, "current"},
         {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
         {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
         {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
@@ -187,6 +190,29 @@ void CatalogueList::setSearchText(const QString &text)
     emit searchTextChanged();
     if (!sameTerm)
         show(rowsFor(m_choices));
+}
+
+void CatalogueList::setCurrentId(const QString &id)
+{
+    if (id == currentId())
+        return;
+    const QList<qint64> changed = m_entryStates.setCurrent(id);
+    emit currentIdChanged();
+    entriesChanged(changed, {CurrentRole});
+}
+
+void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &roles)
+{
+    if (ids.isEmpty())
+        return;
+    // One pass over the shown rows: a change touches a few entries of a long list.
+    const int shown = rowCount();
+    for (int r = 0; r < shown; ++r) {
+        if (ids.contains(m_rows.ids.at(fullIndex(r)))) {
+            const QModelIndex at = index(r);
+            emit dataChanged(at, at, roles);
+        }
+    }
 }
 
 void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices)
@@ -308,22 +334,6 @@ QVariantList CatalogueList::trackMaps() const
     for (int r = 0; r < shown; ++r)
         maps.append(trackRow(fullIndex(r)).toVariantMap());
     return maps;
-}
-
-QVariantMap CatalogueList::videoAt(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return {};
-    const QModelIndex at = index(row);
-    return {
-        {QStringLiteral("id"), data(at, IdRole)},
-        {QStringLiteral("number"), data(at, NumberRole)},
-        {QStringLiteral("year"), data(at, YearRole)},
-        {QStringLiteral("title"), data(at, TitleRole)},
-        {QStringLiteral("speaker"), data(at, SpeakerRole)},
-        {QStringLiteral("attribution"), data(at, AttributionRole)},
-        {QStringLiteral("thumbnail"), data(at, ThumbnailRole)},
-    };
 }
 
 bool CatalogueList::isPlayable(int row) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue_availability.h"
+#include "catalogue/entry_states.h"
 #include "catalogue/value_filter.h"
 #include "storage/catalogue_rows.h"
 #include "common/play_queue_source.h"
@@ -36,6 +37,9 @@ class CatalogueList : public QAbstractListModel, public PlayQueueSource
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // Why the table has no rows, for the empty view.
     Q_PROPERTY(CatalogueAvailability *availability READ availability CONSTANT)
+    // The id of the entry the player holds, as text (the empty text: none); the screen
+    // binds it from the player's current item. Its row reads true in the role `current`.
+    Q_PROPERTY(QString currentId READ currentId WRITE setCurrentId NOTIFY currentIdChanged)
 
 public:
     enum Role {
@@ -52,6 +56,12 @@ public:
         SubtitleRole,
         // Whether the row has an address the app may play (AddressRule).
         PlayableRole,
+    };
+
+    // The entry's state beyond its row (EntryStates), numbered apart from the row's
+    // roles so that either set can grow.
+    enum StateRole {
+        CurrentRole = Qt::UserRole + 64,
     };
 
     explicit CatalogueList(QObject *parent = nullptr);
@@ -72,6 +82,8 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     CatalogueAvailability *availability() const { return m_availability; }
+    QString currentId() const { return m_entryStates.currentId(); }
+    void setCurrentId(const QString &id);
 
     // Reads the table and lists every row; the choices are kept. When loads overlap,
     // the one started last decides what is shown.
@@ -88,9 +100,6 @@ public:
     Q_INVOKABLE QVariantList trackMaps() const;
     // Whether the shown row has an http or https address to play.
     Q_INVOKABLE bool isPlayable(int row) const;
-    // A video tile's record of the shown row: id (as text), number, year, title,
-    // speaker, attribution, thumbnail; a missing value reads as the empty text.
-    Q_INVOKABLE QVariantMap videoAt(int row) const;
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;
@@ -116,6 +125,7 @@ signals:
     void selectedYearChanged();
     void countChanged();
     void searchTextChanged();
+    void currentIdChanged();
 
 private:
     int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
@@ -127,6 +137,8 @@ private:
     std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;
     void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices);
     QCoro::Task<> load(bool keepChoices);
+    // The shown rows of these entries changed in these roles.
+    void entriesChanged(const QList<qint64> &ids, const QList<int> &roles);
 
     QString m_table;
     CatalogueAvailability *m_availability; // a child
@@ -136,6 +148,7 @@ private:
     QStringList m_years;
     ValueFilter::Choices m_choices;
     QString m_searchText;
+    EntryStates m_entryStates;
     quint64 m_loadsStarted = 0;
 };
 

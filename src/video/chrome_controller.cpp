@@ -1,12 +1,16 @@
 #include "video/chrome_controller.h"
+#include "media/playback_speeds.h"
 #include "media/video_player.h"
 
 ChromeController::ChromeController(VideoPlayer *player, bool autoPlay, QObject *parent)
     : QObject(parent)
-    , m_player(player)
-    , m_autoPlay(autoPlay)
 {
-    player->setLooping(looping());
-    if (m_autoPlay)
+    player->setLooping(chromeSettings.looping);
+    if (autoPlay)
         player->play();
+}
+
+QVariantList ChromeController::playbackSpeeds() const
+{
+    return Playback::speedList();
 }

@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_list.h"
 #include "catalogue/livestream_list.h"
+#include "catalogue/model_slice.h"
 #include "common/service_locator.h"
 #include "net/catalogue_sync.h"
 #include "storage/sql_manager.h"
@@ -65,6 +66,42 @@ QList<qint64> shownIds(const CatalogueList &list)
 QString role(const CatalogueList &list, int row, CatalogueList::Role r)
 {
     return list.data(list.index(row), r).toString();
+}
+
+// The rows a model reads true in its `current` role.
+QList<int> currentRows(const QAbstractItemModel &model)
+{
+    QList<int> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.data(model.index(r, 0), CatalogueList::CurrentRole).toBool())
+            rows.append(r);
+    }
+    return rows;
+}
+
+// The rows the spied dataChanged signals named, in order, and the roles they named
+// (none: every role); the spy is emptied.
+QList<int> changedRows(QSignalSpy &changes, QList<int> *roles = nullptr)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &signal : std::as_const(changes)) {
+        for (int r = signal.at(0).toModelIndex().row(); r <= signal.at(1).toModelIndex().row(); ++r)
+            rows.append(r);
+        for (const int role : signal.at(2).value<QList<int>>()) {
+            if (roles && !roles->contains(role))
+                roles->append(role);
+        }
+    }
+    changes.clear();
+    return rows;
+}
+
+QList<qint64> idsOf(const QAbstractItemModel &model)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < model.rowCount(); ++r)
+        ids.append(model.data(model.index(r, 0), CatalogueList::IdRole).toLongLong());
+    return ids;
 }
 
 } // namespace
@@ -354,6 +391,119 @@ private slots:
         QCOMPARE(countsShown, QList<int>{6}); // the earlier read was never shown
         QCOMPARE(list.speakers(), (QStringList{"All", "", "Bob", "王明道"}));
         QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019", ""}));
+    }
+
+    // The row of the player's entry reads `current`. A change of entry signals the rows
+    // it touched, in that role alone, and no other; ids past 2^53, which a floating-point
+    // number cannot tell apart, are told apart.
+    void currentRoleFollowsThePlayersEntry()
+    {
+        const qint64 big = Q_INT64_C(9007199254740992); // 2^53
+        QList<Row> rows = fixtureRows();
+        for (const qint64 id : {big, big + 1})
+            rows.append(catalogueRow(id, QString(), QStringLiteral("2022"), QStringLiteral("大"), QStringLiteral("Bob"),
+                                     QStringLiteral("https://m.example/big.mp3")));
+        store(audioTable, rows);
+        AudioCatalogue list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch()); // ids 1, 2, 3, 4, 5, 2^53, 2^53 + 1
+        QCOMPARE(list.roleNames().value(CatalogueList::CurrentRole), QByteArray("current"));
+        QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+        const QList<int> currentRole{CatalogueList::CurrentRole};
+
+        struct Step
+        {
+            QString id;
+            QList<int> current;
+            QList<int> changed;
+        };
+        const QList<Step> steps{
+            {QStringLiteral("3"), {2}, {2}},
+            {QStringLiteral("9007199254740993"), {6}, {2, 6}},
+            {QStringLiteral("9007199254740992"), {5}, {5, 6}},
+            {QStringLiteral("9007199254740992"), {5}, {}},
+            // Only the decimal form names an entry.
+            {QStringLiteral("04"), {}, {5}},
+            {QStringLiteral("4"), {3}, {3}},
+            {QString(), {}, {3}},
+        };
+        for (const Step &step : steps) {
+            list.setCurrentId(step.id);
+            QCOMPARE(currentRows(list), step.current);
+            QList<int> roles;
+            QCOMPARE(changedRows(changes, &roles), step.changed);
+            QCOMPARE(roles, step.changed.isEmpty() ? QList<int>{} : currentRole);
+        }
+
+        // Narrowed: an entry not shown changes no row; a reload shows the mark where the
+        // entry's row now is.
+        list._loadSpeaker(QStringLiteral("Bob")); // ids 1, 2, 2^53, 2^53 + 1
+        changes.clear();
+        list.setCurrentId(QStringLiteral("3"));
+        QCOMPARE(changedRows(changes), QList<int>{});
+        list.setCurrentId(QStringLiteral("9007199254740993"));
+        QCOMPARE(currentRows(list), QList<int>{3});
+        QCOMPARE(changedRows(changes), QList<int>{3});
+        awaitTask(list.fetch());
+        QCOMPARE(currentRows(list), QList<int>{6});
+    }
+
+    // A grid row's tiles: a run of the list's rows with the list's roles. Moving the run,
+    // the list's changes and its reloads come out as changes of the rows that stay and rows
+    // added or taken off the end, never as resets, so a row's tiles are kept.
+    void sliceFollowsItsList()
+    {
+        AudioCatalogue list;
+        awaitTask(list.fetch()); // ids 1..5
+        ModelSlice slice;
+        QAbstractItemModelTester sliceChecks(&slice, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        slice.setSource(&list);
+        slice.setLength(3);
+        slice.setFirst(3);
+        QCOMPARE(idsOf(slice), (QList<qint64>{4, 5})); // the last row is short
+        QCOMPARE(slice.roleNames(), list.roleNames());
+        QCOMPARE(slice.data(slice.index(0), CatalogueList::TitleRole).toString(), QStringLiteral("主日信息"));
+
+        QSignalSpy resets(&slice, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&slice, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&slice, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&slice, &QAbstractItemModel::rowsRemoved);
+
+        slice.setFirst(0);
+        QCOMPARE(idsOf(slice), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(changedRows(changes), (QList<int>{0, 1}));
+        QCOMPARE(inserted.size(), 1);
+
+        // A change of one of the list's rows reaches the slice's row showing it, in its roles.
+        list.setCurrentId(QStringLiteral("2"));
+        QList<int> roles;
+        QCOMPARE(changedRows(changes, &roles), QList<int>{1});
+        QCOMPARE(roles, QList<int>{CatalogueList::CurrentRole});
+        QCOMPARE(currentRows(slice), QList<int>{1});
+        list.setCurrentId(QStringLiteral("5")); // shown elsewhere
+        QCOMPARE(changedRows(changes), QList<int>{1});
+
+        // A reload with a new title for the same rows: the slice's rows change in place.
+        QList<Row> retitled = fixtureRows();
+        retitled[1].insert(QStringLiteral("title"), QStringLiteral("信心"));
+        store(audioTable, retitled);
+        awaitTask(list.fetch());
+        QCOMPARE(changedRows(changes), (QList<int>{0, 1, 2}));
+        QCOMPARE(slice.data(slice.index(0), CatalogueList::TitleRole).toString(), QStringLiteral("信心"));
+
+        // A filter that leaves the run fewer rows takes the rest off its end.
+        list._loadYear(QStringLiteral("2021")); // ids 2, 3
+        QCOMPARE(idsOf(slice), (QList<qint64>{2, 3}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(changedRows(changes), (QList<int>{0, 1}));
+        QCOMPARE(resets.size(), 0);
+
+        // A list that goes leaves an empty slice.
+        {
+            AudioCatalogue shortLived;
+            slice.setSource(&shortLived);
+        }
+        QCOMPARE(slice.rowCount(), 0);
     }
 
     // The live list: table order (by id), a stream without a title listed as "error",

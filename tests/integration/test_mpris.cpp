@@ -396,7 +396,7 @@ private slots:
         QTRY_COMPARE(f->handler->playbackState.value().speed, 1.5);
         const QVariantMap player = getAll(kPlayer);
         QCOMPARE(player.value(QStringLiteral("Rate")).toDouble(), 1.5);
-        QCOMPARE(player.value(QStringLiteral("MinimumRate")).toDouble(), 0.5);
+        QCOMPARE(player.value(QStringLiteral("MinimumRate")).toDouble(), 0.25); // the slowest the app offers
         QCOMPARE(player.value(QStringLiteral("MaximumRate")).toDouble(), 2.0);
         set.setArguments({kPlayer, QStringLiteral("Rate"), QVariant::fromValue(QDBusVariant(8.0))});
         QCOMPARE(callFromOutside(set).type(), QDBusMessage::ReplyMessage);

@@ -43,6 +43,7 @@ Item {
             fakeEngine.finishLoading(60000)
         }
 
+        // The rows showing the playing marker.
         function markedRows(list) {
             const marked = []
             for (let i = 0; i < list.count; ++i) {
@@ -51,6 +52,17 @@ Item {
                     marked.push(i)
             }
             return marked
+        }
+
+        // The rows a screen reader hears as playing: the marked ones, from the same role.
+        function rowsSaidToPlay(list) {
+            const said = []
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row && row.Accessible.description === "正在播放")
+                    said.push(i)
+            }
+            return said
         }
 
         function test_tapPlaysTheFilteredSelectionFromTheTappedRow() {
@@ -70,16 +82,23 @@ Item {
             verify(!PageManager.isLastSong)
             tryCompare(screen, "visible", true)
             tryVerify(() => markedRows(list).length === 1 && markedRows(list)[0] === 2, 2000)
+            compare(rowsSaidToPlay(list), [2])
 
             PageManager.next()
             opened()
             tryVerify(() => PageManager.currentSong.id === "106", 2000)
             tryVerify(() => markedRows(list)[0] === 3, 2000)
+            compare(rowsSaidToPlay(list), [3])
             PageManager.next()
             opened()
             tryVerify(() => PageManager.currentSong.id === "107", 2000)
             tryVerify(() => PageManager.isLastSong, 2000)
             compare(markedRows(list), [4])
+
+            // Stopped, no row is the current one.
+            PageManager.stopFromQml()
+            tryVerify(() => markedRows(list).length === 0, 2000)
+            compare(rowsSaidToPlay(list), [])
         }
 
         // The keyboard: the list is one stop, on its current row; the arrows, Home,

@@ -36,6 +36,15 @@ Item {
             return findChild(home, "livestreamList")
         }
 
+        // The pull-to-refresh area the list lies in.
+        function pullAround(list) {
+            let item = list.parent
+            while (item && item.statusText === undefined)
+                item = item.parent
+            verify(item, "no pull-to-refresh around the list")
+            return item
+        }
+
         function cleanup() {
             while (Router.paths.length > 1)
                 Router.pop()
@@ -100,7 +109,7 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             const list = liveList(home)
             tryCompare(list, "count", 5)
-            const refresher = list.parent.parent
+            const refresher = pullAround(list)
             // Pull down with the mouse and let go.
             mousePress(list, 200, 20)
             for (let y = 30; y <= 300; y += 15)
@@ -122,7 +131,7 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             const list = liveList(home)
             tryCompare(list, "count", 5)
-            const refresher = list.parent.parent
+            const refresher = pullAround(list)
             for (let i = 0; i < 4; ++i)
                 mouseWheel(list, 200, 100, 0, 60)
             compare(refresher.status, "ready")

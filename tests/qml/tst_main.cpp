@@ -6,6 +6,7 @@
 #include "app/qml_plugins.h"
 #include "audio_fixture.h"
 #include "fake_screen_saver.h"
+#include "net/catalogue_sync.h"
 #include "storage/sql_manager.h"
 #include "temp_home.h"
 #include "wait_for.h"
@@ -40,6 +41,25 @@ private:
     FakePlaybackEngine *m_engine;
 };
 
+// Lets a screen test change a catalogue table under a shown list, as the start-up
+// download does when it lands: the row is rewritten, then the lists hear of it.
+class CatalogueTables : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void retitle(const QString &table, int id, const QString &title)
+    {
+        const SqlManager &sql = getIt().get<SqlManager>();
+        const QList<Row> rows = awaitTask(sql.queryByParams(table, QString::number(id)));
+        if (rows.size() != 1)
+            qFatal("no row %d in %s", id, qPrintable(table));
+        Row row = rows.first();
+        row.insert(QStringLiteral("title"), title);
+        awaitTask(sql.insertMap(table, row));
+        getIt().get<CatalogueSync>().announceStartUpReplacement(table);
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -47,6 +67,7 @@ class Setup : public QObject
     std::unique_ptr<AudioFixture> audio;
     std::unique_ptr<FakeScreenSaver> screenSaver;
     std::unique_ptr<FakeEngineControl> engineControl;
+    CatalogueTables catalogueTables;
     CachedNetworkAccessFactory networkAccess; // outlives every file's engine
 
 public slots:
@@ -115,6 +136,7 @@ public slots:
         installPictureAccess(*engine, networkAccess);
         engine->rootContext()->setContextProperty(QStringLiteral("screenSaver"), screenSaver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("fakeEngine"), engineControl.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("catalogueTables"), &catalogueTables);
     }
 
     void cleanupTestCase()

@@ -51,6 +51,39 @@ Item {
                 compare(layout.columns, data.columns)
         }
 
+        // The grid's tiles read the catalogue's roles: a reload that changes a title (the
+        // same number of rows, so the grid keeps its rows and their tiles) shows it.
+        function test_gridTilesFollowTheCatalogue() {
+            root.Window.window.width = 980
+            tryCompare(root.Window.window, "width", 980)
+            const screen = createTemporaryObject(screenComponent, root)
+            const grid = findChild(screen, "videoGrid")
+            tryVerify(() => grid.count > 0 && grid.itemAtIndex(0) !== null)
+            const titleOf = (row, column) => {
+                const titles = []
+                findChildren(grid.itemAtIndex(row), "tileTitle", titles)
+                return titles[column].text
+            }
+            compare(titleOf(0, 0), "影片1")
+            compare(titleOf(0, 2), "影片3")
+
+            catalogueTables.retitle("video", 3, "新的片名")
+            tryVerify(() => titleOf(0, 2) === "新的片名", 3000)
+            compare(titleOf(0, 0), "影片1")
+            catalogueTables.retitle("video", 3, "影片3")
+            tryVerify(() => titleOf(0, 2) === "影片3", 3000)
+        }
+
+        // Every tileTitle under item, in the order of the tree.
+        function findChildren(item, name, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const kid = item.children[i]
+                if (kid.objectName === name)
+                    found.push(kid)
+                findChildren(kid, name, found)
+            }
+        }
+
         function test_tileLines_data() {
             return [
                 { tag: "number and speaker", record: { id: 1, title: "T", number: "12", speaker: "S" }, meta: "12  S" },

@@ -1,5 +1,6 @@
 #include "platform/linux/mpris_service.h"
 #include "common/async.h"
+#include "media/playback_speeds.h"
 #include "common/log.h"
 
 #include <QCoreApplication>
@@ -127,8 +128,8 @@ public:
     // brought into it, never refused (a rate of 0 would mean pause: MPRIS lets a
     // player ignore it, and this one does).
     double rate() const { return handler().playbackState.value().speed; }
-    double minimumRate() const { return 0.5; }
-    double maximumRate() const { return 2.0; }
+    double minimumRate() const { return Playback::speeds.front(); }
+    double maximumRate() const { return Playback::speeds.back(); }
     void setRate(double rate)
     {
         if (rate <= 0 || std::isnan(rate))

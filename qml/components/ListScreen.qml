@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Layouts
+import Quilmer
+import Quilmer.Catalogue
+
+// What every list screen is made of: the speaker and year filters when the screen has
+// them, then the pull-to-refresh area around the list or grid the screen makes, and over
+// it, while that has no rows, why (EmptyListView: on its way, none sent, the download's
+// failure) or, when the search narrowed it to nothing, that nothing was found. The
+// screen brings its catalogue, its rows and its layout.
+Item {
+    id: skeleton
+
+    // The screen's list model (a CatalogueList, or the live list): its availability says
+    // why a list has no rows.
+    required property QtObject catalogue
+    // Whether the catalogue's speaker and year filters head the list.
+    property bool filters: false
+    // What a pull runs (see PullToRefresh).
+    property var refresh: null
+    // The list or grid; made again when it changes.
+    property Component view
+    // The search text narrowing the list; a screen without a search leaves it empty.
+    property string searchText
+    // The list or grid now made.
+    readonly property Flickable shownView: pull.flickable
+
+    readonly property string searchTerm: searchText.trim()
+    readonly property bool noRows: shownView !== null && shownView.count === 0
+    // Narrowed by the user: an empty list then says nothing of the catalogue.
+    readonly property bool narrowed: searchTerm !== "" || (filters && (catalogue.speakerChosen || catalogue.yearChosen))
+
+    // The keyboard's place: the list, or the empty view's retry button while it offers one.
+    function focusDefault() {
+        if (shownView && (!noRows || !empty.focusDefault()))
+            shownView.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // A reset model leaves no current row; the keyboard needs one.
+    function keepCurrentRow() {
+        if (shownView && shownView.count > 0 && shownView.currentIndex < 0)
+            shownView.currentIndex = 0
+    }
+    onShownViewChanged: keepCurrentRow()
+    Connections {
+        target: skeleton.shownView
+        function onCountChanged() { skeleton.keepCurrentRow() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Made by a Repeater, which puts the row in the column itself: its dropdowns are
+        // sized as a part of the column's layout, as they always were. In a Loader the
+        // row would be laid out on its own, and its dropdowns at other widths.
+        Repeater {
+            model: skeleton.filters ? 1 : 0
+            CatalogueFilters {
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                catalogue: skeleton.catalogue
+            }
+        }
+
+        PullToRefresh {
+            id: pull
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            refresh: skeleton.refresh
+            view: skeleton.view
+
+            EmptyListView {
+                id: empty
+                anchors.fill: parent
+                visible: skeleton.noRows && !skeleton.narrowed
+                availability: skeleton.catalogue.availability
+                pull: pull
+            }
+
+            NoResultsView {
+                anchors.fill: parent
+                visible: skeleton.noRows && term !== ""
+                term: skeleton.searchTerm
+            }
+        }
+    }
+}
