@@ -78,6 +78,18 @@ Page {
                     }
                 }
 
+                // Taken up where it was left: for a few seconds, the way back to the start.
+                Button {
+                    objectName: "startOver"
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.margins: 12
+                    visible: pageState.ready && pageState.startOverOffered
+                    text: qsTr("从头播放")
+                    Accessible.name: text
+                    onClicked: pageState.startOver()
+                }
+
                 // What keeps the entry from playing, and the way to try again.
                 ProblemView {
                     objectName: "playerProblem"

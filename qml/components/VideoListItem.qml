@@ -16,6 +16,9 @@ ItemDelegate {
     readonly property string speakerText: textOf(videoRecord.speaker)
     readonly property string attributionText: textOf(videoRecord.attribution)
     readonly property string titleText: textOf(videoRecord.title)
+    readonly property string progressText: textOf(videoRecord.progressText)
+    readonly property string lengthText: textOf(videoRecord.length)
+    readonly property real progress: videoRecord.progress || 0
     readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
     // In the list the picture spans the card's top, so it takes the card's corners.
     readonly property real pictureRadius: isGrid ? 8 : 12
@@ -33,7 +36,9 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker)
+    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker, progressText)
+    // A video seen to its end is drawn quieter.
+    opacity: videoRecord.finished ? 0.6 : 1
     onClicked: {
         opening()
         Router.push("/playVideo/" + videoRecord.id)
@@ -98,6 +103,34 @@ ItemDelegate {
                 active: picture.status === Image.Loading
                 sourceComponent: BusyIndicator { width: 24; height: 24; running: true }
             }
+            // Its length, once known, over the picture's corner.
+            Rectangle {
+                visible: tile.lengthText !== ""
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                width: lengthLabel.implicitWidth + 8
+                height: lengthLabel.implicitHeight + 2
+                radius: 4
+                color: Qt.alpha("black", 0.7)
+                Label {
+                    id: lengthLabel
+                    anchors.centerIn: parent
+                    text: tile.lengthText
+                    font.pixelSize: 12
+                    color: "white"
+                }
+            }
+            // How far in a video in progress is, along the picture's foot.
+            Rectangle {
+                objectName: "tileProgressBar"
+                visible: tile.progress > 0
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                width: parent.width * tile.progress
+                height: 3
+                color: Theme.redAccent
+            }
             MaterialIcon {
                 objectName: "thumbnailError"
                 anchors.centerIn: parent
@@ -136,6 +169,15 @@ ItemDelegate {
                 elide: Text.ElideRight
             }
             Item { width: 1; height: 4; visible: !tile.isGrid && (tile.numberText !== "" || tile.speakerText !== "") }
+            Label {
+                objectName: "tileProgress"
+                visible: tile.progressText !== ""
+                width: parent.width
+                text: tile.progressText
+                font.pixelSize: 13
+                color: Theme.redAccent
+                elide: Text.ElideRight
+            }
             Label {
                 objectName: "tileAttribution"
                 visible: tile.attributionText !== ""

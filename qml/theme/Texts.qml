@@ -13,10 +13,11 @@ QtObject {
         return text !== "" ? text : qsTr("无标题")
     }
 
-    // What a screen reader says for a row: title, number and speaker, those there are.
-    function rowName(title, number, speaker) {
+    // What a screen reader says for a row: title, number and speaker, those there are,
+    // then how far the listener has got (time left, or heard to its end).
+    function rowName(title, number, speaker, progress) {
         const parts = [titleOrUntitled(title)]
-        for (const part of [number, speaker]) {
+        for (const part of [number, speaker, progress]) {
             const text = part === undefined || part === null ? "" : String(part).trim()
             if (text !== "")
                 parts.push(text)

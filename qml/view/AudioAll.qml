@@ -67,13 +67,14 @@ Item {
                 required property var model
                 width: GridView.view.cellWidth
                 height: 68
-                // A row without an address to play is dimmed; a tap says why.
-                opacity: model.playable ? 1 : 0.45
+                // A row without an address to play is dimmed (a tap says why); one heard
+                // to its end is drawn quieter.
+                opacity: !model.playable ? 0.45 : model.finished ? 0.6 : 1
                 // The list is one stop in the Tab order: its current row.
                 focus: GridView.isCurrentItem
                 focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                 Accessible.focusable: true
-                Accessible.name: Texts.rowName(model.title, model.number, model.speaker)
+                Accessible.name: Texts.rowName(model.title, model.number, model.speaker, model.progressText)
                 Accessible.description: model.current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
                 onClicked: {
                     GridView.view.currentIndex = index
@@ -114,6 +115,15 @@ Item {
                             color: Theme.colorOnSurfaceVariant
                         }
                     }
+                    // Its length, or how much is left, or that it was heard to its end.
+                    Label {
+                        objectName: "rowProgress"
+                        visible: text !== ""
+                        text: rowItem.model.progressText !== "" ? rowItem.model.progressText : rowItem.model.length
+                        font.pixelSize: 13
+                        color: Theme.colorOnSurfaceVariant
+                        Accessible.ignored: true
+                    }
                     // Made for the playing row only: a hundred thousand rows hold
                     // no bars, and none animate out of sight.
                     Loader {
@@ -129,6 +139,15 @@ Item {
                     width: parent.width
                     height: Metrics.hairline
                     color: Theme.outlineVariant
+                }
+                // How far in a recording in progress is.
+                Rectangle {
+                    objectName: "rowProgressBar"
+                    visible: rowItem.model.progress > 0
+                    anchors.bottom: parent.bottom
+                    width: parent.width * rowItem.model.progress
+                    height: 2
+                    color: Theme.redAccent
                 }
             }
         }

@@ -1,11 +1,13 @@
 #include "catalogue/catalogue_list.h"
 #include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
+#include "catalogue/entry_texts.h"
 #include "catalogue/uri_encoding.h"
 #include "common/address_rule.h"
 #include "common/log.h"
 #include "common/qml_task.h"
 #include "common/service_locator.h"
+#include "storage/library.h"
 #include "storage/sql_manager.h"
 #include "net/catalogue_download.h"
 
@@ -113,6 +115,7 @@ void CatalogueList::setTable(const QString &table)
     }
     m_table = table;
     m_availability->follow(table);
+    followLibrary();
     emit tableChanged();
 }
 
@@ -128,8 +131,17 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int i = fullIndex(index.row());
-    if (role == CurrentRole)
-        return m_entryStates.of(m_rows.ids.at(i)).current;
+    if (role >= CurrentRole) {
+        const EntryState state = m_entryStates.of(m_rows.ids.at(i));
+        switch (role) {
+        case CurrentRole: return state.current;
+        case LengthRole: return state.library && state.library->durationMs ? EntryTexts::clock(*state.library->durationMs) : QString();
+        case ProgressRole: return EntryTexts::fraction(state.library);
+        case ProgressTextRole: return EntryTexts::progress(state.library, m_entryStates.kind());
+        case FinishedRole: return state.library && state.library->finished() && !state.library->positionMs;
+        default: return {};
+        }
+    }
     using C = CatalogueRows::Column;
     // A missing value reads as the empty text wherever a row is shown.
     auto text = [&](C c) { return m_rows.column(c).text(i); };
@@ -156,7 +168,8 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> CatalogueList::roleNames() const
 {
     return {
-        {CurrentRole, "current"},
+        {CurrentRole, "current"}, {LengthRole, "length"}, {ProgressRole, "progress"},
+        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"},
         {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
         {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
         {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
@@ -199,6 +212,27 @@ void CatalogueList::setCurrentId(const QString &id)
     const QList<qint64> changed = m_entryStates.setCurrent(id);
     emit currentIdChanged();
     entriesChanged(changed, {CurrentRole});
+}
+
+void CatalogueList::followLibrary()
+{
+    if (!getIt().isRegistered<Library>())
+        return; // a list without the app's services (a tool, a test of the list alone)
+    Library &library = getIt().get<Library>();
+    const LibraryItem::Kind kind = m_table == audioTable ? LibraryItem::Kind::Audio : LibraryItem::Kind::Video;
+    m_entryStates.setLibrary(&library, kind);
+    static const QList<int> libraryRoles{LengthRole, ProgressRole, ProgressTextRole, FinishedRole};
+    disconnect(&library, nullptr, this, nullptr);
+    connect(&library, &Library::stateChanged, this, [this, kind](const LibraryItem &item) {
+        if (item.kind != kind)
+            return;
+        if (const std::optional<qint64> id = EntryStates::idIn(item.id))
+            entriesChanged({*id}, libraryRoles);
+    });
+    connect(&library, &Library::opened, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), libraryRoles);
+    });
 }
 
 void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &roles)

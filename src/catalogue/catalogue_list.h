@@ -62,6 +62,13 @@ public:
     // roles so that either set can grow.
     enum StateRole {
         CurrentRole = Qt::UserRole + 64,
+        // The length, once known, as a clock shows it; else the empty text.
+        LengthRole,
+        // How far in an item in progress is, from 0 to 1 (0 for any other).
+        ProgressRole,
+        // "剩余 12 分钟" for an item in progress, "已听完" / "已看完" for one heard to its end.
+        ProgressTextRole,
+        FinishedRole,
     };
 
     explicit CatalogueList(QObject *parent = nullptr);
@@ -139,6 +146,8 @@ private:
     QCoro::Task<> load(bool keepChoices);
     // The shown rows of these entries changed in these roles.
     void entriesChanged(const QList<qint64> &ids, const QList<int> &roles);
+    // Follows the library's places and played marks of this list's kind of item.
+    void followLibrary();
 
     QString m_table;
     CatalogueAvailability *m_availability; // a child

@@ -1,10 +1,7 @@
 #include "catalogue/entry_states.h"
+#include "storage/library.h"
 
-namespace {
-
-// The id a text names: only the decimal form a row's id is written in ("7", not "07"
-// or "+7"), as the player's ids are made from rows.
-std::optional<qint64> idIn(const QString &text)
+std::optional<qint64> EntryStates::idIn(const QString &text)
 {
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
@@ -13,7 +10,20 @@ std::optional<qint64> idIn(const QString &text)
     return id;
 }
 
-} // namespace
+void EntryStates::setLibrary(const Library *library, LibraryItem::Kind kind)
+{
+    m_library = library;
+    m_kind = kind;
+}
+
+EntryState EntryStates::of(qint64 id) const
+{
+    EntryState state;
+    state.current = m_current == id;
+    if (m_library)
+        state.library = m_library->state(LibraryItem{m_kind, QString::number(id)});
+    return state;
+}
 
 QList<qint64> EntryStates::setCurrent(const QString &id)
 {

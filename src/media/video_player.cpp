@@ -55,6 +55,7 @@ VideoPlayer::VideoPlayer(QUrl uri, std::unique_ptr<PlaybackEngine> engine, Outpu
         }
         // The engine holds an ended item at its end with the play switch on; a
         // looping player starts it again from the beginning.
+        emit playedToItsEnd();
         if (m_looping)
             m_engine->seek(0);
         pollPosition();
@@ -151,8 +152,10 @@ void VideoPlayer::seekTo(qint64 positionMs)
         return;
     if (m_duration > 0)
         positionMs = std::min(positionMs, m_duration);
-    m_engine->seek(std::max<qint64>(positionMs, 0));
+    positionMs = std::max<qint64>(positionMs, 0);
+    m_engine->seek(positionMs);
     pollPosition();
+    emit seeked(positionMs);
 }
 
 void VideoPlayer::setLooping(bool looping)

@@ -100,6 +100,10 @@ signals:
     void errorTextChanged();
     // The item could not be played, or stopped playing (errorText and failure say why).
     void failed();
+    // A seek was asked for (seekTo).
+    void seeked(qint64 positionMs);
+    // The item (not a stream) played to its end; a looping player goes on from its beginning.
+    void playedToItsEnd();
 
 private:
     void open();

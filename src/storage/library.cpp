@@ -165,9 +165,10 @@ QCoro::Task<> Library::open()
     if (!self || m_opened)
         co_return;
     m_opened = true;
+    // Told once, as opened(): a list of many items redraws once, not once per item.
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
         if (!m_changedBeforeOpen.contains(it.key()))
-            setState(it.key(), it.value());
+            m_states.insert(it.key(), it.value());
     }
     m_changedBeforeOpen.clear();
     emit opened();

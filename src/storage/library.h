@@ -68,9 +68,9 @@ public:
     static qint64 now();
 
 signals:
-    // The item's state changed (or became known when the file was read).
+    // The item's state changed.
     void stateChanged(const LibraryItem &item);
-    // Every item's state is known from the file.
+    // Every item's state is known from the file (each item's is not told apart).
     void opened();
 
 private:

@@ -8,6 +8,8 @@
 #include "platform/playback_engine_factory.h"
 #include "platform/screen_wake_lock.h"
 #include "video/chrome_controller.h"
+#include "video/video_place.h"
+#include "storage/library.h"
 
 #include <QUrl>
 
@@ -17,6 +19,8 @@ const QString kVideoTable = QStringLiteral("video");
 // A dropped live stream is tried again after 2, 4 and 8 s.
 constexpr int kAutomaticRetries = 3;
 constexpr int kFirstRetryDelayMs = 2000;
+// How long a video taken up where it was left offers to start from the beginning.
+constexpr int kStartOverOfferMs = 8000;
 
 // The values of a row that a page keeps, in the order they are copied.
 QStringList copiedKeys(bool videoPage)
@@ -35,6 +39,9 @@ PlayerPageState::PlayerPageState(QObject *parent)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &PlayerPageState::retry);
+    m_startOverOffer.setSingleShot(true);
+    m_startOverOffer.setInterval(kStartOverOfferMs);
+    connect(&m_startOverOffer, &QTimer::timeout, this, &PlayerPageState::startOverOfferedChanged);
 }
 
 PlayerPageState::~PlayerPageState()
@@ -113,6 +120,7 @@ QCoro::Task<> PlayerPageState::_fetchUrl()
 
     // A missing text is shown as no text; only a missing address leaves nothing to play.
     const Row &entry = copies.first();
+    m_libraryId = entry.value(u"id").toString(); // the row's own key, as every list names it
     m_url = entry.text(u"url");
     if (isVideoPage()) {
         m_number = entry.text(u"number");
@@ -178,6 +186,10 @@ void PlayerPageState::onPlayerFailed()
 
 void PlayerPageState::releasePlayer()
 {
+    if (m_place) {
+        m_place->keepNow();
+        delete std::exchange(m_place, nullptr);
+    }
     if (m_chromeController) {
         delete m_chromeController;
         m_chromeController = nullptr;
@@ -217,6 +229,8 @@ QCoro::Task<> PlayerPageState::initializePlayer()
             setProblem(Problem::CannotPlay, PlaybackFailure::Other);
         co_return;
     }
+    if (isVideoPage())
+        takeUpPlace(*player);
     _createChromeController();
     emit chromeControllerChanged();
     // Playing again: a later drop starts its automatic retries afresh.
@@ -224,6 +238,34 @@ QCoro::Task<> PlayerPageState::initializePlayer()
         if (player->playing())
             m_automaticRetries = 0;
     });
+}
+
+void PlayerPageState::takeUpPlace(VideoPlayer &player)
+{
+    ItemSnapshot snapshot;
+    snapshot.title = m_title;
+    snapshot.number = m_number;
+    snapshot.speaker = m_speaker;
+    snapshot.attribution = m_attribution;
+    snapshot.license = m_license;
+    snapshot.url = m_url;
+    delete m_place;
+    m_place = new VideoPlace(player, getIt().get<Library>(), LibraryItem{LibraryItem::Kind::Video, m_libraryId},
+                             std::move(snapshot), this);
+    if (m_place->resumedAt()) {
+        m_startOverOffer.start();
+        emit startOverOfferedChanged();
+    }
+}
+
+void PlayerPageState::startOver()
+{
+    if (m_place)
+        m_place->startOver();
+    if (m_startOverOffer.isActive()) {
+        m_startOverOffer.stop();
+        emit startOverOfferedChanged();
+    }
 }
 
 void PlayerPageState::_createChromeController()

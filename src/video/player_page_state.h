@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ChromeController;
+class VideoPlace;
 #include "media/video_player.h"
 
 // The state of a player page (a video or a live stream): looks its entry up by
@@ -42,6 +43,9 @@ class PlayerPageState : public QObject
     Q_PROPERTY(Problem problem READ problem NOTIFY problemChanged)
     Q_PROPERTY(Playback::Failure failure READ failure NOTIFY problemChanged)
     Q_PROPERTY(bool retrying READ retrying NOTIFY problemChanged)
+    // The video was taken up where it was left; for a few seconds the page offers to
+    // start it from the beginning instead (startOver).
+    Q_PROPERTY(bool startOverOffered READ startOverOffered NOTIFY startOverOfferedChanged)
 
 public:
     enum class Problem { None, EntryMissing, NoAddress, CannotPlay };
@@ -72,6 +76,9 @@ public:
     PlaybackFailure failure() const { return m_failure; }
     bool retrying() const { return m_retryTimer.isActive(); }
 
+    bool startOverOffered() const { return m_startOverOffer.isActive(); }
+    Q_INVOKABLE void startOver();
+
     Q_INVOKABLE void setUp();
     Q_INVOKABLE void dispose();
     // Looks the entry up again, or opens the address again, after a problem.
@@ -85,6 +92,7 @@ signals:
     void playerChanged();
     void chromeControllerChanged();
     void problemChanged();
+    void startOverOfferedChanged();
 
 private:
     QCoro::Task<> _fetchUrl();
@@ -94,6 +102,8 @@ private:
     void setProblem(Problem problem, PlaybackFailure failure = PlaybackFailure::None);
     void onPlayerFailed();
     void releasePlayer();
+    // Puts a video page's prepared player where the video was left.
+    void takeUpPlace(VideoPlayer &player);
 
     QString m_table;
     QString m_entryId;
@@ -105,6 +115,7 @@ private:
     QString m_speaker;
     QString m_attribution;
     QString m_license;
+    QString m_libraryId; // the entry's id as the library names it
     bool m_entryFound = false;
 
     QPointer<VideoPlayer> m_videoPlayerController1;
@@ -115,4 +126,6 @@ private:
     PlaybackFailure m_failure = PlaybackFailure::None;
     QTimer m_retryTimer;
     int m_automaticRetries = 0;
+    VideoPlace *m_place = nullptr; // a child, while a video page's player is prepared
+    QTimer m_startOverOffer;
 };

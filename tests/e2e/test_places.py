@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""A place in every recording and video: A played to 20 s, then B, then A again takes
+up about where it was, after a stop and after a restart too; its row says how much is
+left; heard to its end it says so and starts from the beginning. A video closed 30 s in
+opens there again, with a way to start from the beginning.
+
+Run all:  /usr/bin/python3 tests/e2e/test_places.py
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
+from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
+from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
+from steps import (close_now_playing, entry, leave_player_page, open_audio_tab, open_video_tab,  # noqa: E402
+                   player_ready, playerctl, shown_position)
+
+A = "第一篇讲道"
+B = "第二篇讲道"
+VIDEO = "一段讲道录像"
+# Two minutes: 20 s in is well before the last 5 % (6 s), where a recording counts as heard.
+LENGTH_S = 120
+
+
+def position():
+    text = playerctl("position")
+    return float(text) if text else -1.0
+
+
+def title():
+    return playerctl("metadata", "title")
+
+
+def play_row(s, name):
+    """Taps a recording's row on the audio tab and waits until it plays."""
+    s.click(entry(s, name, timeout=15))
+    s.wait_until(lambda: title() == name and playerctl("status") == "Playing", 20, f"{name} to play")
+    s.wait_until(lambda: playerctl("metadata", "mpris:length") not in ("", "0"), 10, f"the length of {name}")
+
+
+def taken_up_about(s, seconds, what):
+    # Taken up a little before where it was left (the words before the break again).
+    try:
+        s.wait_until(lambda: seconds - 5 <= position() <= seconds + 3, 10, f"{what} to take up about {seconds} s in")
+    except E2EError as e:
+        raise E2EError(f"{e}; the position reads {position()}") from None
+
+
+def row_name(s, name):
+    return entry(s, name, timeout=10).name
+
+
+def each_recording_keeps_its_place(s):
+    open_audio_tab(s, A)
+    play_row(s, A)
+    playerctl("position", "20")
+    s.wait_until(lambda: position() >= 20, 10, "the seek to 20 s")
+    close_now_playing(s)
+    play_row(s, B)
+    close_now_playing(s)
+    play_row(s, A)
+    taken_up_about(s, 20, "A, after B")
+
+    # Stop keeps the place.
+    playerctl("position", "30")
+    s.wait_until(lambda: position() >= 30, 10, "the seek to 30 s")
+    playerctl("stop")
+    s.wait_until(lambda: playerctl("status") in ("Stopped", ""), 10, "the stop")
+    close_now_playing(s)
+    play_row(s, A)
+    taken_up_about(s, 30, "A, after a stop")
+    playerctl("pause")
+    s.wait_until(lambda: playerctl("status") == "Paused", 10, "the pause")
+    at_quit = position()
+
+    code = s.restart()
+    if code != 0:
+        raise E2EError(f"the first run ended with {code}")
+    open_audio_tab(s, A)
+    s.wait_until(lambda: "剩余 2 分钟" in row_name(s, A), 10, "A's row to say how much is left")
+    s.screenshot("e2e-places-time-left")
+    play_row(s, A)
+    taken_up_about(s, int(at_quit), "A, after a restart")
+
+    # Heard to its end: the row says so, and it starts from the beginning.
+    playerctl("position", str(LENGTH_S - 2))
+    s.wait_until(lambda: title() == B, 15, "A to end and B to follow")
+    close_now_playing(s)
+    s.wait_until(lambda: "已听完" in row_name(s, A), 10, "A's row to say it was heard")
+    s.screenshot("e2e-places-heard")
+    play_row(s, A)
+    s.wait_until(lambda: 0 <= position() < 5, 10, "A to start from the beginning")
+
+
+def a_video_takes_up_where_it_was_left(s):
+    open_video_tab(s)
+    s.click(entry(s, VIDEO, timeout=15))
+    player_ready(s)
+    s.click(s.find("播放", role="push button", timeout=5))
+    s.wait_until(lambda: shown_position(s) >= 1, 15, "the video to play")
+    for _ in range(3):
+        s.key("Right")  # 10 s each
+    s.wait_until(lambda: shown_position(s) >= 30, 10, "the seek to 30 s")
+    leave_player_page(s)
+
+    s.click(entry(s, VIDEO, timeout=15))
+    player_ready(s)
+    start_over = s.find("从头播放", role="push button", timeout=10)
+    s.wait_until(lambda: 28 <= shown_position(s) <= 35, 10, "the video to open where it was left")
+    s.screenshot("e2e-places-video-resumed")
+    s.click(start_over)
+    s.wait_until(lambda: shown_position(s) == 0, 10, "the start from the beginning")
+
+
+def video_mp4(seconds):
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "v.mp4")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size=320x180:rate=10:duration={seconds}",
+                        "-f", "lavfi", "-i", f"sine=frequency=330:duration={seconds}", "-c:v", "libx264",
+                        "-preset", "ultrafast", "-c:a", "aac", "-b:a", "32k", "-shortest", path], check=True, timeout=120)
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def make_session(name):
+    server = CatalogueServer().__enter__()
+    tone = tone_mp3(LENGTH_S)
+    server.file("/a.mp3", tone, kind="audio/mpeg")
+    server.file("/b.mp3", tone, kind="audio/mpeg")
+    server.catalogue("live", [])
+    if name == a_video_takes_up_where_it_was_left.__name__:
+        server.file("/v.mp4", video_mp4(90), kind="video/mp4")
+        server.catalogue("video", [{"id": 5, "title": VIDEO, "speaker": "甲", "year": "2021", "url": f"{server.url}/v.mp4"}])
+    else:
+        server.catalogue("video", [])
+    server.catalogue("audio", [
+        {"id": 1, "title": A, "speaker": "甲", "year": "2021", "url": f"{server.url}/a.mp3"},
+        {"id": 2, "title": B, "speaker": "甲", "year": "2021", "url": f"{server.url}/b.mp3"},
+    ])
+    return Session(binary_path(), server.url, name=name, size=(800, 780))
+
+
+if __name__ == "__main__":
+    run_scenarios([each_recording_keeps_its_place, a_video_takes_up_where_it_was_left], make_session=make_session,
+                  timeout=240)
