@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Quilmer
 import "ListKeys.js" as ListKeys
 
-// The home screen's navigation: "直播" and "视频", as a bar at the bottom, or as a
+// The home screen's navigation: "直播", "视频" and "我的", as a bar at the bottom, or as a
 // rail down the left side of a wide window (`rail`). For the keyboard it is one
 // stop in the Tab order (the chosen item); the arrow keys choose the others.
 Rectangle {
@@ -16,7 +16,8 @@ Rectangle {
 
     readonly property var items: [
         { label: qsTr("直播"), icon: "live_tv" },
-        { label: qsTr("视频"), icon: "ondemand_video" }
+        { label: qsTr("视频"), icon: "ondemand_video" },
+        { label: qsTr("我的"), icon: "person" }
     ]
 
     // The arrow keys (either axis, in the bar or the rail), Home and End choose

@@ -34,3 +34,8 @@ function barIndex(event, current, count, bothAxes) {
          : back ? Math.max(0, current - 1)
          : on ? Math.min(last, current + 1) : -1
 }
+
+// Whether the key opens the focused row's context menu: the Menu key or Shift+F10.
+function opensMenu(event) {
+    return event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+}

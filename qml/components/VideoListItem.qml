@@ -25,6 +25,20 @@ ItemDelegate {
 
     // Told before the video opens, so the list can mark the tile as its current one.
     signal opening()
+    // Its context menu is asked for (a right click, a long press, the Menu key or
+    // Shift+F10), at this point of the tile.
+    signal menuRequested(real x, real y)
+    onPressAndHold: menuRequested(width / 2, height / 2)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            menuRequested(24, 24)
+        }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => tile.menuRequested(point.position.x, point.position.y)
+    }
 
     Accessible.focusable: true
     padding: 0

@@ -80,6 +80,21 @@ Item {
                     GridView.view.currentIndex = index
                     screen.play(index)
                 }
+                function openMenu(x, y) {
+                    GridView.view.currentIndex = index
+                    rowMenu.openAt(rowItem, x, y, false, model.finished, (marked) => audioCatalogue.setFinished(index, marked))
+                }
+                onPressAndHold: openMenu(width / 2, height / 2)
+                Keys.onPressed: (event) => {
+                    if (ListKeys.opensMenu(event)) {
+                        event.accepted = true
+                        openMenu(24, height / 2)
+                    }
+                }
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (point) => rowItem.openMenu(point.position.x, point.position.y)
+                }
 
                 contentItem: RowLayout {
                     spacing: 12
@@ -152,4 +167,7 @@ Item {
             }
         }
     }
+
+    // Each row's context menu.
+    RowMenu { id: rowMenu }
 }

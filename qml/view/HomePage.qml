@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Quilmer
 import Quilmer.Audio
 
-// The page at "/": the live section and the media section, chosen with the bottom
-// navigation bar, and the mini player over both. It starts the player state hub
+// The page at "/": the live section, the media section and the listener's own
+// ("我的"), chosen with the bottom navigation bar, and the mini player over them. It starts the player state hub
 // and releases the audio player when it goes away.
 Page {
     id: home
@@ -14,7 +14,7 @@ Page {
 
     // The keyboard starts in the shown section's list.
     function focusDefault() {
-        const section = pages.currentIndex === 0 ? liveSection.item : mediaSection.item
+        const section = [liveSection, mediaSection, mineSection][pages.currentIndex].item
         if (section)
             section.focusDefault()
     }
@@ -110,6 +110,15 @@ Page {
             visible: pages.currentIndex === 1
             onLoaded: pages.mediaCreated = true
             source: "Videos.qml"
+        }
+        // The listener's own lists, made anew each time they are shown.
+        Loader {
+            id: mineSection
+            objectName: "mineSection"
+            clip: true // as the live section, for the blur
+            anchors.fill: parent
+            active: pages.currentIndex === 2
+            source: "Mine.qml"
         }
     }
 

@@ -51,6 +51,10 @@ Item {
                 focus: ListView.isCurrentItem
                 focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                 onOpening: videoList.currentIndex = index
+                onMenuRequested: (x, y) => {
+                    videoList.currentIndex = index
+                    screen.openMenu(this, x, y, index, model.finished)
+                }
             }
         }
     }
@@ -134,10 +138,20 @@ Item {
                                 grid.currentIndex = gridRow.index
                                 grid.column = index
                             }
+                            onMenuRequested: (x, y) => {
+                                opening()
+                                screen.openMenu(this, x, y, gridRow.index * grid.columns + index, model.finished)
+                            }
                         }
                     }
                 }
             }
         }
+    }
+
+    // Each tile's context menu.
+    RowMenu { id: rowMenu }
+    function openMenu(tile, x, y, row, finished) {
+        rowMenu.openAt(tile, x, y, true, finished, (marked) => videoCatalogue.setFinished(row, marked))
     }
 }

@@ -97,6 +97,8 @@ void PlaceKeeper::onPlaybackState(bool playing)
     } else {
         m_whilePlaying.stop();
         keepCurrent(); // a pause keeps the place it stopped at
+        if (item)
+            endListening(*item); // and ends a listening: the history shows it from now
     }
 }
 

@@ -2,6 +2,7 @@
 #include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
 #include "catalogue/entry_texts.h"
+#include "catalogue/track_keys.h"
 #include "catalogue/uri_encoding.h"
 #include "common/address_rule.h"
 #include "common/log.h"
@@ -20,16 +21,6 @@ namespace {
 const QString audioTable = QStringLiteral("video_audio");
 const QString videoTable = QStringLiteral("video");
 
-const Row::Keys &trackMapKeys()
-{
-    static const Row::Keys keys = Row::makeKeys({
-        QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("album"), QStringLiteral("artist"),
-        QStringLiteral("artUri"), QStringLiteral("attribution"), QStringLiteral("license"),
-        QStringLiteral("number"), QStringLiteral("url"),
-    });
-    return keys;
-}
-
 QVariant valueOf(const ValueColumn &column, qsizetype row)
 {
     return column.isNull(row) ? QVariant() : QVariant(column.text(row));
@@ -42,7 +33,7 @@ Row trackRowOf(const CatalogueRows &rows, int i)
     using C = CatalogueRows::Column;
     static const QString album = QStringLiteral("All");
     auto text = [&](C c) { return rows.column(c).text(i); };
-    return Row(trackMapKeys(), {
+    return Row(trackKeys(), {
         QString::number(rows.ids.at(i)),
         text(C::Title),
         album,
@@ -375,6 +366,26 @@ bool CatalogueList::isPlayable(int row) const
     if (row < 0 || row >= rowCount())
         return false;
     return AddressRule::allows(m_rows.column(CatalogueRows::Url).text(fullIndex(row)), useOf(m_table));
+}
+
+void CatalogueList::setFinished(int row, bool finished)
+{
+    if (row < 0 || row >= rowCount() || !getIt().isRegistered<Library>())
+        return;
+    const int i = fullIndex(row);
+    using C = CatalogueRows::Column;
+    auto text = [&](C c) { return m_rows.column(c).isNull(i) ? QString() : m_rows.column(c).text(i); };
+    const LibraryItem item{m_entryStates.kind(), QString::number(m_rows.ids.at(i))};
+    Library &library = getIt().get<Library>();
+    if (!finished) {
+        library.markUnfinished(item);
+        return;
+    }
+    // The address as the player is handed it: a recording's as its queue entry has it.
+    const bool audio = m_entryStates.kind() == LibraryItem::Kind::Audio;
+    library.markFinished(item, ItemSnapshot{text(C::Title), text(C::Number), text(C::Year), text(C::Speaker),
+                                            text(C::Attribution), text(C::License),
+                                            audio ? encodeUri(text(C::Url)) : text(C::Url), text(C::Thumbnail)});
 }
 
 std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const

@@ -107,6 +107,8 @@ public:
     Q_INVOKABLE QVariantList trackMaps() const;
     // Whether the shown row has an http or https address to play.
     Q_INVOKABLE bool isPlayable(int row) const;
+    // Marks the shown row's entry heard (a video: seen) to its end, or not.
+    Q_INVOKABLE void setFinished(int row, bool finished);
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;

@@ -76,6 +76,43 @@ void updateItem(SqliteConnection &db, const LibraryItem &item, const QString &se
     update.step();
 }
 
+// The columns readEntry reads, from the item table as i.
+const QString entryColumns = QStringLiteral(
+    "i.kind,i.id,i.title,i.number,i.year,i.speaker,i.attribution,i.license,i.url,i.thumbnail,"
+    "i.position_ms,i.duration_ms,i.finished_at,i.last_played_at,i.play_count");
+
+std::optional<LibraryEntry> readEntry(const SqliteConnection::Statement &row, int playedAtColumn)
+{
+    const std::optional<LibraryItem::Kind> kind = LibraryItem::kindNamed(row.column(0).toString());
+    if (!kind)
+        return std::nullopt;
+    LibraryEntry entry;
+    entry.item = LibraryItem{*kind, row.column(1).toString()};
+    QString *texts[] = {&entry.snapshot.title, &entry.snapshot.number, &entry.snapshot.year, &entry.snapshot.speaker,
+                        &entry.snapshot.attribution, &entry.snapshot.license, &entry.snapshot.url, &entry.snapshot.thumbnail};
+    for (int i = 0; i < 8; ++i) {
+        const QVariant value = row.column(2 + i);
+        *texts[i] = value.isValid() ? value.toString() : QString();
+    }
+    entry.state.positionMs = optionalAt(row, 10);
+    entry.state.durationMs = optionalAt(row, 11);
+    entry.state.finishedAt = optionalAt(row, 12);
+    entry.state.lastPlayedAt = optionalAt(row, 13);
+    entry.state.playCount = row.column(14).toInt();
+    entry.playedAt = playedAtColumn >= 0 ? row.column(playedAtColumn).toLongLong() : entry.state.lastPlayedAt.value_or(0);
+    return entry;
+}
+
+QList<LibraryEntry> readEntries(SqliteConnection::Statement &select, int playedAtColumn)
+{
+    QList<LibraryEntry> entries;
+    while (select.step()) {
+        if (std::optional<LibraryEntry> entry = readEntry(select, playedAtColumn))
+            entries.append(std::move(*entry));
+    }
+    return entries;
+}
+
 QHash<LibraryItem, ItemState> readStates(SqliteConnection &db)
 {
     QHash<LibraryItem, ItemState> states;
@@ -287,6 +324,46 @@ void Library::markUnfinished(const LibraryItem &item)
           QStringLiteral("marking %1 not played").arg(item.id));
 }
 
+QCoro::Task<QList<LibraryEntry>> Library::inProgress() const
+{
+    auto reading = onDatabase([](SqliteConnection &db) {
+        SqliteConnection::Statement select(
+            db, QStringLiteral("SELECT %1 FROM item i WHERE i.position_ms IS NOT NULL ORDER BY i.last_played_at DESC")
+                    .arg(entryColumns));
+        return readEntries(select, -1);
+    });
+    co_return co_await reading;
+}
+
+QCoro::Task<QList<LibraryEntry>> Library::recentlyPlayed() const
+{
+    auto reading = onDatabase([](SqliteConnection &db) {
+        SqliteConnection::Statement select(
+            db, QStringLiteral("SELECT %1,h.at FROM (SELECT kind,id,max(played_at) AS at FROM history GROUP BY kind,id) h "
+                               "JOIN item i ON i.kind=h.kind AND i.id=h.id ORDER BY h.at DESC")
+                    .arg(entryColumns));
+        return readEntries(select, 15);
+    });
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<LibraryEntry>> Library::entry(LibraryItem item) const
+{
+    auto reading = onDatabase([item](SqliteConnection &db) -> std::optional<LibraryEntry> {
+        SqliteConnection::Statement select(db, QStringLiteral("SELECT %1 FROM item i WHERE i.kind=?1 AND i.id=?2").arg(entryColumns));
+        bindText(select, 1, LibraryItem::kindName(item.kind));
+        bindText(select, 2, item.id);
+        return select.step() ? readEntry(select, -1) : std::nullopt;
+    });
+    co_return co_await reading;
+}
+
+void Library::clearHistory()
+{
+    write([](SqliteConnection &db) { db.exec(QStringLiteral("DELETE FROM history")); }, QStringLiteral("clearing the history"));
+    emit historyChanged();
+}
+
 void Library::recordListening(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 startedAt, qint64 listenedMs)
 {
     ItemState state = this->state(item).value_or(ItemState{});
@@ -305,4 +382,5 @@ void Library::recordListening(const LibraryItem &item, const ItemSnapshot &snaps
             insert.step();
         },
         QStringLiteral("recording a listening of %1").arg(item.id));
+    emit historyChanged();
 }

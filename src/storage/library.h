@@ -65,6 +65,16 @@ public:
     // A listening of the item that began at startedAt and lasted listenedMs.
     void recordListening(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 startedAt, qint64 listenedMs);
 
+    // The items in progress (with a place), the one played last first.
+    QCoro::Task<QList<LibraryEntry>> inProgress() const;
+    // Every item a listening of which is in the history, the one played last first,
+    // each with its last listening's time.
+    QCoro::Task<QList<LibraryEntry>> recentlyPlayed() const;
+    // What the library holds of one item; none when it has nothing of it.
+    QCoro::Task<std::optional<LibraryEntry>> entry(LibraryItem item) const;
+    // Forgets every listening of the history (places and played marks stay).
+    void clearHistory();
+
     static qint64 now();
 
 signals:
@@ -72,6 +82,8 @@ signals:
     void stateChanged(const LibraryItem &item);
     // Every item's state is known from the file (each item's is not told apart).
     void opened();
+    // A listening went into the history, or the history was cleared.
+    void historyChanged();
 
 private:
     struct Connection;

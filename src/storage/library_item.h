@@ -56,3 +56,13 @@ struct ItemState
 
     friend bool operator==(const ItemState &, const ItemState &) = default;
 };
+
+// An item as a list of the listener's own shows it: what it is, what the catalogue
+// said of it, the listener's state of it, and when it was last played.
+struct LibraryEntry
+{
+    LibraryItem item;
+    ItemSnapshot snapshot;
+    ItemState state;
+    qint64 playedAt = 0;
+};

@@ -112,6 +112,21 @@ QCoro::Task<> PlayerPageState::_fetchUrl()
             copy.insert(key, row.value(key));
         copies.append(copy);
     }
+    if (copies.isEmpty() && isVideoPage()) {
+        // Gone from the catalogue, but kept in the listener's library (a video they
+        // were watching or watched): played from what the library kept of it.
+        auto kept = getIt().get<Library>().entry(LibraryItem{LibraryItem::Kind::Video, id});
+        const std::optional<LibraryEntry> entry = co_await kept;
+        if (!self || m_disposed)
+            co_return;
+        if (entry) {
+            const ItemSnapshot &s = entry->snapshot;
+            copies.append(Row{{QStringLiteral("id"), entry->item.id}, {QStringLiteral("number"), s.number},
+                              {QStringLiteral("title"), s.title}, {QStringLiteral("speaker"), s.speaker},
+                              {QStringLiteral("attribution"), s.attribution}, {QStringLiteral("license"), s.license},
+                              {QStringLiteral("url"), s.url}, {QStringLiteral("thumbnail"), s.thumbnail}});
+        }
+    }
     if (copies.isEmpty()) {
         qCInfo(lcVideo).noquote() << "No" << table << "entry with id" << id << "; nothing to play";
         setProblem(Problem::EntryMissing);

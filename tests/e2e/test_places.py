@@ -2,7 +2,8 @@
 """A place in every recording and video: A played to 20 s, then B, then A again takes
 up about where it was, after a stop and after a restart too; its row says how much is
 left; heard to its end it says so and starts from the beginning. A video closed 30 s in
-opens there again, with a way to start from the beginning.
+opens there again, with a way to start from the beginning. "我的" lists what is in
+progress and what was played, and plays it once the catalogue has dropped it.
 
 Run all:  /usr/bin/python3 tests/e2e/test_places.py
 """
@@ -18,7 +19,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
 from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
-from steps import (close_now_playing, entry, leave_player_page, open_audio_tab, open_video_tab,  # noqa: E402
+from steps import (close_now_playing, entry, leave_player_page, nav, open_audio_tab, open_video_tab,  # noqa: E402
                    player_ready, playerctl, shown_position)
 
 A = "第一篇讲道"
@@ -118,6 +119,45 @@ def a_video_takes_up_where_it_was_left(s):
     s.wait_until(lambda: shown_position(s) == 0, 10, "the start from the beginning")
 
 
+SERVERS = {}
+
+
+def mine_keeps_what_was_played(s):
+    """"我的" lists what is in progress and what was played lately, and plays them from
+    there even once the catalogue has dropped them."""
+    open_audio_tab(s, A)
+    play_row(s, A)
+    s.wait_until(lambda: position() >= 11, 20, "A to play for more than 10 s")
+    playerctl("pause")
+    s.wait_until(lambda: playerctl("status") == "Paused", 10, "the pause")
+    at_pause = position()
+    close_now_playing(s)
+
+    # The catalogue drops A; the next start downloads it without A.
+    server = SERVERS[s.name]
+    server.catalogue("audio", [{"id": 2, "title": B, "speaker": "甲", "year": "2021", "url": f"{server.url}/b.mp3"}])
+    code = s.restart()
+    if code != 0:
+        raise E2EError(f"the first run ended with {code}")
+    nav(s, "我的")
+    in_progress = s.find("继续收听", role="list", timeout=10)
+    row = s.find(lambda n: (n or "").startswith(A) and "剩余 2 分钟" in n, role="list item", scope=in_progress, timeout=10)
+    s.screenshot("e2e-places-continue-listening")
+    tabs = s.find("我的", role="page tab list")
+    s.click(s.find("最近播放", scope=tabs))
+    history = s.find("最近播放", role="list", timeout=10)
+    s.find(lambda n: (n or "").startswith(A) and "今天" in n, role="list item", scope=history, timeout=10)
+    s.click(s.find("清除记录", role="push button", timeout=5))
+    s.click(s.find("清除", role="push button", timeout=5))
+    s.find("还没有播放记录", timeout=10)
+
+    s.click(s.find("继续收听", scope=tabs))
+    row = s.find(lambda n: (n or "").startswith(A), role="list item", scope=s.find("继续收听", role="list", timeout=10))
+    s.click(row)
+    s.wait_until(lambda: title() == A and playerctl("status") == "Playing", 20, "A to play from 我的")
+    taken_up_about(s, int(at_pause), "A, from 我的, gone from the catalogue")
+
+
 def video_mp4(seconds):
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "v.mp4")
@@ -143,9 +183,10 @@ def make_session(name):
         {"id": 1, "title": A, "speaker": "甲", "year": "2021", "url": f"{server.url}/a.mp3"},
         {"id": 2, "title": B, "speaker": "甲", "year": "2021", "url": f"{server.url}/b.mp3"},
     ])
+    SERVERS[name] = server
     return Session(binary_path(), server.url, name=name, size=(800, 780))
 
 
 if __name__ == "__main__":
-    run_scenarios([each_recording_keeps_its_place, a_video_takes_up_where_it_was_left], make_session=make_session,
-                  timeout=240)
+    run_scenarios([each_recording_keeps_its_place, a_video_takes_up_where_it_was_left, mine_keeps_what_was_played],
+                  make_session=make_session, timeout=240)

@@ -1,0 +1,231 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quilmer
+import Quilmer.Audio
+import Quilmer.Catalogue
+import Quilmer.Route
+import "../components/ListKeys.js" as ListKeys
+
+// The listener's own ("我的"): what they are in the middle of, and what they played
+// lately, from the library, so an item shows and plays when the catalogue no longer
+// lists it. A tap plays a recording from its place with the rest of the list's
+// recordings as its queue, or opens a video's page.
+Page {
+    id: mine
+    title: qsTr("我的")
+    background: Rectangle { color: Theme.surface }
+
+    function focusDefault() {
+        if (tabView.currentItem)
+            tabView.currentItem.focusDefault()
+    }
+
+    header: Column {
+        TitleBar {
+            width: parent.width
+            title: qsTr("我的")
+        }
+        LabelTabBar {
+            id: tabs
+            objectName: "mineTabs"
+            width: parent.width
+            labels: [qsTr("继续收听"), qsTr("最近播放")]
+            Accessible.name: qsTr("我的")
+        }
+    }
+
+    StackView {
+        id: tabView
+        anchors.fill: parent
+        clip: true
+        initialItem: inProgressTab
+        Connections {
+            target: tabs
+            function onCurrentIndexChanged() { tabView.replace(tabs.currentIndex === 0 ? inProgressTab : historyTab) }
+        }
+    }
+
+    Component { id: inProgressTab; LibraryTab { shows: LibraryList.InProgress; emptyText: qsTr("还没有听到一半的录音或视频") } }
+    Component { id: historyTab; LibraryTab { shows: LibraryList.RecentlyPlayed; emptyText: qsTr("还没有播放记录") } }
+
+    // One of the lists, with its rows and, for the history, the way to clear it.
+    component LibraryTab: Item {
+        id: tab
+        property alias shows: entries.shows
+        property string emptyText
+
+        function focusDefault() {
+            if (list.count > 0)
+                list.forceActiveFocus(Qt.OtherFocusReason)
+            else if (clear.visible)
+                clear.forceActiveFocus(Qt.OtherFocusReason)
+        }
+
+        function play(row) {
+            if (entries.isVideo(row)) {
+                Router.push("/playVideo/" + entries.idAt(row))
+                return
+            }
+            Router.push("/mainPlayerPlaying")
+            PlayRequests.playQueueOf(entries, row)
+        }
+
+        LibraryList { id: entries }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Button {
+                id: clear
+                objectName: "clearHistory"
+                Layout.alignment: Qt.AlignRight
+                Layout.rightMargin: 8
+                visible: entries.shows === LibraryList.RecentlyPlayed && entries.count > 0
+                flat: true
+                text: qsTr("清除记录")
+                Accessible.name: text
+                onClicked: confirm.open()
+            }
+
+            ListView {
+                id: list
+                objectName: entries.shows === LibraryList.InProgress ? "inProgressList" : "historyList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                model: entries
+                clip: true
+                Accessible.role: Accessible.List
+                Accessible.name: entries.shows === LibraryList.InProgress ? qsTr("继续收听") : qsTr("最近播放")
+                bottomMargin: Metrics.miniPlayerHeight // room for the mini player
+                reuseItems: true
+                Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
+                // A reset model leaves no current row; the keyboard needs one.
+                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
+
+                delegate: ItemDelegate {
+                    id: rowItem
+                    required property int index
+                    required property var model
+                    width: ListView.view.width
+                    height: 68
+                    opacity: model.finished ? 0.6 : 1
+                    focus: ListView.isCurrentItem
+                    focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                    Accessible.focusable: true
+                    // In progress: how much is left; in the history: the day it was played.
+                    readonly property string aside: entries.shows === LibraryList.RecentlyPlayed ? model.day
+                                                    : model.progressText !== "" ? model.progressText : model.length
+                    Accessible.name: Texts.rowName(model.title, model.number, model.speaker, aside)
+                    onClicked: {
+                        ListView.view.currentIndex = index
+                        tab.play(index)
+                    }
+                    function openMenu(x, y) {
+                        ListView.view.currentIndex = index
+                        rowMenu.openAt(rowItem, x, y, model.isVideo, model.finished,
+                                       (finished) => entries.setFinished(index, finished))
+                    }
+                    onPressAndHold: openMenu(width / 2, height / 2)
+                    Keys.onPressed: (event) => {
+                        if (ListKeys.opensMenu(event)) {
+                            event.accepted = true
+                            openMenu(24, height / 2)
+                        }
+                    }
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: (point) => rowItem.openMenu(point.position.x, point.position.y)
+                    }
+
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Item {
+                            Layout.preferredWidth: 44
+                            Layout.preferredHeight: 44
+                            CachedImage {
+                                anchors.fill: parent
+                                source: rowItem.model.thumbnail || ""
+                                radius: rowItem.model.isVideo ? 6 : 22
+                                decodeSize: Qt.size(88, 88)
+                            }
+                        }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                width: parent.width
+                                text: Texts.titleOrUntitled(rowItem.model.title)
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Label {
+                                width: parent.width
+                                text: rowItem.model.subtitle
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: 15 * 0.9
+                                color: Theme.colorOnSurfaceVariant
+                            }
+                        }
+                        Label {
+                            text: rowItem.aside
+                            font.pixelSize: 13
+                            color: Theme.colorOnSurfaceVariant
+                            Accessible.ignored: true
+                        }
+                    }
+                    Rectangle {
+                        visible: index > 0
+                        width: parent.width
+                        height: Metrics.hairline
+                        color: Theme.outlineVariant
+                    }
+                    Rectangle {
+                        visible: rowItem.model.progress > 0
+                        anchors.bottom: parent.bottom
+                        width: parent.width * rowItem.model.progress
+                        height: 2
+                        color: Theme.redAccent
+                    }
+                }
+            }
+        }
+
+        Label {
+            anchors.centerIn: parent
+            visible: entries.loaded && entries.count === 0
+            text: tab.emptyText
+            color: Theme.colorOnSurfaceVariant
+            Accessible.name: text
+        }
+
+        RowMenu { id: rowMenu }
+
+        Dialog {
+            id: confirm
+            objectName: "confirmClearHistory"
+            anchors.centerIn: parent
+            modal: true
+            title: qsTr("清除播放记录？")
+            Accessible.name: title
+            Label { text: qsTr("收听位置和已听完的标记会保留。") }
+            footer: DialogButtonBox {
+                Button {
+                    text: qsTr("清除")
+                    Accessible.name: text
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
+                Button {
+                    text: qsTr("取消")
+                    Accessible.name: text
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+            }
+            onAccepted: entries.clearHistory()
+        }
+    }
+}

@@ -1,0 +1,176 @@
+#include "catalogue/library_list.h"
+#include "catalogue/entry_texts.h"
+#include "catalogue/track_keys.h"
+#include "common/async.h"
+#include "common/service_locator.h"
+#include "storage/library.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+
+namespace {
+
+constexpr int kGatherMs = 200;
+
+QString dayOf(qint64 at)
+{
+    const QDate day = QDateTime::fromMSecsSinceEpoch(at).date();
+    const QDate today = QDate::currentDate();
+    if (day == today)
+        return QCoreApplication::translate("LibraryList", "今天");
+    if (day == today.addDays(-1))
+        return QCoreApplication::translate("LibraryList", "昨天");
+    if (day.year() == today.year())
+        return QCoreApplication::translate("LibraryList", "%1月%2日").arg(day.month()).arg(day.day());
+    return QCoreApplication::translate("LibraryList", "%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+Row trackRowOf(const LibraryEntry &entry)
+{
+    const auto orNull = [](const QString &text) { return text.isNull() ? QVariant() : QVariant(text); };
+    const ItemSnapshot &s = entry.snapshot;
+    return Row(trackKeys(), {entry.item.id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
+                             orNull(s.number), s.url});
+}
+
+} // namespace
+
+LibraryList::LibraryList(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(kGatherMs);
+    connect(&m_soon, &QTimer::timeout, this, [this] { startDetached(reload(), QStringLiteral("reading the library")); });
+    if (getIt().isRegistered<Library>()) {
+        m_library = &getIt().get<Library>();
+        connect(m_library, &Library::stateChanged, this, &LibraryList::scheduleReload);
+        connect(m_library, &Library::historyChanged, this, &LibraryList::scheduleReload);
+        connect(m_library, &Library::opened, this, &LibraryList::scheduleReload);
+    }
+    scheduleReload();
+}
+
+void LibraryList::setShows(Shows shows)
+{
+    if (shows == m_shows)
+        return;
+    m_shows = shows;
+    emit showsChanged();
+    scheduleReload();
+}
+
+void LibraryList::scheduleReload()
+{
+    if (!m_soon.isActive())
+        m_soon.start();
+}
+
+QCoro::Task<> LibraryList::reload()
+{
+    if (!m_library)
+        co_return;
+    const QPointer<LibraryList> self(this);
+    const quint64 thisReload = ++m_reloads;
+    auto reading = m_shows == Shows::InProgress ? m_library->inProgress() : m_library->recentlyPlayed();
+    QList<LibraryEntry> entries = co_await reading;
+    if (!self || thisReload != m_reloads)
+        co_return; // gone, or a later reload decides
+    const bool sameItems = m_loaded && std::equal(entries.cbegin(), entries.cend(), m_entries.cbegin(), m_entries.cend(),
+                                                  [](const LibraryEntry &a, const LibraryEntry &b) { return a.item == b.item; });
+    if (sameItems) {
+        // The same items in the same order (a place moved on as one plays): the rows
+        // stay, so a reader's place in the list and the keyboard's current row do too.
+        m_entries = std::move(entries);
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+        co_return;
+    }
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_loaded = true;
+    endResetModel();
+    emit countChanged();
+}
+
+int LibraryList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant LibraryList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const LibraryEntry &entry = m_entries.at(index.row());
+    const ItemSnapshot &s = entry.snapshot;
+    const std::optional<ItemState> state = entry.state;
+    switch (role) {
+    case IdRole: return entry.item.id;
+    case IsVideoRole: return entry.item.kind == LibraryItem::Kind::Video;
+    case TitleRole: return s.title;
+    case NumberRole: return s.number;
+    case SpeakerRole: return s.speaker;
+    case ThumbnailRole: return s.thumbnail;
+    case SubtitleRole: return s.number.isEmpty() ? s.speaker : s.number + u' ' + s.speaker;
+    case LengthRole: return entry.state.durationMs ? EntryTexts::clock(*entry.state.durationMs) : QString();
+    case ProgressRole: return EntryTexts::fraction(state);
+    case ProgressTextRole: return EntryTexts::progress(state, entry.item.kind);
+    case FinishedRole: return entry.state.finished() && !entry.state.positionMs;
+    case DayRole: return dayOf(entry.playedAt);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryList::roleNames() const
+{
+    return {
+        {IdRole, "id"}, {IsVideoRole, "isVideo"}, {TitleRole, "title"}, {NumberRole, "number"}, {SpeakerRole, "speaker"},
+        {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"}, {LengthRole, "length"}, {ProgressRole, "progress"},
+        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {DayRole, "day"},
+    };
+}
+
+bool LibraryList::isVideo(int row) const
+{
+    return row >= 0 && row < rowCount() && m_entries.at(row).item.kind == LibraryItem::Kind::Video;
+}
+
+QString LibraryList::idAt(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_entries.at(row).item.id : QString();
+}
+
+void LibraryList::setFinished(int row, bool finished)
+{
+    if (!m_library || row < 0 || row >= rowCount())
+        return;
+    const LibraryEntry &entry = m_entries.at(row);
+    if (finished)
+        m_library->markFinished(entry.item, entry.snapshot);
+    else
+        m_library->markUnfinished(entry.item);
+}
+
+void LibraryList::clearHistory()
+{
+    if (m_library)
+        m_library->clearHistory();
+}
+
+std::optional<PlayQueueSource::Queue> LibraryList::queueFrom(int row) const
+{
+    if (row < 0 || row >= rowCount() || isVideo(row))
+        return std::nullopt;
+    QList<Row> tracks;
+    int start = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isVideo(r))
+            continue;
+        if (r == row)
+            start = int(tracks.size());
+        tracks.append(trackRowOf(m_entries.at(r)));
+    }
+    return Queue{LazyList<Row>(std::move(tracks)), start};
+}

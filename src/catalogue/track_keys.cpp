@@ -1,0 +1,11 @@
+#include "catalogue/track_keys.h"
+
+const Row::Keys &trackKeys()
+{
+    static const Row::Keys keys = Row::makeKeys({
+        QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("album"), QStringLiteral("artist"),
+        QStringLiteral("artUri"), QStringLiteral("attribution"), QStringLiteral("license"),
+        QStringLiteral("number"), QStringLiteral("url"),
+    });
+    return keys;
+}

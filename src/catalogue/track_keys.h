@@ -1,0 +1,7 @@
+#pragma once
+
+#include "common/row.h"
+
+// The keys of a track row (what a tap hands the player as a queue entry), in order:
+// id, title, album, artist, artUri, attribution, license, number, url.
+const Row::Keys &trackKeys();
