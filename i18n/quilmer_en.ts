@@ -34,6 +34,10 @@
         <source>导航</source>
         <translation>Navigation</translation>
     </message>
+    <message>
+        <source>我的</source>
+        <translation>Mine</translation>
+    </message>
 </context>
 <context>
     <name>CatalogueDatabase</name>
@@ -99,6 +103,21 @@
     </message>
 </context>
 <context>
+    <name>EntryTexts</name>
+    <message>
+        <source>已看完</source>
+        <translation>Watched</translation>
+    </message>
+    <message>
+        <source>已听完</source>
+        <translation>Played</translation>
+    </message>
+    <message>
+        <source>剩余 %1 分钟</source>
+        <translation>%1 min left</translation>
+    </message>
+</context>
+<context>
     <name>FilterDropdown</name>
     <message>
         <source>（空）</source>
@@ -114,6 +133,40 @@
     <message>
         <source>Quilmer直播</source>
         <translation>Quilmer直播</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryDatabase</name>
+    <message>
+        <source>无法写入资料库（%1），本次的收听记录只保存在内存中</source>
+        <translation>Cannot write the library (%1); this run keeps what you play in memory only</translation>
+    </message>
+    <message>
+        <source>资料库来自较新版本的 Quilmer，已原样保留；本次的收听记录只保存在内存中</source>
+        <translation>The library was written by a newer version of Quilmer and is left as it is; this run keeps what you play in memory only</translation>
+    </message>
+    <message>
+        <source>资料库已损坏，已另存为 %1，并新建资料库</source>
+        <translation>The library was damaged; it was kept as %1 and a new one was made</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryList</name>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>Yesterday</translation>
+    </message>
+    <message>
+        <source>%1月%2日</source>
+        <translation>%2/%1</translation>
+    </message>
+    <message>
+        <source>%1年%2月%3日</source>
+        <translation>%3/%2/%1</translation>
     </message>
 </context>
 <context>
@@ -219,6 +272,49 @@
     <message>
         <source>重复：关</source>
         <translation>Repeat: off</translation>
+    </message>
+</context>
+<context>
+    <name>Mine</name>
+    <message>
+        <source>我的</source>
+        <translation>Mine</translation>
+    </message>
+    <message>
+        <source>继续收听</source>
+        <translation>Continue listening</translation>
+    </message>
+    <message>
+        <source>最近播放</source>
+        <translation>Recently played</translation>
+    </message>
+    <message>
+        <source>还没有听到一半的录音或视频</source>
+        <translation>Nothing in progress yet</translation>
+    </message>
+    <message>
+        <source>还没有播放记录</source>
+        <translation>Nothing played yet</translation>
+    </message>
+    <message>
+        <source>清除记录</source>
+        <translation>Clear history</translation>
+    </message>
+    <message>
+        <source>清除播放记录？</source>
+        <translation>Clear the history?</translation>
+    </message>
+    <message>
+        <source>收听位置和已听完的标记会保留。</source>
+        <translation>Places and played marks are kept.</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -342,6 +438,10 @@
         <source>滚动</source>
         <translation>Scroll</translation>
     </message>
+    <message>
+        <source>从头播放</source>
+        <translation>Start over</translation>
+    </message>
 </context>
 <context>
     <name>ProblemView</name>
@@ -390,6 +490,29 @@
     <message>
         <source>正在播放</source>
         <translation>Playing</translation>
+    </message>
+</context>
+<context>
+    <name>RowMenu</name>
+    <message>
+        <source>操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>标为未看完</source>
+        <translation>Mark as unwatched</translation>
+    </message>
+    <message>
+        <source>标为未听完</source>
+        <translation>Mark as unplayed</translation>
+    </message>
+    <message>
+        <source>标为已看完</source>
+        <translation>Mark as watched</translation>
+    </message>
+    <message>
+        <source>标为已听完</source>
+        <translation>Mark as played</translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,10 @@
         <source>导航</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>我的</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CatalogueDatabase</name>
@@ -99,6 +103,21 @@
     </message>
 </context>
 <context>
+    <name>EntryTexts</name>
+    <message>
+        <source>已看完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已听完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余 %1 分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FilterDropdown</name>
     <message>
         <source>（空）</source>
@@ -113,6 +132,40 @@
     <name>HomePage</name>
     <message>
         <source>Quilmer直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LibraryDatabase</name>
+    <message>
+        <source>无法写入资料库（%1），本次的收听记录只保存在内存中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>资料库来自较新版本的 Quilmer，已原样保留；本次的收听记录只保存在内存中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>资料库已损坏，已另存为 %1，并新建资料库</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LibraryList</name>
+    <message>
+        <source>今天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1月%2日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年%2月%3日</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -218,6 +271,49 @@
     </message>
     <message>
         <source>重复：关</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Mine</name>
+    <message>
+        <source>我的</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续收听</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最近播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有听到一半的录音或视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有播放记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除播放记录？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收听位置和已听完的标记会保留。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -341,6 +437,10 @@
         <source>滚动</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>从头播放</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProblemView</name>
@@ -388,6 +488,29 @@
     </message>
     <message>
         <source>正在播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RowMenu</name>
+    <message>
+        <source>操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标为未看完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标为未听完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标为已看完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标为已听完</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

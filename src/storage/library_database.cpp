@@ -89,11 +89,6 @@ LibraryDatabase::Opened inMemory(const QString &why, const QString &notice)
     return {migrated(std::make_unique<SqliteConnection>(QStringLiteral(":memory:"))), notice};
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("LibraryDatabase", text);
-}
-
 } // namespace
 
 namespace LibraryDatabase {
@@ -102,8 +97,8 @@ Opened open(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
-    const QString cannotKeep = translated("无法写入资料库（%1），本次的收听记录只保存在内存中").arg(path);
-    const QString newer = translated("资料库来自较新版本的 Quilmer，已原样保留；本次的收听记录只保存在内存中");
+    const QString cannotKeep = QCoreApplication::translate("LibraryDatabase", "无法写入资料库（%1），本次的收听记录只保存在内存中").arg(path);
+    const QString newer = QCoreApplication::translate("LibraryDatabase", "资料库来自较新版本的 Quilmer，已原样保留；本次的收听记录只保存在内存中");
     if (!DatabaseFiles::isWritableFolder(folder))
         return inMemory(QStringLiteral("%1 is not a folder the app can write to").arg(folder), cannotKeep);
     try {
@@ -127,7 +122,7 @@ Opened open(const QString &path)
         return inMemory(QStringLiteral("%1 cannot be set aside").arg(path), cannotKeep);
     qCWarning(lcDb).noquote() << path << "was set aside as" << aside << "; a new library takes its place";
     try {
-        return {openFile(path), translated("资料库已损坏，已另存为 %1，并新建资料库").arg(QFileInfo(aside).fileName())};
+        return {openFile(path), QCoreApplication::translate("LibraryDatabase", "资料库已损坏，已另存为 %1，并新建资料库").arg(QFileInfo(aside).fileName())};
     } catch (const DatabaseError &e) {
         return inMemory(e.message(), cannotKeep);
     }
