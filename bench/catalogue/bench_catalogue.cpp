@@ -6,6 +6,8 @@
 #include "catalogue/catalogue_list.h"
 #include "common/service_locator.h"
 #include "platform/platform_services.h"
+#include "storage/database_thread.h"
+#include "storage/library.h"
 #include "storage/sql_manager.h"
 #include "wait_for.h"
 
@@ -39,6 +41,8 @@ const QStringList topics{
     QStringLiteral("罗马书查经"), QStringLiteral("诗篇默想"), QStringLiteral("祷告的操练"),
 };
 const QString documentsName = QStringLiteral("Documents");
+// One recording in so many has a place in the library.
+constexpr int placeEvery = 10;
 
 void useHome(const QString &dir)
 {
@@ -117,6 +121,14 @@ int generate(int count, const QString &dir)
     }
     const int stored = awaitTask(getIt().get<SqlManager>().replaceAll(QStringLiteral("video_audio"), rows));
     std::printf("rows %d\n", stored);
+    // One recording in ten has a place in the listener's library, with its length.
+    Library &library = getIt().get<Library>();
+    awaitTask(library.open());
+    int places = 0;
+    for (int i = 1; i <= count; i += placeEvery, ++places)
+        library.keepPlace(LibraryItem{LibraryItem::Kind::Audio, QString::number(i)}, {}, 600'000 + i, 3'600'000);
+    getIt().get<DatabaseThread>().drain();
+    std::printf("places %d\n", places);
     return stored == count ? 0 : 1;
 }
 
@@ -125,6 +137,10 @@ int load(const QString &dir)
     useHome(dir);
     const SqlManager &sql = getIt().get<SqlManager>();
     awaitTask(sql.createDatabase()); // the connection is open before anything is measured
+    // The library is open, as it is once the app's first frame is out, before the
+    // audio tab loads its list.
+    Library &library = getIt().get<Library>();
+    awaitTask(library.open());
     const qint64 fileBytes = QFileInfo(SqlManager::databasePath()).size();
     const qint64 base = residentBytes();
     const qint64 baseAllocated = allocatedBytes();
@@ -205,6 +221,25 @@ int load(const QString &dir)
     type(QStringLiteral("祷告的操练"));
     list._loadYear(QStringLiteral("All"));
 
+    // Playing, the place is kept every 5 s: each keep is seen by the list at once (its
+    // row redrawn) and written behind it. Kept here 100 times, 20 ms apart, with the
+    // whole list shown and the stall meter on.
+    QList<double> keeps;
+    StallMeter keepingStalls;
+    keepingStalls.start();
+    for (int n = 0; n < 100; ++n) {
+        const LibraryItem item{LibraryItem::Kind::Audio, QString::number(1 + (n % 50) * placeEvery)};
+        clock.restart();
+        library.keepPlace(item, {}, 700'000 + n * 5000, 3'600'000);
+        keeps.append(clock.nsecsElapsed() / 1e6);
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    getIt().get<DatabaseThread>().drain();
+    settle();
+    keepingStalls.stop();
+
     // A tap queues the whole shown list: the track maps of every row.
     const qint64 withoutMaps = residentBytes();
     clock.restart();
@@ -234,6 +269,8 @@ int load(const QString &dir)
     std::printf("track_maps_all_ms %.1f (%lld maps)\n", trackMapsMs, qlonglong(maps.size()));
     std::printf("play_queue_all_ms %.1f (%lld entries)\n", playQueueMs, qlonglong(queue ? queue->tracks.size() : 0));
     std::printf("track_maps_bytes %lld\n", withMaps - withoutMaps);
+    std::printf("place_keep_ms %.3f\n", median(keeps));
+    std::printf("place_keeping_longest_stall_ms %.1f\n", keepingStalls.longestMs());
     return list.count() > 0 ? 0 : 1;
 }
 

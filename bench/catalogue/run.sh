@@ -54,3 +54,7 @@ printf 'model rows (RSS growth):            %6.1f MiB  (%.2f x file; target < 2)
 printf 'same rows as QVariant per value:    %6.1f MiB  (%.2f x file)\n' "$(mib "$variant")" "$(echo "$variant / $file" | bc -l)"
 maps=$(field track_maps_bytes)
 printf 'track maps of the whole list (RSS):  %6.1f MiB  (%.2f x file)\n' "$(mib "$maps")" "$(echo "$maps / $file" | bc -l)"
+if [ -n "$(field place_keep_ms)" ]; then
+  printf 'a place kept while playing (UI):     %6.3f ms  (the list of %s rows redraws its row)\n' "$(field place_keep_ms)" "$rows"
+  printf '  longest UI-thread stall meanwhile: %6.1f ms\n' "$(field place_keeping_longest_stall_ms)"
+fi
