@@ -12,9 +12,14 @@ QtObject {
     property var made: null
     readonly property bool opened: made !== null && made.visible
 
-    function open() {
+    // The pop-up, made now if it was not yet; not opened.
+    function make() {
         if (!made)
             made = popup.createObject(parentItem)
-        made.open()
+        return made
+    }
+
+    function open() {
+        make().open()
     }
 }

@@ -8,6 +8,7 @@ import Quilmer
 // to its end, or not.
 Item {
     id: root
+    anchors.fill: parent
     // Called with true or false when the listener marks the entry.
     property var onMark: null
     property bool isVideo: false
@@ -17,10 +18,13 @@ Item {
         root.isVideo = isVideo
         root.finished = finished
         root.onMark = onMark
-        popup.open()
-        popup.made.parent = item
-        popup.made.x = x
-        popup.made.y = y
+        // Opened over the whole list, at the row's point: a pop-up moved into a row
+        // would tell a screen reader (and the tests) the row's place, not its own.
+        const menu = popup.make()
+        const at = item.mapToItem(root, x, y)
+        menu.x = at.x
+        menu.y = at.y
+        menu.open()
     }
 
     OnDemandPopup {
@@ -29,7 +33,6 @@ Item {
         popup: Component {
             Menu {
                 objectName: "rowMenu"
-                Accessible.name: qsTr("操作")
                 MenuItem {
                     readonly property string label: root.finished ? (root.isVideo ? qsTr("标为未看完") : qsTr("标为未听完"))
                                                                   : (root.isVideo ? qsTr("标为已看完") : qsTr("标为已听完"))

@@ -35,10 +35,7 @@ ItemDelegate {
             menuRequested(24, 24)
         }
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => tile.menuRequested(point.position.x, point.position.y)
-    }
+    ContextClick { onRequested: (x, y) => tile.menuRequested(x, y) }
 
     Accessible.focusable: true
     padding: 0

@@ -91,10 +91,7 @@ Item {
                         openMenu(24, height / 2)
                     }
                 }
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: (point) => rowItem.openMenu(point.position.x, point.position.y)
-                }
+                ContextClick { onRequested: (x, y) => rowItem.openMenu(x, y) }
 
                 contentItem: RowLayout {
                     spacing: 12

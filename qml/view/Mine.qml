@@ -134,10 +134,7 @@ Page {
                             openMenu(24, height / 2)
                         }
                     }
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: (point) => rowItem.openMenu(point.position.x, point.position.y)
-                    }
+                    ContextClick { onRequested: (x, y) => rowItem.openMenu(x, y) }
 
                     contentItem: RowLayout {
                         spacing: 12

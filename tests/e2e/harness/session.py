@@ -401,6 +401,17 @@ class Session:
         self._mouse(x, y, "b1r")
         time.sleep(settle)
 
+    def right_click(self, node, settle=0.1):
+        """A real right click at the centre of the node's visible part (a context menu)."""
+        self.settled(node)
+        x, y = self.centre(node)
+        self.point(x, y)
+        time.sleep(0.03)
+        self._mouse(x, y, "b3p")
+        time.sleep(0.05)
+        self._mouse(x, y, "b3r")
+        time.sleep(settle)
+
     def click_found(self, name=None, role=None, timeout=10, scope=None):
         """Finds a node and clicks it. A node that leaves the tree before the click
         (a screen's part made anew when its data arrives) is found again, not missed."""
