@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/sqlite_connection.h"
+#include "storage/database_files.h"
 
 #include <QString>
 #include <memory>
@@ -13,12 +13,7 @@
 // lives in memory for the run, holding the rows the old file could still give.
 namespace CatalogueDatabase {
 
-struct Opened
-{
-    std::unique_ptr<SqliteConnection> connection;
-    // For the user, once, when the earlier copy could not be used; empty otherwise.
-    QString notice;
-};
+using Opened = OpenedDatabase;
 
 // Runs on the database thread. Throws DatabaseError only if not even a database
 // in memory can be made.

@@ -3,9 +3,18 @@
 #include "storage/sqlite_connection.h"
 
 #include <QString>
+#include <memory>
 
 // What both databases do with their files: read what a file is, run work in one
 // transaction, and move a file the app cannot use out of the way without losing it.
+// A database opened so that the app can run on it, whatever its file was like.
+struct OpenedDatabase
+{
+    std::unique_ptr<SqliteConnection> connection;
+    // For the user, once, when the file could not be used as it is; empty otherwise.
+    QString notice;
+};
+
 namespace DatabaseFiles {
 
 // PRAGMA user_version (0 for a new file). Throws DatabaseError on a file that is

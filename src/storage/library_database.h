@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/sqlite_connection.h"
+#include "storage/database_files.h"
 
 #include <QString>
 #include <memory>
@@ -16,12 +16,7 @@
 //   one in a folder the app cannot write: both leave the run an empty library in memory.
 namespace LibraryDatabase {
 
-struct Opened
-{
-    std::unique_ptr<SqliteConnection> connection;
-    // For the user, once, when the file could not be used as it is; empty otherwise.
-    QString notice;
-};
+using Opened = OpenedDatabase;
 
 // Runs on the database thread. Throws DatabaseError only if not even a library in
 // memory can be made.
