@@ -6,6 +6,7 @@
 // the interface thread's longest stall. The catalogue is in $HOME's database.
 //   bench_scroll audio|video app|bare
 #include "app/cached_network_access.h"
+#include "app/command_line.h"
 #include "app/qml_plugins.h"
 #include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
@@ -13,6 +14,7 @@
 #include "common/service_locator.h"
 #include "platform/platform_services.h"
 #include "stall_meter.h"
+#include "storage/library.h"
 #include "wait_for.h"
 
 #include <QElapsedTimer>
@@ -233,6 +235,7 @@ int main(int argc, char *argv[])
     Platform::setUpMemoryAllocator(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    setApplicationIdentity(); // the app's data folder, so the library is the one the app made
     std::jthread fontSharing = readyScreenFonts(); // as the app does
     const QStringList args = app.arguments();
     const bool video = args.value(1) == QLatin1String("video");
@@ -245,6 +248,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The services the screens use, as the app registers them; no catalogue server.
     awaitTask(setupServiceLocator({.catalogueServer = QUrl(QStringLiteral("http://127.0.0.1:9"))}));
+    awaitTask(getIt().get<Library>().open()); // the places rows show, as the app has them by then
 
     // The window and its engine go before the services, as in the app.
     const int exitCode = [&]() -> int {

@@ -61,6 +61,8 @@ with catalogue_home.CatalogueServer() as pictures, tempfile.TemporaryDirectory()
         pictures.file(f"/img/video/{i}.jpg", picture, kind="image/jpeg")
     catalogue_home.store(os.path.join(BUILD, "quilmer"), home, {"audio": rows, "video": tiles, "live": 1},
                          pictures=pictures.url)
+    # A third of the rows and tiles in progress: their progress bars and times left drawn.
+    catalogue_home.give_places(home, {"audio": rows, "video": tiles})
     for _ in range(runs):
         for view in views:
             for variant in variants:

@@ -29,6 +29,18 @@ def items(kind, count, pictures="http://127.0.0.1:9"):
             for i in range(1, count + 1)]
 
 
+def give_places(home, counts, every=3):
+    """Gives one item in `every` of each kind in `counts` a place in the listener's
+    library (20 minutes into an hour), as rows in progress show them. The app made the
+    library on its first start (store)."""
+    library = os.path.join(home, ".local", "share", "Quilmer", "quilmer", "library.db")
+    with sqlite3.connect(library) as db:
+        for kind, count in counts.items():
+            db.executemany("INSERT OR REPLACE INTO item(kind,id,snapshot_at,position_ms,duration_ms,last_played_at) "
+                           "VALUES(?,?,0,1200000,3600000,0)",
+                           [(kind, str(i)) for i in range(1, count + 1, every)])
+
+
 def store(app, home, counts, pictures="http://127.0.0.1:9", geometry=("-qwindowgeometry", "420x780")):
     """Has the app at `app` download and store `counts` ({kind: items}) into `home`."""
     database = os.path.join(home, "Documents", "live_db.db")
