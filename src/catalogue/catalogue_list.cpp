@@ -129,7 +129,7 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
         case LengthRole: return state.library && state.library->durationMs ? EntryTexts::clock(*state.library->durationMs) : QString();
         case ProgressRole: return EntryTexts::fraction(state.library);
         case ProgressTextRole: return EntryTexts::progress(state.library, m_entryStates.kind());
-        case FinishedRole: return state.library && state.library->finished() && !state.library->positionMs;
+        case FinishedRole: return state.library && state.library->showsFinished();
         default: return {};
         }
     }

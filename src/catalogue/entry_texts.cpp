@@ -19,7 +19,7 @@ QString progress(const std::optional<ItemState> &state, LibraryItem::Kind kind)
 {
     if (!state)
         return {};
-    if (state->finished() && !state->positionMs)
+    if (state->showsFinished())
         return kind == LibraryItem::Kind::Video ? QCoreApplication::translate("EntryTexts", "已看完")
                                                : QCoreApplication::translate("EntryTexts", "已听完");
     if (!state->positionMs || !state->durationMs || *state->durationMs <= 0)

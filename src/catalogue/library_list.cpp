@@ -117,7 +117,7 @@ QVariant LibraryList::data(const QModelIndex &index, int role) const
     case LengthRole: return entry.state.durationMs ? EntryTexts::clock(*entry.state.durationMs) : QString();
     case ProgressRole: return EntryTexts::fraction(state);
     case ProgressTextRole: return EntryTexts::progress(state, entry.item.kind);
-    case FinishedRole: return entry.state.finished() && !entry.state.positionMs;
+    case FinishedRole: return entry.state.showsFinished();
     case DayRole: return dayOf(entry.playedAt);
     default: return {};
     }

@@ -53,6 +53,8 @@ struct ItemState
     int playCount = 0;
 
     bool finished() const { return finishedAt.has_value(); }
+    // Shown as heard (seen) to its end: marked so, and not taken up again since.
+    bool showsFinished() const { return finished() && !positionMs; }
 
     friend bool operator==(const ItemState &, const ItemState &) = default;
 };
