@@ -1,15 +1,16 @@
 import QtQuick
 
-// Tells when what lies behind `area` in `backdrop` may have changed: an item on the
-// way down from `backdrop` to the lists under the area moved, was resized, or had
+// Tells when what lies at the point `at` of `backdrop` may have changed: an item on
+// the way down from `backdrop` to the lists at that point moved, was resized, or had
 // children shown, hidden, made or taken away (another section, another tab, a list
 // made anew), or such a list scrolled or changed its length. After each change it
 // looks again for what lies there. What the rows themselves show is not followed.
 QtObject {
     id: watch
     required property Item backdrop
-    required property Item area
+    property point at
     signal changed()
+    onAtChanged: Qt.callLater(watch._look)
 
     // [signal, handler] of every connection made.
     property var _heard: []
@@ -60,10 +61,8 @@ QtObject {
     }
     function _look() {
         _forget()
-        if (!backdrop || !area)
-            return
-        const centre = area.mapToItem(backdrop, area.width / 2, area.height / 2)
-        _walk(backdrop, centre.x, centre.y)
+        if (backdrop)
+            _walk(backdrop, at.x, at.y)
     }
 
     Component.onCompleted: _look()

@@ -30,7 +30,7 @@ Item {
 
     BackdropChanges {
         backdrop: root.backdrop
-        area: root
+        at: Qt.point(behind.sourceRect.x + behind.sourceRect.width / 2, behind.sourceRect.y + behind.sourceRect.height / 2)
         onChanged: root.refresh()
     }
     Timer {
