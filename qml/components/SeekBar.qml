@@ -62,7 +62,7 @@ Item {
 
         Rectangle { anchors.fill: parent; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
         Rectangle { width: root.bufferedPixels; height: parent.height; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
-        Rectangle { width: root.playedPixels; height: parent.height; radius: 1.5; color: Theme.redAccent }
+        Rectangle { objectName: "playedPart"; width: root.playedPixels; height: parent.height; radius: 1.5; color: Theme.redAccent }
         Rectangle {
             // the glow around the thumb while it is held, radius 30
             visible: area.pressed
