@@ -25,9 +25,9 @@ QtObject {
         }
         _heard = []
     }
-    function _listen(signal, handler) {
+    function _listen(heard, signal, handler) {
         signal.connect(handler)
-        _heard.push([signal, handler])
+        heard.push([signal, handler])
     }
     // A list scrolled: what lies behind changed, the items on the way did not.
     function _onScroll() {
@@ -37,32 +37,34 @@ QtObject {
         watch.changed()
         Qt.callLater(watch._look)
     }
-    // Every shown item of `item` (in its own coordinates `x`, `y`) that holds the
-    // point, down to the lists, whose rows are not gone into.
-    function _walk(item, x, y) {
-        _listen(item.xChanged, watch._onShape)
-        _listen(item.yChanged, watch._onShape)
-        _listen(item.widthChanged, watch._onShape)
-        _listen(item.heightChanged, watch._onShape)
+    // Listens to every shown item of `item` (in its own coordinates `x`, `y`) that
+    // holds the point, down to the lists, whose rows are not gone into.
+    function _walk(heard, item, x, y) {
+        _listen(heard, item.xChanged, watch._onShape)
+        _listen(heard, item.yChanged, watch._onShape)
+        _listen(heard, item.widthChanged, watch._onShape)
+        _listen(heard, item.heightChanged, watch._onShape)
         if (item.contentY !== undefined && item.flicking !== undefined) {
-            _listen(item.contentXChanged, watch._onScroll)
-            _listen(item.contentYChanged, watch._onScroll)
-            _listen(item.contentHeightChanged, watch._onScroll)
+            _listen(heard, item.contentXChanged, watch._onScroll)
+            _listen(heard, item.contentYChanged, watch._onScroll)
+            _listen(heard, item.contentHeightChanged, watch._onScroll)
             return
         }
-        _listen(item.visibleChildrenChanged, watch._onShape)
+        _listen(heard, item.visibleChildrenChanged, watch._onShape)
         const children = item.visibleChildren
         for (let i = 0; i < children.length; ++i) {
             const child = children[i]
             const p = item.mapToItem(child, x, y)
             if (p.x >= 0 && p.y >= 0 && p.x < child.width && p.y < child.height)
-                _walk(child, p.x, p.y)
+                _walk(heard, child, p.x, p.y)
         }
     }
     function _look() {
         _forget()
+        const heard = []
         if (backdrop)
-            _walk(backdrop, at.x, at.y)
+            _walk(heard, backdrop, at.x, at.y)
+        _heard = heard
     }
 
     Component.onCompleted: _look()

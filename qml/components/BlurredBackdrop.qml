@@ -29,6 +29,7 @@ Item {
     onVisibleChanged: if (visible) refresh()
 
     BackdropChanges {
+        objectName: "backdropChanges"
         backdrop: root.backdrop
         at: Qt.point(behind.sourceRect.x + behind.sourceRect.width / 2, behind.sourceRect.y + behind.sourceRect.height / 2)
         onChanged: root.refresh()

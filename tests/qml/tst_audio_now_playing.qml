@@ -252,7 +252,19 @@ Item {
             box.list.contentY = 300
             verify(source.live)
             tryVerify(() => !source.live, 3000)
+            // Looked for again after the bar moved, the list is heard once, not once a look.
+            const changes = findChild(box.mini, "backdropChanges")
+            box.height = 650
+            box.height = 600
+            wait(50)
+            let heard = 0
+            const count = () => ++heard
+            changes.changed.connect(count)
+            box.list.contentY = 200
+            changes.changed.disconnect(count)
+            compare(heard, 1)
             // A list that comes in its place is followed too.
+            tryVerify(() => !source.live, 3000)
             box.list.visible = false
             verify(source.live)
         }
