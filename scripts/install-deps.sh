@@ -22,7 +22,7 @@ packages=(
   qml6-module-qttest sqlite3 nginx-light ffmpeg espeak-ng curl
   xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6
   # benchmarks
-  libbenchmark-dev mpv time bc
+  libbenchmark-dev mpv time bc libxtst6
   # packaging
   dpkg-dev desktop-file-utils
 )

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import "PixelSteps.js" as PixelSteps
 import "TimeText.js" as TimeText
 
 // The audio seek bar: played part in the red accent, buffered part, a thumb with a
@@ -45,7 +46,10 @@ Item {
     }
 
     readonly property real shownPosition: area.pressed ? area.dragPosition : current
-    function fraction(ms) { return total > 0 ? Math.max(0, Math.min(1, ms / total)) : 0 }
+    // The parts end on whole pixels, so a new position changes them (and the window
+    // draws) only when a part grows by a pixel.
+    readonly property int playedPixels: PixelSteps.filled(shownPosition, total, track.width)
+    readonly property int bufferedPixels: PixelSteps.filled(buffered, total, track.width)
 
     Item {
         id: track
@@ -57,19 +61,19 @@ Item {
         height: 3
 
         Rectangle { anchors.fill: parent; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
-        Rectangle { width: parent.width * root.fraction(root.buffered); height: parent.height; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
-        Rectangle { width: parent.width * root.fraction(root.shownPosition); height: parent.height; radius: 1.5; color: Theme.redAccent }
+        Rectangle { width: root.bufferedPixels; height: parent.height; radius: 1.5; color: Qt.alpha(Theme.primary, 0.24) }
+        Rectangle { objectName: "playedPart"; width: root.playedPixels; height: parent.height; radius: 1.5; color: Theme.redAccent }
         Rectangle {
             // the glow around the thumb while it is held, radius 30
             visible: area.pressed
             width: 60; height: 60; radius: 30
-            x: parent.width * root.fraction(root.shownPosition) - width / 2
+            x: root.playedPixels - width / 2
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.alpha(Theme.primary, 0.16)
         }
         Rectangle {
             width: 10; height: 10; radius: 5
-            x: parent.width * root.fraction(root.shownPosition) - width / 2
+            x: root.playedPixels - width / 2
             anchors.verticalCenter: parent.verticalCenter
             color: Theme.primary
         }

@@ -6,6 +6,7 @@ import Quilmer.Audio
 import Quilmer.Media
 import Quilmer.Platform
 import Quilmer.Route
+import "../components/PixelSteps.js" as PixelSteps
 
 // The compact player over the bottom of the home screen while audio is loaded:
 // a thin position slider, the item, play/pause and stop. A tap opens the
@@ -130,15 +131,17 @@ Item {
                 focusPolicy: Qt.NoFocus
                 Accessible.name: qsTr("播放进度")
                 onMoved: PageManager.seek(Math.round(value) * 1000)
+                // The line ends on whole pixels: it moves (and the window draws) only
+                // when it grows by one.
                 background: Rectangle {
                     y: (slider.height - 3) / 2
                     width: slider.availableWidth
                     height: 3
                     color: "transparent"
-                    Rectangle { width: slider.visualPosition * parent.width; height: 3; color: Theme.redAccent }
+                    Rectangle { width: PixelSteps.filled(slider.visualPosition, 1, parent.width); height: 3; color: Theme.redAccent }
                 }
                 handle: Rectangle {
-                    x: slider.visualPosition * (slider.availableWidth - width)
+                    x: PixelSteps.filled(slider.visualPosition, 1, slider.availableWidth - width)
                     y: (slider.height - height) / 2
                     width: 3; height: 3; radius: 1.5
                     color: Theme.redAccent

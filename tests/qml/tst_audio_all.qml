@@ -22,6 +22,15 @@ Item {
         when: windowShown
 
         Component { id: screenComponent; AudioAll { anchors.fill: parent } }
+        // The playing row's bars in a window of their own, which the test hides.
+        Component {
+            id: barsWindow
+            Window {
+                width: 40; height: 30; visible: true
+                readonly property Item bars: visualizer
+                MusicVisualizer { id: visualizer; animating: true }
+            }
+        }
 
         // The home page starts the hub in the app.
         function initTestCase() {
@@ -127,5 +136,37 @@ Item {
             opened()
             tryVerify(() => PageManager.currentSong && PageManager.currentSong.id === "103", 3000)
         }
-    }
+
+        // The bars move in a few steps a second, not at the display's rate; they stand
+        // while paused and wait while their window is hidden.
+        function test_barsStepAFewTimesASecondWhileShownAndPlaying() {
+            const window = createTemporaryObject(barsWindow, root)
+            const bars = window.bars
+            const rects = () => Array.from(bars.children).filter(c => c.children.length > 0).map(c => c.children[0])
+            compare(rects().length, 3)
+            const bar = rects()[0]
+            tryVerify(() => bars.moving)
+            let changes = 0
+            const count = () => ++changes
+            bar.heightChanged.connect(count)
+            wait(1000)
+            bar.heightChanged.disconnect(count)
+            verify(changes >= 2 && changes <= 8, changes + " changes in a second")
+
+            const heights = () => rects().map(r => r.height)
+            bars.animating = false
+            const still = heights()
+            wait(600)
+            compare(heights(), still)
+
+            bars.animating = true
+            window.hide()
+            verify(!bars.moving)
+            wait(600)
+            compare(heights(), still)
+            window.show()
+            tryVerify(() => bars.moving)
+            tryVerify(() => String(heights()) !== String(still), 2000)
+        }
+}
 }

@@ -28,7 +28,18 @@ Item {
             Item {
                 width: 420; height: 600
                 readonly property Item mini: bar
-                Rectangle { id: pages; anchors.fill: parent; color: "teal" }
+                readonly property Flickable list: rows
+                Rectangle {
+                    id: pages
+                    anchors.fill: parent
+                    color: "teal"
+                    Flickable {
+                        id: rows
+                        anchors.fill: parent
+                        contentHeight: 2000
+                        Rectangle { width: 420; height: 2000; gradient: Gradient { GradientStop { position: 0; color: "teal" } GradientStop { position: 1; color: "gold" } } }
+                    }
+                }
                 MiniPlayer { id: bar; backdrop: pages; width: parent.width; anchors.bottom: parent.bottom }
             }
         }
@@ -166,6 +177,10 @@ Item {
             play(1, 0, { title: "很长的标题".repeat(20) })
             tryVerify(() => title.scrolling)
             verify(title.moving)
+            // Hidden, it waits at its start.
+            title.visible = false
+            verify(!title.moving)
+            compare(title.children[0].x, 0)
         }
 
         function test_sidewaysSwipeOfTheMiniPlayerSkips() {
@@ -224,6 +239,34 @@ Item {
             box.height = 700
             compare(source.sourceRect.y, 700 - box.mini.height)
             compare(source.sourceRect.height, box.mini.height)
+        }
+
+        // The blur is drawn again when what lies behind changes, not on every frame:
+        // it follows the pages for a moment after a scroll, then stands.
+        function test_blurFollowsTheListBehindOnlyAfterItScrolls() {
+            const box = createTemporaryObject(miniOverPagesComponent, root)
+            play(2, 0)
+            tryVerify(() => findChild(box.mini, "blurSource") !== null)
+            const source = findChild(box.mini, "blurSource")
+            tryVerify(() => !source.live, 3000)
+            box.list.contentY = 300
+            verify(source.live)
+            tryVerify(() => !source.live, 3000)
+            // Looked for again after the bar moved, the list is heard once, not once a look.
+            const changes = findChild(box.mini, "backdropChanges")
+            box.height = 650
+            box.height = 600
+            wait(50)
+            let heard = 0
+            const count = () => ++heard
+            changes.changed.connect(count)
+            box.list.contentY = 200
+            changes.changed.disconnect(count)
+            compare(heard, 1)
+            // A list that comes in its place is followed too.
+            tryVerify(() => !source.live, 3000)
+            box.list.visible = false
+            verify(source.live)
         }
 
         function test_miniSliderShowsWholeSecondsAndSeeksToThem() {

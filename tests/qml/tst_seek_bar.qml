@@ -50,5 +50,21 @@ Item {
             fuzzyCompare(seeks.signalArguments[0][0], 90000, 1)
             compare(findChild(bar, "totalLabel").text, "10:00")
         }
-    }
+    
+        // An hour on a 400 px track is 9 s a pixel: twenty seconds of positions handed
+        // over five times a second move the played part, and have the window draw,
+        // twice, not a hundred times.
+        function test_playedPartMovesOnlyWhenItsPixelDoes() {
+            const bar = createTemporaryObject(barComponent, root, { total: 3600000 })
+            const played = findChild(bar, "playedPart")
+            let changes = 0
+            const count = () => ++changes
+            played.widthChanged.connect(count)
+            for (let ms = 200; ms <= 20000; ms += 200)
+                bar.current = ms
+            played.widthChanged.disconnect(count)
+            compare(changes, 2)
+            compare(played.width, 2)
+        }
+}
 }
