@@ -113,7 +113,9 @@ def session_bus():
 # Where the app's 420x780 window shows what: the taps, and a pixel that tells each
 # screen (the now-playing page's play button is tinted; the audio list's first row
 # has a picture where the live list is blank; the mini player's stop button is dark).
-TAPS = {"视频": (315, 755), "音频": (100, 71), "first row": (200, 174), "关闭": (24, 24), "直播": (105, 755)}
+# The navigation has two items in trees before 我的 and three since: these places hit
+# 视频 and 直播 in both (视频 210-420 or 140-280 px, 直播 0-210 or 0-140 px).
+TAPS = {"视频": (245, 755), "音频": (100, 71), "first row": (200, 174), "关闭": (24, 24), "直播": (105, 755)}
 
 
 def tinted(rgb):
