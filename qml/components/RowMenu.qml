@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Interaction
 
 // The context menu of an entry's row or tile, one for a whole list, made the first
 // time it opens: a right click, a long press, the Menu key or Shift+F10 on a row
@@ -25,6 +26,9 @@ Item {
         menu.x = at.x
         menu.y = at.y
         menu.open()
+        // Opened by a key, the keys go on in it, on its first entry.
+        if (KeyboardFocus.visible)
+            menu.currentIndex = 0
     }
 
     OnDemandPopup {

@@ -174,6 +174,30 @@ def video_grid_by_keys(s):
     wait_focus(s, "list item", name)
 
 
+def row_menu_by_keys(s):
+    """Shift+F10 (or the Menu key) on the focused row opens its menu; Return marks it."""
+    s.find(LIVE_ROW, timeout=20)
+    wait_focus(s, "list item", lambda n: n.startswith(LIVE_ROW), timeout=10)
+    tab_to(s, "page tab", "直播")
+    s.key("Right")
+    wait_focus(s, "page tab", "视频")
+    s.find("媒体", role="page tab list", timeout=10)
+    s.key("Tab")
+    tab_to(s, "page tab", "视频", within="媒体")
+    s.key("Right")
+    s.wait_until(lambda: s.find("音频列表", role="list"), 10, "the audio list")
+    row = tab_to(s, "list item", within="音频列表")
+    name = row.name
+    s.key("shift+F10")
+    wait_focus(s, None, "标为已听完", timeout=5)
+    s.key("Return")
+    s.wait_until(lambda: focused(s)[1] == name + "，已听完", 10, "the row to say it was heard, the focus back on it")
+    s.key("Menu")
+    wait_focus(s, None, "标为未听完", timeout=5)
+    s.key("Return")
+    s.wait_until(lambda: focused(s)[1] == name, 10, "the mark to be taken off")
+
+
 def make_session(name):
     url = os.environ["QUILMER_E2E_CATALOGUE_URL"]
     if name == video_grid_by_keys.__name__:
@@ -182,7 +206,7 @@ def make_session(name):
 
 
 if __name__ == "__main__":
-    scenarios = [recording_by_keys, video_grid_by_keys]
+    scenarios = [recording_by_keys, video_grid_by_keys, row_menu_by_keys]
     if os.environ.get("QUILMER_E2E_CATALOGUE_URL"):
         run_scenarios(scenarios, make_session=make_session, timeout=200)
     with demo_server() as url:
