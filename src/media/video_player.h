@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -114,6 +115,7 @@ private:
     bool m_surfaceReady = false;
     bool m_initializing = false;
     std::optional<bool> m_initialized;
+    QPromise<bool> m_outcome; // of the initialization, for initialize()'s waiters
     bool m_released = false;
 
     bool m_playing = false;

@@ -196,6 +196,17 @@ private slots:
         QTRY_COMPARE(result, false);
         QTRY_VERIFY(!alive);
     }
+
+    // A page's player goes with the page, at once and not through release(): the
+    // waiting coroutine still resumes, with no player to read its outcome from.
+    void deletionEndsAnInitialisation()
+    {
+        VideoPlayer *player = makePlayer(m_video, AddressRule::Use::Video, VideoPlayer::Output::Surface);
+        std::optional<bool> result;
+        record(player, &result);
+        delete player;
+        QTRY_COMPARE(result, false);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVideoPlayer)
