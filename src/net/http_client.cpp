@@ -143,7 +143,12 @@ HttpClient::HttpClient(HttpLimits limits)
     m_thread.setObjectName(QStringLiteral("http"));
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_manager->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_manager, &QObject::deleteLater);
+    // Freed on its own thread as the destructor ends that thread (finished() is sent
+    // from there), whatever is destroyed around the client and in which order: an
+    // event posted to it, as deleteLater() is, is dropped once the application object
+    // is gone (a registry reset after it), and the manager and its replies leaked.
+    QObject::connect(&m_thread, &QThread::finished, m_manager, [manager = m_manager] { delete manager; },
+                     Qt::DirectConnection);
     m_thread.start();
 }
 
