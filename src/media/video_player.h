@@ -24,6 +24,8 @@ class VideoPlayer : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A player page makes its own player.")
+    // Playback's values are read through Playback alone (playback_state.h).
+    Q_CLASSINFO("RegisterEnumsFromRelatedTypes", "false")
 
     Q_PROPERTY(QUrl uri READ uri CONSTANT)
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
