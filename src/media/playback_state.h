@@ -41,6 +41,8 @@ Q_ENUM_NS(Failure)
 
 } // namespace Playback
 
+// Short names for C++. A signal, slot or invokable names the types in full
+// (Playback::ProcessingState): connections by signature and QML know them by that.
 using Playback::ProcessingState;
 using Playback::RepeatMode;
 using Playback::ShuffleMode;
