@@ -1,5 +1,6 @@
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine_factory.h"
+#include "platform/platform_services.h"
 
 #include "demo_catalogue.h"
 
@@ -58,6 +59,9 @@ class TestVideoPlayer : public QObject
     DemoCatalogue m_demo{kDemoPort};
     QString m_video;  // a demo video of a few seconds
     QString m_stream; // the live HLS stream
+
+public:
+    static void initMain() { Platform::setUpProcess(); } // as main does, before the application object
 
 private slots:
     void initTestCase()
