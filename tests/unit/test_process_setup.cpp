@@ -25,6 +25,9 @@ private slots:
     // they free stays resident.
     void largeBlocksGoBackWhenFreed()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's allocator stands in for glibc's: nothing of glibc's to see");
+#endif
         constexpr size_t kBlock = 2 * 1024 * 1024;
         for (int round = 0; round < 4; ++round) {
             void *block = std::malloc(kBlock);
