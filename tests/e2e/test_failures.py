@@ -50,11 +50,13 @@ def hostile_titles_are_plain_text(s):
     s.click(s.find("视频", scope=tabs))
     video = f'<img src="{server.url}/pic.png">影片'
     s.click(s.find(video, timeout=15))
-    for text in (video, f'<img src="{server.url}/s.png">讲员', "<b>1</b>",
-                 '<a href="http://x.invalid/">署名</a>  <a href="http://y.invalid/">许可</a>'):
+    credits = '<a href="http://x.invalid/">署名</a>  <a href="http://y.invalid/">许可</a>'
+    for text in (video, f'<img src="{server.url}/s.png">讲员', "<b>1</b>", credits):
         s.find(text, role="label", timeout=10)
     s.screenshot("e2e-hostile-video-page")
     s.key("Escape")
+    # The tabs lie under the page until it has slid away: a click before that is the page's.
+    s.gone(credits, role="label", timeout=5)
     s.click(s.find("音频", scope=s.find("媒体", role="page tab list", timeout=5)))
     s.find('<a href="http://x.invalid/">录音</a>', role="label", timeout=15)
     fetched = [path for path in server.requests if not path.startswith("/?s=")]
