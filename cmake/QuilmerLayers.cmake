@@ -7,7 +7,9 @@
 # wrong way does not build.
 #
 # With QML_URI the layer is also a QML module of that name, registering its
-# QML_ELEMENT types; the plugin target is <target>plugin.
+# QML_ELEMENT types; the plugin target is <target>plugin. Its module depends on the
+# modules of the layers it links, directly or through others, and on QtQuick when
+# it links Qt Quick: the QML tools read the types its own types use from there.
 function(quilmer_layer target folder)
   cmake_parse_arguments(L "" "QML_URI" "LINKS;EXCLUDE" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
@@ -29,13 +31,33 @@ function(quilmer_layer target folder)
   target_link_libraries(${target} PUBLIC ${L_LINKS})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 
+  set(dependencies "")
+  foreach(link ${L_LINKS})
+    if(TARGET ${link})
+      get_target_property(uri ${link} QUILMER_QML_URI)
+      get_target_property(through ${link} QUILMER_QML_DEPENDENCIES)
+      foreach(module ${uri} ${through})
+        if(module)
+          list(APPEND dependencies ${module})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dependencies)
+  set_target_properties(${target} PROPERTIES QUILMER_QML_DEPENDENCIES "${dependencies}")
+
   if(L_QML_URI)
+    set_target_properties(${target} PROPERTIES QUILMER_QML_URI ${L_QML_URI})
+    if(Qt6::Quick IN_LIST L_LINKS)
+      list(APPEND dependencies QtQuick)
+    endif()
     string(REPLACE "." "" class_name "${L_QML_URI}Plugin")
     qt_add_qml_module(${target}
       URI ${L_QML_URI}
       VERSION 1.0
       RESOURCE_PREFIX /
       CLASS_NAME ${class_name}
+      DEPENDENCIES ${dependencies}
     )
     quilmer_strip_source_includes(${target} ${dir})
   endif()

@@ -64,7 +64,7 @@ QCoro::Task<> run(QUrl url)
 
 int main(int argc, char *argv[])
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QCoreApplication app(argc, argv);
     if (app.arguments().size() < 2) {
         QTextStream(stderr) << "usage: bench_audio URL\n";

@@ -278,7 +278,7 @@ int load(const QString &dir)
 
 int main(int argc, char **argv)
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--generate"))

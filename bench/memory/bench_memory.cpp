@@ -56,7 +56,7 @@ bool tapNamed(QQuickWindow &window, const QString &objectName)
 
 int main(int argc, char *argv[])
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::jthread fontSharing = readyScreenFonts(); // as the app does

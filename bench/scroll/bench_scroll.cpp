@@ -232,7 +232,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     setApplicationIdentity(); // the app's data folder, so the library is the one the app made

@@ -55,7 +55,7 @@ void spin(int ms)
 
 int main(int argc, char **argv)
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QGuiApplication app(argc, argv);
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
     const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;

@@ -131,7 +131,7 @@ QCoro::Task<> runSync(QUrl url, const Catalogue *catalogue, int *exitCode)
 
 int main(int argc, char **argv)
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool live = args.size() > 1 && args.last() == QLatin1String("live");

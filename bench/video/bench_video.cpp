@@ -19,7 +19,7 @@
 
 int main(int argc, char *argv[])
 {
-    Platform::setUpMemoryAllocator(); // as the app does
+    Platform::setUpProcess(); // as the app does
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -85,7 +85,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
 
 int main(int argc, char *argv[])
 {
-    Platform::setUpMemoryAllocator();
+    Platform::setUpProcess();
     CommandLine commandLine;
     commandLine.answerInformationRequests(argc, argv);
 

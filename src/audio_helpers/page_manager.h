@@ -28,6 +28,8 @@ class PageManager : public QObject, public RegistrySingleton<PageManager>
     QML_ELEMENT
     QML_SINGLETON
     friend RegistrySingleton;
+    // Playback's values are read through Playback alone (playback_state.h).
+    Q_CLASSINFO("RegisterEnumsFromRelatedTypes", "false")
 
     Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
     Q_PROPERTY(Playback::ProcessingState processingState READ processingStateNotifier NOTIFY processingStateChanged)

@@ -187,7 +187,7 @@ signals:
     void durationChanged(std::optional<qint64> durationMs);
     // The item at index (load order) could not be played; the player is idle on it.
     // wasPlaying: playback was wished for when it failed. Queued.
-    void itemFailed(int index, const QString &message, PlaybackFailure kind, bool wasPlaying);
+    void itemFailed(int index, const QString &message, Playback::Failure kind, bool wasPlaying);
     // The engine has no sound output (see PlaybackEngine::outputUnavailable).
     void outputUnavailable(const QString &message);
     // Playback leaves an item: another is to play, the list is replaced, the item is

@@ -82,10 +82,10 @@ signals:
     void seeked(qint64 positionMs);
     // An entry could not be played; the handler has moved on to the next playable
     // one, if there is one.
-    void itemFailed(const MediaItem &item, PlaybackFailure cause);
+    void itemFailed(const MediaItem &item, Playback::Failure cause);
     // None of the queue's entries can be played (the last failure's cause), or, with
     // false, one could again (it played, or the queue changed).
-    void queueUnplayableChanged(bool unplayable, PlaybackFailure cause);
+    void queueUnplayableChanged(bool unplayable, Playback::Failure cause);
     // The volume or mute changed.
     void soundChanged();
     // Playback left an entry, where it was (and its length, when known): another

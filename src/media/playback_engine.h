@@ -54,7 +54,7 @@ public:
     virtual void setMuted(bool muted) = 0;
 
 signals:
-    void stateChanged(ProcessingState state);
+    void stateChanged(Playback::ProcessingState state);
     // The item's length once known; nullopt when it has none (a live stream).
     void durationChanged(std::optional<qint64> durationMs);
     // Sent when the buffered position has moved noticeably; the engine decides how
@@ -63,7 +63,7 @@ signals:
     void playingChanged(bool playing);
     void endOfItem();
     // message: the engine's own words, for the log; kind: what the user is told.
-    void failed(const QString &message, PlaybackFailure kind);
+    void failed(const QString &message, Playback::Failure kind);
     // No sound can be played (no output device); items may go on without sound.
     void outputUnavailable(const QString &message);
 };

@@ -14,7 +14,10 @@
 namespace Playback {
 Q_NAMESPACE
 QML_ELEMENT
-// Values are read with their enum's name (Playback.RepeatMode.All): several share a name.
+// Values are read with their enum's name (Playback.RepeatMode.All): several share a
+// name. Qt also takes the enums of a type's properties in as that type's own, unscoped
+// (PageManager.All), where they clash: a QML type whose properties use them says
+// Q_CLASSINFO("RegisterEnumsFromRelatedTypes", "false").
 Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
 // An engine is never Completed: only the audio player's list completes.
@@ -38,6 +41,8 @@ Q_ENUM_NS(Failure)
 
 } // namespace Playback
 
+// Short names for C++. A signal, slot or invokable names the types in full
+// (Playback::ProcessingState): connections by signature and QML know them by that.
 using Playback::ProcessingState;
 using Playback::RepeatMode;
 using Playback::ShuffleMode;

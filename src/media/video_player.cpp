@@ -1,7 +1,7 @@
 #include "media/video_player.h"
 #include "common/log.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
 #include <algorithm>
 
 namespace {
@@ -62,6 +62,7 @@ VideoPlayer::VideoPlayer(QUrl uri, std::unique_ptr<PlaybackEngine> engine, Outpu
     });
     connect(e, &PlaybackEngine::failed, this, &VideoPlayer::onFailed);
 
+    m_outcome.start();
     m_positionPoll.setInterval(kPositionPollMs);
     connect(&m_positionPoll, &QTimer::timeout, this, &VideoPlayer::pollPosition);
 }
@@ -79,11 +80,13 @@ QCoro::Task<bool> VideoPlayer::initialize()
         if (m_output == Output::None || m_surfaceReady)
             open();
     }
-    if (!m_initialized) {
-        auto finished = qCoro(this, &VideoPlayer::initializationFinished);
-        co_await finished;
-    }
-    co_return m_initialized.value_or(false);
+    // The outcome comes through a future, which resumes the waiting coroutine from
+    // the event loop whatever becomes of the player: a page's player is deleted with
+    // the page, at once, and a resumption queued on the player would go with it and
+    // leave every coroutine waiting on it suspended for good. For the same reason
+    // nothing of the player is read after the wait.
+    const QFuture<bool> outcome = m_outcome.future();
+    co_return co_await outcome;
 }
 
 void VideoPlayer::open()
@@ -104,6 +107,8 @@ void VideoPlayer::finishInitialization(bool ok)
         m_positionPoll.start();
         emit isInitializedChanged();
     }
+    m_outcome.addResult(ok);
+    m_outcome.finish();
     emit initializationFinished(ok);
 }
 

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -23,6 +24,8 @@ class VideoPlayer : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A player page makes its own player.")
+    // Playback's values are read through Playback alone (playback_state.h).
+    Q_CLASSINFO("RegisterEnumsFromRelatedTypes", "false")
 
     Q_PROPERTY(QUrl uri READ uri CONSTANT)
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
@@ -118,6 +121,7 @@ private:
     bool m_surfaceReady = false;
     bool m_initializing = false;
     std::optional<bool> m_initialized;
+    QPromise<bool> m_outcome; // of the initialization, for initialize()'s waiters
     bool m_released = false;
 
     bool m_playing = false;

@@ -393,6 +393,22 @@ bool mayBeLenientJson(rapidjson::ParseErrorCode code)
 
 int parseStrictly(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows, bool mayRetryLeniently);
 
+// RapidJSON's SSE2 scans load the aligned 16-byte block that holds the text's end,
+// up to 15 bytes past its terminating zero: the text must own that memory (RapidJSON's
+// requirement for SIMD parsing). An answer from HttpClient does; any other text is
+// copied into a buffer that does.
+QByteArray withRoomToScan(QByteArray text)
+{
+    constexpr qsizetype room = 16;
+    static_assert(HttpClient::kRoomAfterBody >= room);
+    if (text.data_ptr().freeSpaceAtEnd() >= room) // shared, not copied: data_ptr() does not detach
+        return text;
+    QByteArray copy;
+    copy.reserve(text.size() + room);
+    copy.append(text);
+    return copy;
+}
+
 // Reads the answer once whole with Qt's lenient reader and reads its clean form
 // again as a stream; rare, and only then does the whole document sit in memory.
 int parseLeniently(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
@@ -405,8 +421,9 @@ int parseLeniently(const Catalogue &catalogue, const QByteArray &body, TableWrit
     return parseStrictly(catalogue, document.toJson(QJsonDocument::Compact), rows, false);
 }
 
-int parseStrictly(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows, bool mayRetryLeniently)
+int parseStrictly(const Catalogue &catalogue, const QByteArray &text, TableWriter &rows, bool mayRetryLeniently)
 {
+    const QByteArray body = withRoomToScan(text);
     // A leading byte order mark is skipped, as QJsonDocument skips it.
     const qsizetype skipped = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     rapidjson::StringStream stream(body.constData() + skipped);

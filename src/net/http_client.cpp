@@ -63,7 +63,7 @@ private:
             giveUp(HttpError::Kind::Rejected, QStringLiteral("the answer is %1, more than the %2 allowed")
                                                   .arg(megabytes(announced), megabytes(m_limits.maxBodyBytes)));
         else if (announced > 0 && m_body.isEmpty())
-            m_body.reserve(announced);
+            m_body.reserve(announced + HttpClient::kRoomAfterBody);
     }
 
     void take()
@@ -74,11 +74,12 @@ private:
                    QStringLiteral("the answer grew past the %1 allowed").arg(megabytes(m_limits.maxBodyBytes)));
             return;
         }
-        // Grown in steps that never pass the limit, so an answer that reaches it has
-        // never held more than the limit's worth of memory.
+        // Grown in steps that never pass the limit (and the room after the body), so
+        // an answer that reaches it has never held more than the limit's worth of memory.
         const qint64 needed = m_body.size() + available;
-        if (needed > m_body.capacity())
-            m_body.reserve(std::min(m_limits.maxBodyBytes, std::max(needed, qint64(m_body.size()) * 2)));
+        if (needed + HttpClient::kRoomAfterBody > m_body.capacity())
+            m_body.reserve(std::min(m_limits.maxBodyBytes, std::max(needed, qint64(m_body.size()) * 2))
+                           + HttpClient::kRoomAfterBody);
         m_body += m_reply->readAll();
         m_received = m_body.size();
     }
@@ -142,7 +143,12 @@ HttpClient::HttpClient(HttpLimits limits)
     m_thread.setObjectName(QStringLiteral("http"));
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_manager->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_manager, &QObject::deleteLater);
+    // Freed on its own thread as the destructor ends that thread (finished() is sent
+    // from there), whatever is destroyed around the client and in which order: an
+    // event posted to it, as deleteLater() is, is dropped once the application object
+    // is gone (a registry reset after it), and the manager and its replies leaked.
+    QObject::connect(&m_thread, &QThread::finished, m_manager, [manager = m_manager] { delete manager; },
+                     Qt::DirectConnection);
     m_thread.start();
 }
 

@@ -52,6 +52,11 @@ public:
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
 
+    // A body comes with at least this much room of its own memory after its end
+    // (beyond its terminating zero), so a reader that scans it a 16-byte block at a
+    // time (the catalogue's JSON reader) stays within it, and no copy is made for one.
+    static constexpr qsizetype kRoomAfterBody = 16;
+
     const HttpLimits &limits() const { return m_limits; }
 
     // The response body of a successful GET; throws HttpError otherwise.

@@ -47,8 +47,11 @@ void quitOnTerminationRequests();
 // the window's first text, and let it end before the application object goes.
 void shareFontFiles(const QStringList &symbolFamilies);
 
-// Sets how the process's memory allocator keeps what is freed, so that what the app
-// let go of can leave its resident memory. Call it first in main, before any thread.
-void setUpMemoryAllocator();
+// Sets up what the whole process shares, before any thread can read it: how the
+// memory allocator keeps what is freed (so that what the app let go of can leave its
+// resident memory), and the C library's locale (numbers formatted the C way, which
+// mpv needs). Call it first in main, before the application object and any thread;
+// a test suite that plays or measures as the app does calls it in initMain().
+void setUpProcess();
 
 } // namespace Platform

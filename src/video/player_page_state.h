@@ -19,6 +19,8 @@ class PlayerPageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Playback's values are read through Playback alone (playback_state.h).
+    Q_CLASSINFO("RegisterEnumsFromRelatedTypes", "false")
 
     // "video" or "livestream"; the live page may also play rtmp(s) and rtsp streams.
     Q_PROPERTY(QString table READ table WRITE setTable NOTIFY tableChanged)

@@ -6,7 +6,6 @@ Run all:  /usr/bin/python3 tests/e2e/test_failures.py
 """
 
 import os
-import socket
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
@@ -14,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
-from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
+from harness import E2EError, Session, binary_path, demo_server, free_port, run_scenarios  # noqa: E402
 from steps import close_now_playing, nav, playerctl  # noqa: E402
 
 OFFLINE_ROW = "离线频道"  # the demo's live stream with nobody behind it
@@ -51,11 +50,13 @@ def hostile_titles_are_plain_text(s):
     s.click(s.find("视频", scope=tabs))
     video = f'<img src="{server.url}/pic.png">影片'
     s.click(s.find(video, timeout=15))
-    for text in (video, f'<img src="{server.url}/s.png">讲员', "<b>1</b>",
-                 '<a href="http://x.invalid/">署名</a>  <a href="http://y.invalid/">许可</a>'):
+    credits = '<a href="http://x.invalid/">署名</a>  <a href="http://y.invalid/">许可</a>'
+    for text in (video, f'<img src="{server.url}/s.png">讲员', "<b>1</b>", credits):
         s.find(text, role="label", timeout=10)
     s.screenshot("e2e-hostile-video-page")
     s.key("Escape")
+    # The tabs lie under the page until it has slid away: a click before that is the page's.
+    s.gone(credits, role="label", timeout=5)
     s.click(s.find("音频", scope=s.find("媒体", role="page tab list", timeout=5)))
     s.find('<a href="http://x.invalid/">录音</a>', role="label", timeout=15)
     fetched = [path for path in server.requests if not path.startswith("/?s=")]
@@ -108,12 +109,6 @@ def dead_recordings_are_skipped(s):
     s.find("找不到文件 (404)", role="label")
     s.find("重试", role="push button")
     s.screenshot("e2e-nothing-playable")
-
-
-def free_port():
-    with socket.socket() as sock:
-        sock.bind(("127.0.0.1", 0))
-        return sock.getsockname()[1]
 
 
 def first_run_without_a_server(s):

@@ -17,8 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
 from steps import LIVE_ROW, FIRST_ROW, close_now_playing, nav, playerctl, wait_position_past, leave_player_page, player_ready  # noqa: E402
 
-# A port of its own: this scenario stops its catalogue server halfway.
-PORT = 18693
 SPEAKER = "林慕华"
 VIDEO = "晨光聚会精选"      # 林慕华, 2020
 OTHER_VIDEO = "演示影片：色彩测试"  # 周恩泽, listed first: filtered out
@@ -148,7 +146,9 @@ def first_five_minutes(s):
 
 
 def make_session(name):
-    catalogue = demo_server(PORT)
+    # A server of its own (on QUILMER_E2E_JOURNEY_PORT if set, never the other
+    # scripts' one): this scenario stops it halfway.
+    catalogue = demo_server("QUILMER_E2E_JOURNEY_PORT")
     url = catalogue.__enter__()
     session = Session(binary_path(), url, name=name)
     stopped = []

@@ -260,6 +260,25 @@ private slots:
         QCOMPARE(table(QStringLiteral("SELECT id,title FROM video")), QStringLiteral("1|old video"));
     }
 
+    // An answer comes with room after its end for the JSON reader's 16-byte scans,
+    // so the reader reads it where it is instead of copying the whole of it.
+    void anAnswerLeavesRoomForTheReadersScans_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("small") << answerWith("[]");
+        QTest::newRow("larger than a read") << answerWith("[" + QByteArray(6 * 1024 * 1024, ' ') + "]");
+    }
+
+    void anAnswerLeavesRoomForTheReadersScans()
+    {
+        QFETCH(QByteArray, body);
+        server.answer(videoList, {200, body});
+        HttpClient http;
+        QByteArray received = awaitTask(http.get(QUrl(server.baseUrl() + QStringLiteral("/?s=") + videoList)));
+        QCOMPARE(received.size(), body.size());
+        QVERIFY(received.data_ptr().freeSpaceAtEnd() >= HttpClient::kRoomAfterBody);
+    }
+
     void badAnswerKeepsTablesAndSkipsLaterCatalogues_data()
     {
         QTest::addColumn<int>("status");

@@ -1,5 +1,6 @@
 #include "media/audio_player.h"
 #include "platform/linux/mpv_engine.h"
+#include "platform/platform_services.h"
 
 #include "demo_catalogue.h"
 #include "wait_for.h"
@@ -121,6 +122,9 @@ QList<qint64> samplePositions(const PlaybackEngine &engine, int forMs)
 class TestMpvEngine : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { Platform::setUpProcess(); } // as main does, before the application object
 
 private:
     DemoCatalogue m_demo{kDemoPort};

@@ -1,5 +1,6 @@
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine_factory.h"
+#include "platform/platform_services.h"
 
 #include "demo_catalogue.h"
 
@@ -58,6 +59,9 @@ class TestVideoPlayer : public QObject
     DemoCatalogue m_demo{kDemoPort};
     QString m_video;  // a demo video of a few seconds
     QString m_stream; // the live HLS stream
+
+public:
+    static void initMain() { Platform::setUpProcess(); } // as main does, before the application object
 
 private slots:
     void initTestCase()
@@ -195,6 +199,17 @@ private slots:
         player->release();
         QTRY_COMPARE(result, false);
         QTRY_VERIFY(!alive);
+    }
+
+    // A page's player goes with the page, at once and not through release(): the
+    // waiting coroutine still resumes, with no player to read its outcome from.
+    void deletionEndsAnInitialisation()
+    {
+        VideoPlayer *player = makePlayer(m_video, AddressRule::Use::Video, VideoPlayer::Output::Surface);
+        std::optional<bool> result;
+        record(player, &result);
+        delete player;
+        QTRY_COMPARE(result, false);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "audio_fixture.h"
 #include "fake_screen_saver.h"
 #include "net/catalogue_sync.h"
+#include "platform/platform_services.h"
 #include "storage/sql_manager.h"
 #include "temp_home.h"
 #include "wait_for.h"
@@ -146,5 +147,13 @@ public slots:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(quilmer_qml, Setup)
+// Qt Quick Test's main with the platform's process set-up first, as the app's main
+// (the player pages make real video engines).
+int main(int argc, char **argv)
+{
+    Platform::setUpProcess();
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "quilmer_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
 #include "tst_main.moc"

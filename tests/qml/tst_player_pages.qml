@@ -99,6 +99,28 @@ Item {
             compare(box.height, page.height - page.header.height)
         }
 
+        // A page that goes while its player waits to open the video (outside any
+        // window it never draws, so it waits for good): whatever waited ends with
+        // it. The sanitizer
+        // run (scripts/sanitize.sh) reports the waits' frames if they are left.
+        function test_pageClosedBeforeItsVideoOpened_data() {
+            return [
+                { tag: "video", page: videoPage, id: "7" },
+                { tag: "stream", page: streamPage, id: "12" },
+            ]
+        }
+
+        function test_pageClosedBeforeItsVideoOpened(data) {
+            const page = data.page.createObject(null, { id: data.id })
+            tryVerify(() => page.pageState.player !== null, 3000)
+            const player = page.pageState.player
+            wait(50)
+            verify(!player.isInitialized)
+            compare(page.pageState.problem, PlayerPageState.None)
+            page.destroy()
+            tryVerify(() => screenSaver.inhibitions === 0, 3000)
+        }
+
         function test_wakeLockHeldWhileAPageIsOpen_data() {
             return [
                 { tag: "video, closed at once", page: videoPage, id: "7", settle: false },

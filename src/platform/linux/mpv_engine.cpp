@@ -4,7 +4,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
-#include <clocale>
 #include <initializer_list>
 #include <mpv/client.h>
 #include <utility>
@@ -140,9 +139,7 @@ bool MpvEngine::ensureStarted()
         return m_mpv != nullptr;
     m_startFailed = true; // until it has worked
 
-    // mpv refuses to start unless numbers are formatted the C way, and Qt has set
-    // the user's locale by now. Qt's own formatting does not depend on it.
-    std::setlocale(LC_NUMERIC, "C");
+    // Numbers are formatted the C way by now (Platform::setUpProcess), as mpv needs.
     m_mpv = mpv_create();
     if (!m_mpv) {
         qCWarning(lcPlatform) << "mpv could not be created; nothing will play";

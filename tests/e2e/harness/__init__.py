@@ -11,6 +11,6 @@ display (X11), session (one app run and its input), runner (the scenarios).
 """
 
 from .base import E2EError, log  # noqa: F401
-from .processes import demo_server  # noqa: F401
+from .processes import demo_server, free_port  # noqa: F401
 from .runner import binary_path, run_scenarios  # noqa: F401
 from .session import Session  # noqa: F401

@@ -3,10 +3,12 @@
 import contextlib
 import os
 import select
+import shutil
 import signal
+import socket
 import subprocess
 import time
-from .base import SOURCE_DIR, LOG_DIR, POLL, MARK, E2EError, log
+from .base import SOURCE_DIR, BINARY_DIR, LOG_DIR, POLL, MARK, E2EError, log
 
 
 # --- processes -----------------------------------------------------------------
@@ -124,44 +126,84 @@ def _read_line(fd, timeout, what):
 
 # --- demo catalogue server -------------------------------------------------------
 
+def free_port():
+    """A port nothing listens on now, for a server the run starts itself."""
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def _serve(command, port, outdir, out):
+    return subprocess.run([os.path.join(SOURCE_DIR, "demo", "serve.sh"), command, outdir],
+                          env=dict(os.environ, DEMO_PORT=str(port)), stdout=out, stderr=out).returncode
+
+
+def _owner_file(port):
+    return os.path.join(LOG_DIR, f"demo-{port}.owner")
+
+
+def _claim(port, outdir, fresh):
+    """Names the run that serves `port` (and from where), so a server left by a
+    killed run is stopped by a later one, while one a developer started stays up."""
+    with open(_owner_file(port), "w") as f:
+        f.write(f"{MY_IDENTITY}\n{outdir}\n{'fresh' if fresh else 'kept'}\n")
+
+
+def _stop_served(port, outdir, fresh, out):
+    _serve("stop", port, outdir, out)
+    if fresh:
+        shutil.rmtree(outdir, ignore_errors=True)
+    with contextlib.suppress(OSError):
+        os.remove(_owner_file(port))
+
+
+def _stop_servers_of_killed_runs(out):
+    with contextlib.suppress(OSError):
+        for name in os.listdir(LOG_DIR):
+            port = name[len("demo-"):-len(".owner")]
+            if not (name.startswith("demo-") and name.endswith(".owner") and port.isdigit()):
+                continue
+            with contextlib.suppress(OSError, ValueError), open(os.path.join(LOG_DIR, name)) as f:
+                owner, outdir, kind = f.read().split("\n")[:3]
+                if _identity(int(owner.split(".")[0])) != owner:
+                    log(f"stopping the demo catalogue an earlier run left on port {port}")
+                    _stop_served(int(port), outdir, kind == "fresh", out)
+
+
 @contextlib.contextmanager
-def demo_server(port=None):
-    """Serves the demo catalogue on its own port (not the developer's 8686) and
-    yields its address; stops it afterwards if this run started it."""
-    port = int(port or os.environ.get("QUILMER_E2E_DEMO_PORT", 18686))
-    script = os.path.join(SOURCE_DIR, "demo", "serve.sh")
-    env = dict(os.environ, DEMO_PORT=str(port))
+def demo_server(port_variable="QUILMER_E2E_DEMO_PORT"):
+    """Serves the demo catalogue (never on the developer's 8686) and yields its
+    address; stops it afterwards if this run started it. On the port the variable
+    names, if set: a server already running there is used as it is, and the
+    catalogue generated for that port is kept under the build folder for the next
+    run. Otherwise on a free port, in a folder of its own that goes with the server,
+    so runs side by side on one machine never meet."""
     os.makedirs(LOG_DIR, exist_ok=True)
     log_path = os.path.join(LOG_DIR, "demo.log")
-    # Names the run that started the server, so a server left by a killed run is
-    # stopped by the next one, while one a developer started stays up.
-    owner_file = os.path.join(LOG_DIR, f"demo-{port}.owner")
-    previous = ""
-    with contextlib.suppress(OSError), open(owner_file) as f:
-        previous = f.read().strip()
-    running = subprocess.run([script, "status"], env=env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL).returncode == 0
-    left_by_killed_run = running and previous and _identity(int(previous.split(".")[0])) != previous
-    ours = not running or left_by_killed_run
-    if ours:
-        with open(owner_file, "w") as f:
-            f.write(MY_IDENTITY)
-    if not running:
-        log(f"starting the demo catalogue on port {port} (the first time generates it)")
-        with open(log_path, "ab") as out:
-            if subprocess.run([script, "start"], env=env, stdout=out, stderr=out).returncode != 0:
-                subprocess.run([script, "stop"], env=env, stdout=out, stderr=out)
-                os.remove(owner_file)
+    with open(log_path, "ab") as out:
+        _stop_servers_of_killed_runs(out)
+        chosen = os.environ.get(port_variable)
+        tries = 1 if chosen else 3  # a free port may be taken before nginx binds it
+        for attempt in range(tries):
+            port = int(chosen) if chosen else free_port()
+            fresh = not chosen
+            outdir = os.path.join(BINARY_DIR, f"e2e-demo-{port}" if fresh else f"demo-{port}")
+            if not fresh and _serve("status", port, outdir, subprocess.DEVNULL) == 0:
+                yield f"http://127.0.0.1:{port}"  # someone else's; left running
+                return
+            _claim(port, outdir, fresh)
+            log(f"starting the demo catalogue on port {port} (generating it if it is new)")
+            if _serve("start", port, outdir, out) == 0:
+                break
+            _stop_served(port, outdir, fresh, out)
+            if attempt == tries - 1:
                 raise E2EError(f"demo/serve.sh start failed on port {port}; see {log_path}:\n"
                                + _tail(log_path))
     try:
         yield f"http://127.0.0.1:{port}"
     finally:
-        if ours:
-            with open(log_path, "ab") as out:
-                subprocess.run([script, "stop"], env=env, stdout=out, stderr=out)
-            with contextlib.suppress(OSError):
-                os.remove(owner_file)
+        with open(log_path, "ab") as out:
+            _stop_served(port, outdir, fresh, out)
 
 
 def _tail(path, lines=20):
