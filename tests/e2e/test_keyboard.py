@@ -59,16 +59,12 @@ def y_of(s, node):
     return s._extents(node)[1]
 
 
-def recording_by_keys(s):
-    s.find(LIVE_ROW, timeout=20)
-    # At launch the keys are in the live list, on its first row.
-    wait_focus(s, "list item", lambda n: n.startswith(LIVE_ROW), timeout=10)
-    s.key("Down")
-    s.screenshot("focus-row")
-
-    # The bottom bar is one stop; the arrow keys choose its items.
+def audio_tab_by_keys(s, shots=False):
+    """From anywhere on the home screen to the audio tab, by keys alone: the bottom bar
+    is one stop and its arrow keys choose 视频; the media tabs' arrows choose 音频."""
     tab_to(s, "page tab", "直播")
-    s.screenshot("focus-navigation")
+    if shots:
+        s.screenshot("focus-navigation")
     s.key("Right")
     wait_focus(s, "page tab", "视频")
     s.find("媒体", role="page tab list", timeout=10)
@@ -76,6 +72,16 @@ def recording_by_keys(s):
     tab_to(s, "page tab", "视频", within="媒体")
     s.key("Right")
     s.wait_until(lambda: s.find("音频列表", role="list"), 10, "the audio list")
+
+
+def recording_by_keys(s):
+    s.find(LIVE_ROW, timeout=20)
+    # At launch the keys are in the live list, on its first row.
+    wait_focus(s, "list item", lambda n: n.startswith(LIVE_ROW), timeout=10)
+    s.key("Down")
+    s.screenshot("focus-row")
+
+    audio_tab_by_keys(s, shots=True)
     s.screenshot("focus-tab")
     tab_to(s, "combo box", "传道人")
     s.screenshot("focus-dropdown")
@@ -178,14 +184,7 @@ def row_menu_by_keys(s):
     """Shift+F10 (or the Menu key) on the focused row opens its menu; Return marks it."""
     s.find(LIVE_ROW, timeout=20)
     wait_focus(s, "list item", lambda n: n.startswith(LIVE_ROW), timeout=10)
-    tab_to(s, "page tab", "直播")
-    s.key("Right")
-    wait_focus(s, "page tab", "视频")
-    s.find("媒体", role="page tab list", timeout=10)
-    s.key("Tab")
-    tab_to(s, "page tab", "视频", within="媒体")
-    s.key("Right")
-    s.wait_until(lambda: s.find("音频列表", role="list"), 10, "the audio list")
+    audio_tab_by_keys(s)
     row = tab_to(s, "list item", within="音频列表")
     name = row.name
     s.key("shift+F10")
