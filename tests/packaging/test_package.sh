@@ -22,7 +22,7 @@ done
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/quilmer usr/share/applications/quilmer.desktop usr/share/icons/hicolor/scalable/apps/quilmer.svg \
-            usr/share/icons/hicolor/256x256/apps/quilmer.png; do
+            usr/share/icons/hicolor/256x256/apps/quilmer.png usr/share/metainfo/org.quilmer.Quilmer.metainfo.xml; do
   [ -s "$root/$file" ] || fail "the package lacks $file"
 done
 desktop-file-validate "$root/usr/share/applications/quilmer.desktop" || fail "the .desktop file is not valid"
@@ -30,6 +30,13 @@ grep -qx 'Name=Quilmer直播' "$root/usr/share/applications/quilmer.desktop" || 
 grep -q '^Categories=.*AudioVideo' "$root/usr/share/applications/quilmer.desktop" || fail "the .desktop file is not in AudioVideo"
 # The media controls name the .desktop file the desktop should show for the player.
 grep -q 'Icon=quilmer' "$root/usr/share/applications/quilmer.desktop" || fail "the .desktop file's icon is wrong"
+
+# Software centres find it: its AppStream metadata passes with nothing said of it
+# (but pedantry),
+# and names the .desktop file the package installs.
+metainfo="$root/usr/share/metainfo/org.quilmer.Quilmer.metainfo.xml"
+appstreamcli validate --no-net --strict "$metainfo" || fail "the AppStream metadata is not valid"
+grep -q '<launchable type="desktop-id">quilmer.desktop</launchable>' "$metainfo" || fail "the AppStream metadata names no .desktop file"
 
 # The installed binary starts and draws its window on its own (QML is built in).
 version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/quilmer" --version) || fail "the installed binary does not run"
