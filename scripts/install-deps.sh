@@ -16,15 +16,17 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtqml
   qml6-module-qtquick-shapes libqt6sql6-sqlite qt6-qpa-plugins qt6-wayland
+  # the file chooser of the bookmarks' export
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   libqt6opengl6 libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   fonts-material-design-icons-iconfont fonts-noto-cjk
   # tests and the demo catalogue
   qml6-module-qttest sqlite3 nginx-light ffmpeg espeak-ng curl
-  xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6
+  xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6 xclip
   # benchmarks
   libbenchmark-dev mpv time bc libxtst6
   # packaging
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
