@@ -28,7 +28,7 @@ Item {
     Image {
         id: cover
         anchors.fill: parent
-        source: root.shownSource(root.fallback.toString())
+        source: root.shownSource(String(root.fallback))
         fillMode: root.fillMode
         visible: !root.loaded
         asynchronous: true

@@ -15,7 +15,10 @@ Loader {
 
     active: visible
     // The keyboard's place while it shows a problem: its retry button; whether it took it.
-    function focusDefault() { return item !== null && typeof item.focusDefault === "function" && item.focusDefault() }
+    function focusDefault() {
+        const shown = item as ProblemView
+        return shown !== null && shown.focusDefault()
+    }
     sourceComponent: root.reason === "" ? loading : problem
 
     // The spinner waits a moment: a list that fills at once never shows it (and the

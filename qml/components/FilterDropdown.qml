@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -42,13 +43,14 @@ ComboBox {
         color: box.hasChoice ? Theme.colorOnSurface : Theme.colorOnSurfaceVariant
     }
     delegate: ItemDelegate {
+        id: choice
         required property string modelData
         required property int index
         width: ListView.view ? ListView.view.width : box.width
         highlighted: box.highlightedIndex === index
         Accessible.name: box.shown(modelData)
         contentItem: Label {
-            text: box.shown(modelData)
+            text: box.shown(choice.modelData)
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quilmer
@@ -57,7 +58,6 @@ Flickable {
                 }
 
                 contentItem: Label {
-                    id: label
                     text: tab.modelData
                     font.pixelSize: 15
                     font.weight: Font.Medium

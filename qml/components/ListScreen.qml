@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quilmer
@@ -11,9 +12,10 @@ import Quilmer.Catalogue
 Item {
     id: skeleton
 
-    // The screen's list model (a CatalogueList, or the live list): its availability says
-    // why a list has no rows.
+    // The screen's list model (a CatalogueList, or the live list), and its availability,
+    // which says why a list has no rows.
     required property QtObject catalogue
+    required property CatalogueAvailability availability
     // Whether the catalogue's speaker and year filters head the list.
     property bool filters: false
     // What a pull runs (see PullToRefresh).
@@ -23,12 +25,14 @@ Item {
     // The search text narrowing the list; a screen without a search leaves it empty.
     property string searchText
     // The list or grid now made.
-    readonly property Flickable shownView: pull.flickable
+    readonly property ItemView shownView: pull.flickable
 
     readonly property string searchTerm: searchText.trim()
     readonly property bool noRows: shownView !== null && shownView.count === 0
     // Narrowed by the user: an empty list then says nothing of the catalogue.
-    readonly property bool narrowed: searchTerm !== "" || (filters && (catalogue.speakerChosen || catalogue.yearChosen))
+    readonly property bool narrowed: searchTerm !== "" || (filtered !== null && (filtered.speakerChosen || filtered.yearChosen))
+    // The catalogue whose filters head the list, if any.
+    readonly property CatalogueList filtered: filters ? catalogue as CatalogueList : null
 
     // The keyboard's place: the list, or the empty view's retry button while it offers one.
     function focusDefault() {
@@ -60,7 +64,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8
-                catalogue: skeleton.catalogue
+                catalogue: skeleton.filtered
             }
         }
 
@@ -75,7 +79,7 @@ Item {
                 id: empty
                 anchors.fill: parent
                 visible: skeleton.noRows && !skeleton.narrowed
-                availability: skeleton.catalogue.availability
+                availability: skeleton.availability
                 pull: pull
             }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmer
 import "WindowShown.js" as WindowShown
@@ -31,6 +32,7 @@ Row {
         // Each bar's pace and starting place in `levels`.
         model: [{ pace: 1, from: 0 }, { pace: 3, from: 2 }, { pace: 2, from: 5 }]
         delegate: Item {
+            id: bar
             required property var modelData
             width: 3
             height: root.height
@@ -39,7 +41,7 @@ Row {
                 width: 3
                 radius: 2
                 color: Theme.redAccent
-                height: Math.round(root.height * root.levels[(modelData.from + modelData.pace * root.step) % root.levels.length])
+                height: Math.round(root.height * root.levels[(bar.modelData.from + bar.modelData.pace * root.step) % root.levels.length])
             }
         }
     }

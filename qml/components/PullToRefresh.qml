@@ -23,7 +23,7 @@ Item {
 
     // The list or grid, filling the area; made again when it changes.
     property Component view
-    readonly property Flickable flickable: viewLoader.item
+    readonly property ItemView flickable: viewLoader.item as ItemView
 
     property real wheelPull: 0
     readonly property real dragPull: flickable ? Math.max(0, flickable.originY - flickable.contentY - flickable.topMargin) : 0

@@ -27,7 +27,7 @@ Item {
     Accessible.name: qsTr("进度")
     Accessible.focusable: true
 
-    function seekBy(ms) {
+    function seekBy(ms: real): void {
         if (total > 0)
             seekRequested(Math.max(0, Math.min(total, current + ms)))
     }
@@ -87,7 +87,7 @@ Item {
         width: track.width
         height: 24
         preventStealing: true
-        function positionAt(mouseX) { return Math.max(0, Math.min(1, mouseX / width)) * root.total }
+        function positionAt(mouseX: real): real { return Math.max(0, Math.min(1, mouseX / width)) * root.total }
         onPressed: (mouse) => dragPosition = positionAt(mouse.x)
         onPositionChanged: (mouse) => dragPosition = positionAt(mouse.x)
         onReleased: (mouse) => root.seekRequested(positionAt(mouse.x))

@@ -9,13 +9,13 @@ ShaderEffectSource {
     objectName: "sharedElementFlight"
     property Item target
     property int duration: 300
-    property real progress: 0
+    property real progress
 
     property rect from: {
         const r = sourceItem.mapToItem(parent, 0, 0, sourceItem.width, sourceItem.height)
         return Qt.rect(r.x, r.y, r.width, r.height)
     }
-    function lerp(a, b) { return a + (b - a) * progress }
+    function lerp(a: real, b: real): real { return a + (b - a) * progress }
     function destination() {
         progress // followed every frame
         return target ? target.mapToItem(parent, 0, 0, target.width, target.height) : from

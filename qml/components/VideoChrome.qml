@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -48,7 +49,7 @@ Item {
         if (player.playing) player.pause(); else player.play()
         showControls()
     }
-    function seekBy(ms) {
+    function seekBy(ms: real): void {
         if (!active) return
         player.seekTo(player.position + ms)
         showControls()

@@ -145,7 +145,7 @@ ItemDelegate {
             MaterialIcon {
                 objectName: "thumbnailError"
                 anchors.centerIn: parent
-                visible: picture.status === Image.Error || picture.source.toString() === ""
+                visible: picture.status === Image.Error || String(picture.source) === ""
                 name: "error_outline"
                 color: Theme.outline
             }

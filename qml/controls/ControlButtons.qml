@@ -72,6 +72,7 @@ Row {
     Component {
         id: playPauseButton
         Item {
+            id: playBox
             readonly property bool showsPause: PageManager.playButton === PlayerStates.ButtonState.Playing
             readonly property Item playButton: playPause
             implicitWidth: root.playBoxSize
@@ -92,13 +93,13 @@ Row {
                 width: root.compact ? root.playBoxSize : root.playBoxSize - 8
                 height: width
                 fill: root.compact ? "transparent" : Theme.primaryFixed
-                Accessible.name: parent.showsPause ? qsTr("暂停") : qsTr("播放")
+                Accessible.name: playBox.showsPause ? qsTr("暂停") : qsTr("播放")
                 contentItem: MaterialIcon {
-                    name: parent.parent.showsPause ? "pause" : "play_arrow"
+                    name: playBox.showsPause ? "pause" : "play_arrow"
                     size: root.playIconSize
                     color: root.compact ? Theme.colorOnSurface : Theme.colorOnPrimaryFixedVariant
                 }
-                onClicked: parent.showsPause ? PageManager.pause() : PageManager.play()
+                onClicked: playBox.showsPause ? PageManager.pause() : PageManager.play()
             }
         }
     }

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
 import Quilmer.Audio
-import "../components/TimeText.js" as TimeText
 
 // What a listener sets on the now-playing page: volume (with mute), speed, the
 // sleep timer and the queue. A click leaves the keyboard's focus where it was, so
@@ -77,7 +76,7 @@ RowLayout {
             Label {
                 objectName: "sleepRemaining"
                 visible: SleepTimer.active
-                text: parent.parent.shownRemaining
+                text: sleepButton.shownRemaining
                 color: Theme.primary
             }
         }

@@ -6,7 +6,6 @@ import Quilmer.Audio
 import Quilmer.Media
 import Quilmer.Platform
 import Quilmer.Route
-import "../components/PixelSteps.js" as PixelSteps
 
 // The compact player over the bottom of the home screen while audio is loaded:
 // a thin position slider, the item, play/pause and stop. A tap opens the

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
 import Quilmer.Audio
-import "../components/ListKeys.js" as ListKeys
 
 // The queue in play order (the shuffled order while shuffle is on), the current
 // entry marked. A tap plays an entry; an entry other than the current one can be

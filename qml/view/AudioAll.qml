@@ -6,7 +6,6 @@ import Quilmer.Audio
 import Quilmer.Catalogue
 import Quilmer.Common
 import Quilmer.Route
-import "../components/ListKeys.js" as ListKeys
 
 // The audio tab: the audio catalogue with speaker and year filters. A tap opens the
 // now-playing page and plays the whole listed selection from the tapped row; the
@@ -28,7 +27,7 @@ Item {
 
     // The listed selection as a queue (entries that cannot be played left out),
     // started at the tapped row. A row without an address says so instead.
-    function play(row) {
+    function play(row: int): void {
         if (!audioCatalogue.isPlayable(row)) {
             Notices.post(qsTr("这条录音没有可播放的地址"))
             return
@@ -41,6 +40,7 @@ Item {
         id: skeleton
         anchors.fill: parent
         catalogue: audioCatalogue
+        availability: audioCatalogue.availability
         filters: true
         searchText: screen.searchText
         refresh: () => audioCatalogue._livestreamDown()
@@ -80,7 +80,7 @@ Item {
                     GridView.view.currentIndex = index
                     screen.play(index)
                 }
-                function openMenu(x, y) {
+                function openMenu(x: real, y: real): void {
                     GridView.view.currentIndex = index
                     rowMenu.openAt(rowItem, x, y, false, model.finished, (marked) => audioCatalogue.setFinished(index, marked))
                 }
@@ -99,7 +99,6 @@ Item {
                         Layout.preferredWidth: 44
                         Layout.preferredHeight: 44
                         CachedImage {
-                            id: thumb
                             anchors.fill: parent
                             source: rowItem.model.thumbnail || ""
                             radius: 22
@@ -147,7 +146,7 @@ Item {
                 }
 
                 Rectangle {
-                    visible: index >= rowItem.GridView.view.columns
+                    visible: rowItem.index >= rowItem.GridView.view.columns
                     width: parent.width
                     height: Metrics.hairline
                     color: Theme.outlineVariant

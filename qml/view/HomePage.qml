@@ -23,12 +23,12 @@ Page {
     // From a wide window on, the navigation is a rail on the left instead of the bottom bar.
     readonly property bool wide: width >= Metrics.wideWindow
 
-    function _onItemTapped(index) {
+    function _onItemTapped(index: int): void {
         _selectedIndex = index
         pages.jumpToPage(index)
     }
 
-    function _onItemPage(index) {
+    function _onItemPage(index: int): void {
         _selectedIndex = index
     }
 
@@ -63,7 +63,7 @@ Page {
         property bool mediaCreated: false
         property bool liveShownOnce: false
 
-        function jumpToPage(index) {
+        function jumpToPage(index: int): void {
             if (currentIndex === index)
                 return
             currentIndex = index
@@ -97,8 +97,9 @@ Page {
             onLoaded: {
                 pages.liveShownOnce = true
                 // The focus waited for the list at launch.
-                if (home.StackView.view)
-                    home.StackView.view.rescueFocus()
+                const stack = home.StackView.view as PageStack
+                if (stack)
+                    stack.rescueFocus()
             }
         }
         Loader {

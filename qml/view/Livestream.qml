@@ -3,7 +3,6 @@ import QtQuick.Controls
 import Quilmer
 import Quilmer.Catalogue
 import Quilmer.Route
-import "../components/ListKeys.js" as ListKeys
 
 // The live section: the live streams of the local catalogue; a tap opens one,
 // pulling down downloads the live catalogue again.
@@ -25,6 +24,7 @@ Page {
         id: skeleton
         anchors.fill: parent
         catalogue: liveStreams
+        availability: liveStreams.availability
         refresh: () => liveStreams._livestreamDown()
 
         view: ListView {
@@ -37,6 +37,7 @@ Page {
             Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
 
             delegate: ItemDelegate {
+                id: row
                 required property int index
                 required property var model
                 width: ListView.view.width
@@ -48,7 +49,7 @@ Page {
                 Accessible.name: Texts.titleOrUntitled(model.title)
                 // The catalogue's title is shown as the text it is, never as markup.
                 contentItem: Label {
-                    text: parent.text
+                    text: row.text
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
@@ -60,7 +61,7 @@ Page {
 
                 // A hairline between rows that takes no height of its own.
                 Rectangle {
-                    visible: index > 0
+                    visible: row.index > 0
                     width: parent.width
                     height: Metrics.hairline
                     color: Theme.outlineVariant

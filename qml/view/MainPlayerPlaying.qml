@@ -6,7 +6,6 @@ import Quilmer
 import Quilmer.Audio
 import Quilmer.Media
 import Quilmer.Route
-import "../components/DecodeSize.js" as DecodeSize
 
 // The now-playing page: the current item's picture and texts, the seek bar, the
 // transport controls, and the repeat and shuffle toggles. Each part follows only

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,7 +6,6 @@ import Quilmer
 import Quilmer.Audio
 import Quilmer.Catalogue
 import Quilmer.Route
-import "../components/ListKeys.js" as ListKeys
 
 // The listener's own ("我的"): what they are in the middle of, and what they played
 // lately, from the library, so an item shows and plays when the catalogue no longer
@@ -17,8 +17,9 @@ Page {
     background: Rectangle { color: Theme.surface }
 
     function focusDefault() {
-        if (tabView.currentItem)
-            tabView.currentItem.focusDefault()
+        const tab = tabView.currentItem as LibraryTab
+        if (tab)
+            tab.focusDefault()
     }
 
     header: Column {
@@ -62,7 +63,7 @@ Page {
                 clear.forceActiveFocus(Qt.OtherFocusReason)
         }
 
-        function play(row) {
+        function play(row: int): void {
             if (entries.isVideo(row)) {
                 Router.push("/playVideo/" + entries.idAt(row))
                 return
@@ -122,7 +123,7 @@ Page {
                         ListView.view.currentIndex = index
                         tab.play(index)
                     }
-                    function openMenu(x, y) {
+                    function openMenu(x: real, y: real): void {
                         ListView.view.currentIndex = index
                         rowMenu.openAt(rowItem, x, y, model.isVideo, model.finished,
                                        (finished) => entries.setFinished(index, finished))
@@ -176,7 +177,7 @@ Page {
                         }
                     }
                     Rectangle {
-                        visible: index > 0
+                        visible: rowItem.index > 0
                         width: parent.width
                         height: Metrics.hairline
                         color: Theme.outlineVariant

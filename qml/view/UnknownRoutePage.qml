@@ -4,6 +4,7 @@ import Quilmer
 
 // Shown for a path no route knows: says so and offers the way back.
 Page {
+    id: page
     background: Rectangle { color: Theme.surface }
     property string path
 
@@ -14,7 +15,7 @@ Page {
         width: parent.width - 40
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: path
+        text: page.path
         textFormat: Text.PlainText
         color: Theme.colorOnSurfaceVariant
     }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Quilmer
 import Quilmer.Catalogue
-import "../components/ListKeys.js" as ListKeys
 
 // The video tab: the video catalogue as a list below a medium window width and as a
 // grid of 2 columns from there and of 3 from a wide one, with speaker and year filters.
@@ -25,6 +24,7 @@ Item {
         id: skeleton
         anchors.fill: parent
         catalogue: videoCatalogue
+        availability: videoCatalogue.availability
         filters: true
         searchText: screen.searchText
         refresh: () => videoCatalogue._videoDown()

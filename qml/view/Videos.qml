@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quilmer
@@ -11,8 +12,12 @@ Page {
     background: Rectangle { color: Theme.surface }
 
     function focusDefault() {
-        if (tabView.currentItem)
-            tabView.currentItem.focusDefault()
+        const video = tabView.currentItem as VideoAll
+        const audio = tabView.currentItem as AudioAll
+        if (video)
+            video.focusDefault()
+        else if (audio)
+            audio.focusDefault()
     }
     readonly property string searchText: search.text
     property bool searching: false

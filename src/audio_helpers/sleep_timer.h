@@ -21,8 +21,9 @@ class SleepTimer : public QObject, public RegistrySingleton<SleepTimer>
     friend RegistrySingleton;
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(bool untilEndOfItem READ untilEndOfItem NOTIFY activeChanged)
-    // What is left, in milliseconds (updated every second while it runs).
-    Q_PROPERTY(qint64 remainingMs READ remainingMs NOTIFY remainingChanged)
+    // What is left, in milliseconds (updated every second while it runs); double for
+    // QML, as VideoPlayer's times.
+    Q_PROPERTY(double remainingMs READ remainingMs NOTIFY remainingChanged)
 
 public:
     Q_INVOKABLE void start(int minutes);

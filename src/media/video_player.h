@@ -31,10 +31,13 @@ class VideoPlayer : public QObject
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
-    Q_PROPERTY(qint64 position READ position NOTIFY positionChanged)
+    // Milliseconds. Declared double: QML reads a number either way, and Qt 6.4's QML
+    // tools know no 64-bit integer, so bindings on a qint64 are neither checked nor
+    // compiled ahead of time.
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
     // -1 while unknown or for a stream without an end.
-    Q_PROPERTY(qint64 duration READ duration NOTIFY durationChanged)
-    Q_PROPERTY(qint64 buffered READ buffered NOTIFY bufferedChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(double buffered READ buffered NOTIFY bufferedChanged)
     Q_PROPERTY(bool looping READ looping WRITE setLooping NOTIFY loopingChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
