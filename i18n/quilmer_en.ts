@@ -21,6 +21,24 @@
     </message>
 </context>
 <context>
+    <name>BookmarkList</name>
+    <message>
+        <source>书签只能导出到本机的文件：%1</source>
+        <translation>Bookmarks can only be exported to a file on this computer: %1</translation>
+    </message>
+    <message>
+        <source>无法导出书签：%1</source>
+        <translation>Could not export the bookmarks: %1</translation>
+    </message>
+</context>
+<context>
+    <name>BookmarkTexts</name>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+</context>
+<context>
     <name>BottomNavigation</name>
     <message>
         <source>直播</source>

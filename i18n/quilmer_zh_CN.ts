@@ -21,6 +21,24 @@
     </message>
 </context>
 <context>
+    <name>BookmarkList</name>
+    <message>
+        <source>书签只能导出到本机的文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导出书签：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BookmarkTexts</name>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BottomNavigation</name>
     <message>
         <source>直播</source>

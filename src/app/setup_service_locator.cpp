@@ -1,4 +1,5 @@
 #include "app/setup_service_locator.h"
+#include "app/system_clipboard.h"
 #include "audio_helpers/audio_handler.h"
 #include "audio_helpers/page_manager.h"
 #include "audio_helpers/place_keeper.h"
@@ -49,6 +50,7 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
     registry.registerLazySingleton<ScreenWakeLock>(std::move(options.platform.wakeLock));
     registry.registerSingleton<Haptics>(std::move(options.platform.haptics));
     registry.registerSingleton<Notices>(Notices::make());
+    registry.registerLazySingleton<Clipboard>([] { return std::make_shared<SystemClipboard>(); });
     registry.registerLazySingleton<KeyboardFocus>([] { return KeyboardFocus::make(); });
     registry.registerSingleton<DatabaseThread>(std::make_shared<DatabaseThread>());
     registry.registerLazySingleton<CatalogueSync>([server = options.catalogueServer, limits = options.downloadLimits] {

@@ -24,8 +24,8 @@ struct ServiceOptions
 };
 
 // The one place the registry is filled, for the app and for every fixture and
-// benchmark that runs its services: the platform's services, the window's notices
-// and keyboard focus, the database thread shared by both databases, the catalogue
+// benchmark that runs its services: the platform's services, the window's notices,
+// the clipboard and keyboard focus, the database thread shared by both databases, the catalogue
 // sync, then the audio service with its handler (eager, once the service runs;
 // waited for), PageManager and SqlManager (lazy), then the library, the router, the
 // play requests, the sleep timer, the keeper of places and the keeper of the

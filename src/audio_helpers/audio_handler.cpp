@@ -280,22 +280,22 @@ MediaItemList MyAudioHandler::inPlayOrder() const
     return _player->shuffleModeEnabled() && order.size() == m_items.size() ? m_items.picked(order) : m_items;
 }
 
-QCoro::Task<> MyAudioHandler::setNewPlaylist(MediaItemList items, int startIndex)
+QCoro::Task<> MyAudioHandler::setNewPlaylist(MediaItemList items, int startIndex, std::optional<qint64> positionMs)
 {
     forgetFailures();
     m_items = {};
     queue.publish({});
-    startDetached(setQueueItems(std::move(items), startIndex), QStringLiteral("loading the new queue"));
+    startDetached(setQueueItems(std::move(items), startIndex, positionMs), QStringLiteral("loading the new queue"));
     co_return;
 }
 
-QCoro::Task<> MyAudioHandler::setQueueItems(MediaItemList items, int startIndex)
+QCoro::Task<> MyAudioHandler::setQueueItems(MediaItemList items, int startIndex, std::optional<qint64> positionMs)
 {
     m_items = std::move(items);
     // A start past the end would leave the player on the old list, out of step.
     startIndex = std::clamp(startIndex, 0, std::max(0, int(m_items.size()) - 1));
     try {
-        auto loading = _player->setAudioSources(audioSources(), startIndex);
+        auto loading = _player->setAudioSources(audioSources(), startIndex, positionMs);
         co_await loading;
     } catch (const AudioPlayerInterrupted &) {
         // A newer queue took over while this one loaded; it decides what is queued.

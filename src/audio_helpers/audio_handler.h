@@ -48,10 +48,10 @@ public:
     QCoro::Task<> fastForward() override;
     QCoro::Task<> rewind() override;
 
-    // Replaces the whole queue and starts loading it at startIndex; returns
-    // before the load has finished.
-    QCoro::Task<> setNewPlaylist(MediaItemList items, int startIndex) override;
-    QCoro::Task<> setQueueItems(MediaItemList items, int startIndex);
+    // Replaces the whole queue and starts loading it at startIndex (at positionMs
+    // when given); returns before the load has finished.
+    QCoro::Task<> setNewPlaylist(MediaItemList items, int startIndex, std::optional<qint64> positionMs = std::nullopt) override;
+    QCoro::Task<> setQueueItems(MediaItemList items, int startIndex, std::optional<qint64> positionMs = std::nullopt);
 
 private:
     QCoro::Task<> _loadEmptyPlaylist();

@@ -371,10 +371,10 @@ QCoro::Task<> PageManager::loadPlaylistAndSet(QVariantList trackMaps, int startI
     co_await loading;
 }
 
-QCoro::Task<> PageManager::loadPlaylistAndSet(MediaItemList items, int startIndex)
+QCoro::Task<> PageManager::loadPlaylistAndSet(MediaItemList items, int startIndex, std::optional<qint64> positionMs)
 {
     m_skippedInRun = 0; // a new queue: what the last one skipped is past
-    auto loading = _audioHandler->setNewPlaylist(std::move(items), startIndex);
+    auto loading = _audioHandler->setNewPlaylist(std::move(items), startIndex, positionMs);
     co_await loading;
 }
 

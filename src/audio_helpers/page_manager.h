@@ -88,7 +88,8 @@ public:
     QCoro::Task<> setShuffleMode(ShuffleMode mode);
     QCoro::Task<> stop();
     QCoro::Task<> loadPlaylistAndSet(QVariantList trackMaps, int startIndex);
-    QCoro::Task<> loadPlaylistAndSet(MediaItemList items, int startIndex);
+    // The start entry loads at positionMs when one is given, else where the player starts it.
+    QCoro::Task<> loadPlaylistAndSet(MediaItemList items, int startIndex, std::optional<qint64> positionMs = std::nullopt);
     Q_INVOKABLE QCoro::QmlTask stopFromQml();
 
     // A queue entry from a track's id, title, album, artist, artUri, url, number,

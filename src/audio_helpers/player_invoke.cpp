@@ -27,7 +27,7 @@ QCoro::Task<> PlayerInvoke::init(int index, QVariantList trackMaps)
     co_await request;
 }
 
-QCoro::Task<> PlayerInvoke::init(int index, MediaItemList items)
+QCoro::Task<> PlayerInvoke::init(int index, MediaItemList items, std::optional<qint64> startPositionMs)
 {
     PageManager &manager = pageManager();
     const bool shuffleWasOn = manager.isShuffleModeEnabled();
@@ -35,7 +35,7 @@ QCoro::Task<> PlayerInvoke::init(int index, MediaItemList items)
     co_await stopping;
     auto shuffleOff = manager.setShuffleMode(ShuffleMode::None);
     co_await shuffleOff;
-    auto loading = manager.loadPlaylistAndSet(std::move(items), index < 0 ? 0 : index);
+    auto loading = manager.loadPlaylistAndSet(std::move(items), index < 0 ? 0 : index, startPositionMs);
     co_await loading;
     auto playing = manager.playAS();
     co_await playing;
@@ -67,16 +67,17 @@ void PlayRequests::playQueueOf(QObject *list, int row)
     // The entries are made from the list's rows when they are read, not here: a
     // queue of a whole catalogue costs a number per entry.
     if (const std::optional<PlayQueueSource::Queue> queue = source->queueFrom(row))
-        wait(queue->tracks.mapped(&PageManager::mediaItemFromTrackRow), queue->start);
+        wait(queue->tracks.mapped(&PageManager::mediaItemFromTrackRow), queue->start, queue->startPositionMs);
 }
 
-void PlayRequests::wait(MediaItemList items, int index)
+void PlayRequests::wait(MediaItemList items, int index, std::optional<qint64> startPositionMs)
 {
     // The player opens while the request waits out its debounce.
     if (getIt().isRegistered<PlaybackEngineFactory>())
         getIt().get<PlaybackEngineFactory>().preload();
     m_items = std::move(items);
     m_index = index;
+    m_startPositionMs = startPositionMs;
     m_timer.start();
 }
 
@@ -90,5 +91,6 @@ void PlayRequests::setDebounceInterval(int ms)
 
 void PlayRequests::carryOut()
 {
-    startDetached(PlayerInvoke::init(m_index, std::exchange(m_items, {})), QStringLiteral("the play request"));
+    startDetached(PlayerInvoke::init(m_index, std::exchange(m_items, {}), std::exchange(m_startPositionMs, {})),
+                  QStringLiteral("the play request"));
 }

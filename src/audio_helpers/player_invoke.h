@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 #include "media/media_item.h"
 
@@ -18,12 +19,12 @@ class PageManager;
 void playerPlayProcessDebounce(QVariantList trackMaps, int index);
 
 // Carries out one play request: stop, shuffle off, load the list at the tapped
-// entry, play, and shuffle on again if it was on.
+// entry (at startPositionMs when given), play, and shuffle on again if it was on.
 class PlayerInvoke
 {
 public:
     static QCoro::Task<> init(int index, QVariantList trackMaps);
-    static QCoro::Task<> init(int index, MediaItemList items);
+    static QCoro::Task<> init(int index, MediaItemList items, std::optional<qint64> startPositionMs = std::nullopt);
 
 private:
     static PageManager &pageManager();
@@ -59,7 +60,7 @@ signals:
 
 private:
     PlayRequests();
-    void wait(MediaItemList items, int index);
+    void wait(MediaItemList items, int index, std::optional<qint64> startPositionMs = std::nullopt);
     void carryOut();
 
     // One timer, restarted by every request: a request it replaces can never fire,
@@ -68,4 +69,5 @@ private:
     // The waiting request's queue, already in the player's form.
     MediaItemList m_items;
     int m_index = 0;
+    std::optional<qint64> m_startPositionMs;
 };

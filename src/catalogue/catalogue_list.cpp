@@ -130,6 +130,7 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
         case ProgressRole: return EntryTexts::fraction(state.library);
         case ProgressTextRole: return EntryTexts::progress(state.library, m_entryStates.kind());
         case FinishedRole: return state.library && state.library->showsFinished();
+        case FavouriteRole: return state.favourite;
         default: return {};
         }
     }
@@ -160,7 +161,7 @@ QHash<int, QByteArray> CatalogueList::roleNames() const
 {
     return {
         {CurrentRole, "current"}, {LengthRole, "length"}, {ProgressRole, "progress"},
-        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"},
+        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {FavouriteRole, "favourite"},
         {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
         {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
         {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
@@ -220,9 +221,15 @@ void CatalogueList::followLibrary()
         if (const std::optional<qint64> id = EntryStates::idIn(item.id))
             entriesChanged({*id}, libraryRoles);
     });
+    connect(&library, &Library::favouriteChanged, this, [this, kind](const LibraryItem &item) {
+        if (item.kind != kind)
+            return;
+        if (const std::optional<qint64> id = EntryStates::idIn(item.id))
+            entriesChanged({*id}, {FavouriteRole});
+    });
     connect(&library, &Library::opened, this, [this] {
         if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1), libraryRoles);
+            emit dataChanged(index(0), index(rowCount() - 1), libraryRoles + QList<int>{FavouriteRole});
     });
 }
 
@@ -368,24 +375,39 @@ bool CatalogueList::isPlayable(int row) const
     return AddressRule::allows(m_rows.column(CatalogueRows::Url).text(fullIndex(row)), useOf(m_table));
 }
 
+LibraryItem CatalogueList::libraryItem(int i) const
+{
+    return LibraryItem{m_entryStates.kind(), QString::number(m_rows.ids.at(i))};
+}
+
+ItemSnapshot CatalogueList::snapshot(int i) const
+{
+    using C = CatalogueRows::Column;
+    auto text = [&](C c) { return m_rows.column(c).isNull(i) ? QString() : m_rows.column(c).text(i); };
+    // The address as the player is handed it: a recording's as its queue entry has it.
+    const bool audio = m_entryStates.kind() == LibraryItem::Kind::Audio;
+    return ItemSnapshot{text(C::Title), text(C::Number), text(C::Year), text(C::Speaker), text(C::Attribution),
+                        text(C::License), audio ? encodeUri(text(C::Url)) : text(C::Url), text(C::Thumbnail)};
+}
+
 void CatalogueList::setFinished(int row, bool finished)
 {
     if (row < 0 || row >= rowCount() || !getIt().isRegistered<Library>())
         return;
     const int i = fullIndex(row);
-    using C = CatalogueRows::Column;
-    auto text = [&](C c) { return m_rows.column(c).isNull(i) ? QString() : m_rows.column(c).text(i); };
-    const LibraryItem item{m_entryStates.kind(), QString::number(m_rows.ids.at(i))};
     Library &library = getIt().get<Library>();
-    if (!finished) {
-        library.markUnfinished(item);
+    if (finished)
+        library.markFinished(libraryItem(i), snapshot(i));
+    else
+        library.markUnfinished(libraryItem(i));
+}
+
+void CatalogueList::setFavourite(int row, bool favourite)
+{
+    if (row < 0 || row >= rowCount() || !getIt().isRegistered<Library>())
         return;
-    }
-    // The address as the player is handed it: a recording's as its queue entry has it.
-    const bool audio = m_entryStates.kind() == LibraryItem::Kind::Audio;
-    library.markFinished(item, ItemSnapshot{text(C::Title), text(C::Number), text(C::Year), text(C::Speaker),
-                                            text(C::Attribution), text(C::License),
-                                            audio ? encodeUri(text(C::Url)) : text(C::Url), text(C::Thumbnail)});
+    const int i = fullIndex(row);
+    getIt().get<Library>().setFavourite(libraryItem(i), snapshot(i), favourite);
 }
 
 std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const

@@ -69,6 +69,8 @@ public:
         // "剩余 12 分钟" for an item in progress, "已听完" / "已看完" for one heard to its end.
         ProgressTextRole,
         FinishedRole,
+        // Among the listener's favourites.
+        FavouriteRole,
     };
 
     explicit CatalogueList(QObject *parent = nullptr);
@@ -109,6 +111,8 @@ public:
     Q_INVOKABLE bool isPlayable(int row) const;
     // Marks the shown row's entry heard (a video: seen) to its end, or not.
     Q_INVOKABLE void setFinished(int row, bool finished);
+    // Makes the shown row's entry one of the listener's favourites, or not.
+    Q_INVOKABLE void setFavourite(int row, bool favourite);
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;
@@ -141,6 +145,9 @@ private:
     // Row i of the full list as a track (keys id, title, album, artist, artUri,
     // attribution, license, number, url).
     Row trackRow(int i) const;
+    // Row i of the full list as the library names it, and what it keeps of it.
+    LibraryItem libraryItem(int i) const;
+    ItemSnapshot snapshot(int i) const;
     void show(std::optional<QList<int>> shown);
     // The rows these choices and the search let through (std::nullopt: every row).
     std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;

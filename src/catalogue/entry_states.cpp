@@ -20,8 +20,11 @@ EntryState EntryStates::of(qint64 id) const
 {
     EntryState state;
     state.current = m_current == id;
-    if (m_library)
-        state.library = m_library->state(LibraryItem{m_kind, QString::number(id)});
+    if (m_library) {
+        const LibraryItem item{m_kind, QString::number(id)};
+        state.library = m_library->state(item);
+        state.favourite = m_library->isFavourite(item);
+    }
     return state;
 }
 

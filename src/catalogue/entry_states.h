@@ -16,6 +16,8 @@ struct EntryState
     bool current = false;
     // The listener's state of it in the library (place, length, played mark), if any.
     std::optional<ItemState> library;
+    // Among the listener's favourites.
+    bool favourite = false;
 };
 
 // The entries' state, by entry id: the one place a list asks what it shows of an entry
@@ -24,7 +26,8 @@ struct EntryState
 class EntryStates
 {
 public:
-    // Where the entries' places and played marks come from, and as which kind of item.
+    // Where the entries' places, played marks and favourites come from, and as which
+    // kind of item.
     void setLibrary(const Library *library, LibraryItem::Kind kind);
     LibraryItem::Kind kind() const { return m_kind; }
 

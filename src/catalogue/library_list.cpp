@@ -27,14 +27,6 @@ QString dayOf(qint64 at)
     return QCoreApplication::translate("LibraryList", "%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-Row trackRowOf(const LibraryEntry &entry)
-{
-    const auto orNull = [](const QString &text) { return text.isNull() ? QVariant() : QVariant(text); };
-    const ItemSnapshot &s = entry.snapshot;
-    return Row(trackKeys(), {entry.item.id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
-                             orNull(s.number), s.url});
-}
-
 } // namespace
 
 LibraryList::LibraryList(QObject *parent)
@@ -48,6 +40,7 @@ LibraryList::LibraryList(QObject *parent)
         connect(m_library, &Library::stateChanged, this, &LibraryList::scheduleReload);
         connect(m_library, &Library::historyChanged, this, &LibraryList::scheduleReload);
         connect(m_library, &Library::opened, this, &LibraryList::scheduleReload);
+        connect(m_library, &Library::favouriteChanged, this, &LibraryList::onFavouriteChanged);
     }
     scheduleReload();
 }
@@ -73,7 +66,7 @@ QCoro::Task<> LibraryList::reload()
         co_return;
     const QPointer<LibraryList> self(this);
     const quint64 thisReload = ++m_reloads;
-    auto reading = m_shows == Shows::InProgress ? m_library->inProgress() : m_library->recentlyPlayed();
+    auto reading = readEntries();
     QList<LibraryEntry> entries = co_await reading;
     if (!self || thisReload != m_reloads)
         co_return; // gone, or a later reload decides
@@ -92,6 +85,48 @@ QCoro::Task<> LibraryList::reload()
     m_loaded = true;
     endResetModel();
     emit countChanged();
+}
+
+QCoro::Task<QList<LibraryEntry>> LibraryList::readEntries() const
+{
+    // Nothing of the list is read after a wait: it may be gone by then.
+    switch (m_shows) {
+    case Shows::InProgress: {
+        auto reading = m_library->inProgress();
+        co_return co_await reading;
+    }
+    case Shows::RecentlyPlayed: {
+        auto reading = m_library->recentlyPlayed();
+        co_return co_await reading;
+    }
+    case Shows::Favourites: break;
+    }
+    co_return favouriteEntries();
+}
+
+QList<LibraryEntry> LibraryList::favouriteEntries() const
+{
+    QList<LibraryEntry> entries;
+    for (const Favourite &favourite : m_library->favourites()) {
+        // A live stream is not a list's row here: its page is the live list's.
+        if (favourite.item.kind == LibraryItem::Kind::Live)
+            continue;
+        entries.append(LibraryEntry{favourite.item, favourite.snapshot,
+                                    m_library->state(favourite.item).value_or(ItemState{}), favourite.addedAt});
+    }
+    return entries;
+}
+
+void LibraryList::onFavouriteChanged(const LibraryItem &item)
+{
+    if (m_shows == Shows::Favourites) {
+        scheduleReload();
+        return;
+    }
+    for (int r = 0; r < rowCount(); ++r) {
+        if (m_entries.at(r).item == item)
+            emit dataChanged(index(r), index(r), {FavouriteRole});
+    }
 }
 
 int LibraryList::rowCount(const QModelIndex &parent) const
@@ -119,6 +154,7 @@ QVariant LibraryList::data(const QModelIndex &index, int role) const
     case ProgressTextRole: return EntryTexts::progress(state, entry.item.kind);
     case FinishedRole: return entry.state.showsFinished();
     case DayRole: return dayOf(entry.playedAt);
+    case FavouriteRole: return m_library && m_library->isFavourite(entry.item);
     default: return {};
     }
 }
@@ -128,7 +164,7 @@ QHash<int, QByteArray> LibraryList::roleNames() const
     return {
         {IdRole, "id"}, {IsVideoRole, "isVideo"}, {TitleRole, "title"}, {NumberRole, "number"}, {SpeakerRole, "speaker"},
         {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"}, {LengthRole, "length"}, {ProgressRole, "progress"},
-        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {DayRole, "day"},
+        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {DayRole, "day"}, {FavouriteRole, "favourite"},
     };
 }
 
@@ -153,6 +189,14 @@ void LibraryList::setFinished(int row, bool finished)
         m_library->markUnfinished(entry.item);
 }
 
+void LibraryList::setFavourite(int row, bool favourite)
+{
+    if (!m_library || row < 0 || row >= rowCount())
+        return;
+    const LibraryEntry &entry = m_entries.at(row);
+    m_library->setFavourite(entry.item, entry.snapshot, favourite);
+}
+
 void LibraryList::clearHistory()
 {
     if (m_library)
@@ -170,7 +214,7 @@ std::optional<PlayQueueSource::Queue> LibraryList::queueFrom(int row) const
             continue;
         if (r == row)
             start = int(tracks.size());
-        tracks.append(trackRowOf(m_entries.at(r)));
+        tracks.append(trackRowOf(m_entries.at(r).item.id, m_entries.at(r).snapshot));
     }
     return Queue{LazyList<Row>(std::move(tracks)), start};
 }

@@ -10,11 +10,12 @@
 
 class Library;
 
-// A list of the listener's own ("我的"): the recordings and videos in progress, or
-// those played recently, from the library, so an item shows and plays when the
-// catalogue no longer lists it. Audio items tapped play with the list's other audio
-// items as their queue (a PlayQueueSource, as a catalogue list is). It follows the
-// library: a change of place, mark or history reloads it.
+// A list of the listener's own ("我的"): the recordings and videos in progress,
+// those played recently, or the favourites, from the library, so an item shows and
+// plays when the catalogue no longer lists it. Audio items tapped play with the
+// list's other audio items as their queue (a PlayQueueSource, as a catalogue list
+// is). It follows the library: a change of place, mark, favourite or history
+// reloads it.
 class LibraryList : public QAbstractListModel, public PlayQueueSource
 {
     Q_OBJECT
@@ -26,7 +27,8 @@ class LibraryList : public QAbstractListModel, public PlayQueueSource
     Q_PROPERTY(bool loaded READ loaded NOTIFY countChanged)
 
 public:
-    enum class Shows { InProgress, RecentlyPlayed };
+    // Favourites: the recordings and videos, the one marked last first.
+    enum class Shows { InProgress, RecentlyPlayed, Favourites };
     Q_ENUM(Shows)
 
     enum Role {
@@ -41,8 +43,10 @@ public:
         ProgressRole,
         ProgressTextRole,
         FinishedRole,
-        // The day it was last played: "今天", "昨天", or the date.
+        // The day it was last played (a favourite: marked so): "今天", "昨天", or the date.
         DayRole,
+        // Among the listener's favourites.
+        FavouriteRole,
     };
 
     explicit LibraryList(QObject *parent = nullptr);
@@ -61,6 +65,8 @@ public:
     Q_INVOKABLE QString idAt(int row) const;
     // Marks the row's item heard (seen) to its end, or not.
     Q_INVOKABLE void setFinished(int row, bool finished);
+    // Makes the row's item one of the listener's favourites, or not.
+    Q_INVOKABLE void setFavourite(int row, bool favourite);
     // Forgets the history (the places and marks stay).
     Q_INVOKABLE void clearHistory();
 
@@ -72,6 +78,10 @@ signals:
 
 private:
     QCoro::Task<> reload();
+    // What the list shows, from the library (the favourites at once).
+    QCoro::Task<QList<LibraryEntry>> readEntries() const;
+    QList<LibraryEntry> favouriteEntries() const;
+    void onFavouriteChanged(const LibraryItem &item);
     void scheduleReload();
 
     Library *m_library = nullptr;

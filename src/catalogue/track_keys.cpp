@@ -9,3 +9,11 @@ const Row::Keys &trackKeys()
     });
     return keys;
 }
+
+Row trackRowOf(const QString &id, const ItemSnapshot &snapshot)
+{
+    const auto orNull = [](const QString &text) { return text.isNull() ? QVariant() : QVariant(text); };
+    const ItemSnapshot &s = snapshot;
+    return Row(trackKeys(), {id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
+                             orNull(s.number), s.url});
+}

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "common/row.h"
+#include "storage/library_item.h"
 
 // The keys of a track row (what a tap hands the player as a queue entry), in order:
 // id, title, album, artist, artUri, attribution, license, number, url.
 const Row::Keys &trackKeys();
+
+// A recording the library holds, as a track row made from its snapshot: it plays
+// when the catalogue no longer lists it.
+Row trackRowOf(const QString &id, const ItemSnapshot &snapshot);

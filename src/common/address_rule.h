@@ -18,6 +18,7 @@ enum class Use {
     Recording,       // http, https; a downloaded file
     Video,           // http, https; a downloaded file
     LiveStream,      // http, https, rtmp, rtmps, rtsp
+    Shared,          // http, https: an address the listener hands on (a bookmark copied or exported)
 };
 
 bool allows(const QUrl &url, Use use);

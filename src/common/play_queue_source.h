@@ -19,6 +19,9 @@ public:
         // load of the list does not change them. Safe to read from any thread.
         LazyList<Row> tracks;
         int start = 0; // the tapped row's place among them
+        // Where the tapped entry starts (a bookmark's moment); none: where the player
+        // would start it.
+        std::optional<qint64> startPositionMs = std::nullopt;
     };
 
     virtual ~PlayQueueSource() = default;

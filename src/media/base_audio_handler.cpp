@@ -25,7 +25,7 @@ QCoro::Task<> BaseAudioHandler::customAction(QString) { co_return; }
 QCoro::Task<> BaseAudioHandler::fastForward() { co_return; }
 QCoro::Task<> BaseAudioHandler::rewind() { co_return; }
 QCoro::Task<> BaseAudioHandler::setSpeed(double) { co_return; }
-QCoro::Task<> BaseAudioHandler::setNewPlaylist(MediaItemList, int) { co_return; }
+QCoro::Task<> BaseAudioHandler::setNewPlaylist(MediaItemList, int, std::optional<qint64>) { co_return; }
 QCoro::Task<> BaseAudioHandler::retryQueue() { co_return; }
 QCoro::Task<> BaseAudioHandler::restoreQueue(MediaItemList, int, qint64, QList<int>) { co_return; }
 

@@ -43,7 +43,8 @@ public:
     // Publishes an idle state; completes once it has reached the listeners.
     virtual QCoro::Task<> stop();
     // Replaces the whole queue with items and starts loading it at startIndex.
-    virtual QCoro::Task<> setNewPlaylist(MediaItemList items, int startIndex);
+    // The start entry loads at positionMs when one is given, else at its start position.
+    virtual QCoro::Task<> setNewPlaylist(MediaItemList items, int startIndex, std::optional<qint64> positionMs = std::nullopt);
 
     // Requests the system may send that this application leaves to the base.
     virtual QCoro::Task<> fastForward();

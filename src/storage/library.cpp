@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QUuid>
+#include <algorithm>
 
 // Each operation keeps its future in a local before awaiting it: GCC 12 may destroy
 // temporaries of a co_await full-expression twice.
@@ -81,19 +83,37 @@ const QString entryColumns = QStringLiteral(
     "i.kind,i.id,i.title,i.number,i.year,i.speaker,i.attribution,i.license,i.url,i.thumbnail,"
     "i.position_ms,i.duration_ms,i.finished_at,i.last_played_at,i.play_count");
 
-std::optional<LibraryEntry> readEntry(const SqliteConnection::Statement &row, int playedAtColumn)
+// The snapshot's texts, from the item table as i, in the order readSnapshot reads them.
+const QString snapshotColumns = QStringLiteral("i.title,i.number,i.year,i.speaker,i.attribution,i.license,i.url,i.thumbnail");
+
+ItemSnapshot readSnapshot(const SqliteConnection::Statement &row, int firstColumn)
 {
-    const std::optional<LibraryItem::Kind> kind = LibraryItem::kindNamed(row.column(0).toString());
-    if (!kind)
-        return std::nullopt;
-    LibraryEntry entry;
-    entry.item = LibraryItem{*kind, row.column(1).toString()};
-    QString *texts[] = {&entry.snapshot.title, &entry.snapshot.number, &entry.snapshot.year, &entry.snapshot.speaker,
-                        &entry.snapshot.attribution, &entry.snapshot.license, &entry.snapshot.url, &entry.snapshot.thumbnail};
+    ItemSnapshot snapshot;
+    QString *texts[] = {&snapshot.title, &snapshot.number, &snapshot.year, &snapshot.speaker,
+                        &snapshot.attribution, &snapshot.license, &snapshot.url, &snapshot.thumbnail};
     for (int i = 0; i < 8; ++i) {
-        const QVariant value = row.column(2 + i);
+        const QVariant value = row.column(firstColumn + i);
         *texts[i] = value.isValid() ? value.toString() : QString();
     }
+    return snapshot;
+}
+
+std::optional<LibraryItem> readItem(const SqliteConnection::Statement &row, int kindColumn, int idColumn)
+{
+    const std::optional<LibraryItem::Kind> kind = LibraryItem::kindNamed(row.column(kindColumn).toString());
+    if (!kind)
+        return std::nullopt;
+    return LibraryItem{*kind, row.column(idColumn).toString()};
+}
+
+std::optional<LibraryEntry> readEntry(const SqliteConnection::Statement &row, int playedAtColumn)
+{
+    const std::optional<LibraryItem> item = readItem(row, 0, 1);
+    if (!item)
+        return std::nullopt;
+    LibraryEntry entry;
+    entry.item = *item;
+    entry.snapshot = readSnapshot(row, 2);
     entry.state.positionMs = optionalAt(row, 10);
     entry.state.durationMs = optionalAt(row, 11);
     entry.state.finishedAt = optionalAt(row, 12);
@@ -119,8 +139,8 @@ QHash<LibraryItem, ItemState> readStates(SqliteConnection &db)
     SqliteConnection::Statement select(
         db, QStringLiteral("SELECT kind,id,position_ms,duration_ms,finished_at,last_played_at,play_count FROM item"));
     while (select.step()) {
-        const std::optional<LibraryItem::Kind> kind = LibraryItem::kindNamed(select.column(0).toString());
-        if (!kind)
+        const std::optional<LibraryItem> item = readItem(select, 0, 1);
+        if (!item)
             continue;
         ItemState state;
         state.positionMs = optionalAt(select, 2);
@@ -128,9 +148,75 @@ QHash<LibraryItem, ItemState> readStates(SqliteConnection &db)
         state.finishedAt = optionalAt(select, 4);
         state.lastPlayedAt = optionalAt(select, 5);
         state.playCount = select.column(6).toInt();
-        states.insert(LibraryItem{*kind, select.column(1).toString()}, state);
+        states.insert(*item, state);
     }
     return states;
+}
+
+// The one added first first: rowids order those of one millisecond.
+QList<Favourite> readFavourites(SqliteConnection &db)
+{
+    QList<Favourite> favourites;
+    SqliteConnection::Statement select(
+        db, QStringLiteral("SELECT f.kind,f.id,f.added_at,%1 FROM favourite f JOIN item i ON i.kind=f.kind AND i.id=f.id "
+                           "ORDER BY f.added_at,f.rowid")
+                .arg(snapshotColumns));
+    while (select.step()) {
+        if (const std::optional<LibraryItem> item = readItem(select, 0, 1))
+            favourites.append(Favourite{*item, readSnapshot(select, 3), select.column(2).toLongLong()});
+    }
+    return favourites;
+}
+
+QList<Bookmark> readBookmarks(SqliteConnection &db)
+{
+    QList<Bookmark> bookmarks;
+    SqliteConnection::Statement select(
+        db, QStringLiteral("SELECT b.id,b.kind,b.item_id,b.position_ms,b.note,b.created_at,b.updated_at,%1 FROM bookmark b "
+                           "JOIN item i ON i.kind=b.kind AND i.id=b.item_id ORDER BY b.created_at,b.rowid")
+                .arg(snapshotColumns));
+    while (select.step()) {
+        const std::optional<LibraryItem> item = readItem(select, 1, 2);
+        if (!item)
+            continue;
+        bookmarks.append(Bookmark{select.column(0).toString(), *item, readSnapshot(select, 7), select.column(3).toLongLong(),
+                                  select.column(4).toString(), select.column(5).toLongLong(), select.column(6).toLongLong()});
+    }
+    return bookmarks;
+}
+
+// What open() reads of the file.
+struct LibraryContents
+{
+    QHash<LibraryItem, ItemState> states;
+    QList<Favourite> favourites;
+    QList<Bookmark> bookmarks;
+};
+
+// The file's records, but for those the run changed, with the run's; in the order
+// of adding.
+template<class Record, class Key>
+QList<Record> mergedRecords(const QList<Record> &fromFile, const QList<Record> &fromRun, const QSet<Key> &changedByRun,
+                            Key (*keyOf)(const Record &), qint64 Record::*addedAt)
+{
+    QList<Record> merged;
+    for (const Record &record : fromFile) {
+        if (!changedByRun.contains(keyOf(record)))
+            merged.append(record);
+    }
+    merged.append(fromRun);
+    std::stable_sort(merged.begin(), merged.end(), [addedAt](const Record &a, const Record &b) { return a.*addedAt < b.*addedAt; });
+    return merged;
+}
+
+LibraryItem favouriteKey(const Favourite &favourite)
+{
+    return favourite.item;
+}
+
+QString bookmarkKey(const Bookmark &bookmark)
+{
+    return bookmark.id;
 }
 
 } // namespace
@@ -197,17 +283,42 @@ QCoro::Task<> Library::open()
     if (m_opened)
         co_return;
     const QPointer<Library> self(this);
-    auto reading = onDatabase([](SqliteConnection &db) { return readStates(db); });
-    QHash<LibraryItem, ItemState> read = co_await reading;
+    auto reading = onDatabase([](SqliteConnection &db) {
+        return LibraryContents{readStates(db), readFavourites(db), readBookmarks(db)};
+    });
+    LibraryContents read = co_await reading;
     if (!self || m_opened)
         co_return;
     m_opened = true;
     // Told once, as opened(): a list of many items redraws once, not once per item.
-    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+    for (auto it = read.states.cbegin(); it != read.states.cend(); ++it) {
         if (!m_changedBeforeOpen.contains(it.key()))
             m_states.insert(it.key(), it.value());
     }
     m_changedBeforeOpen.clear();
+
+    // One snapshot per marked item: the file's, updated by what this run was given.
+    QHash<LibraryItem, ItemSnapshot> snapshots;
+    for (const Favourite &favourite : std::as_const(read.favourites))
+        snapshots.insert(favourite.item, favourite.snapshot);
+    for (const Bookmark &bookmark : std::as_const(read.bookmarks))
+        snapshots.insert(bookmark.item, bookmark.snapshot);
+    for (const Favourite &favourite : std::as_const(m_favourites))
+        snapshots.insert(favourite.item, snapshots.value(favourite.item).updatedBy(favourite.snapshot));
+    for (const Bookmark &bookmark : std::as_const(m_bookmarks))
+        snapshots.insert(bookmark.item, snapshots.value(bookmark.item).updatedBy(bookmark.snapshot));
+
+    m_favourites = mergedRecords(read.favourites, m_favourites, m_favouritesChangedBeforeOpen, &favouriteKey, &Favourite::addedAt);
+    m_bookmarks = mergedRecords(read.bookmarks, m_bookmarks, m_bookmarksChangedBeforeOpen, &bookmarkKey, &Bookmark::createdAt);
+    m_favouriteItems.clear();
+    for (Favourite &favourite : m_favourites) {
+        favourite.snapshot = snapshots.value(favourite.item);
+        m_favouriteItems.insert(favourite.item);
+    }
+    for (Bookmark &bookmark : m_bookmarks)
+        bookmark.snapshot = snapshots.value(bookmark.item);
+    m_favouritesChangedBeforeOpen.clear();
+    m_bookmarksChangedBeforeOpen.clear();
     emit opened();
 }
 
@@ -383,4 +494,189 @@ void Library::recordListening(const LibraryItem &item, const ItemSnapshot &snaps
         },
         QStringLiteral("recording a listening of %1").arg(item.id));
     emit historyChanged();
+}
+
+ItemSnapshot Library::keepMarkedSnapshot(const LibraryItem &item, const ItemSnapshot &snapshot)
+{
+    std::optional<ItemSnapshot> kept;
+    for (const Favourite &favourite : std::as_const(m_favourites)) {
+        if (favourite.item == item)
+            kept = favourite.snapshot;
+    }
+    for (const Bookmark &bookmark : std::as_const(m_bookmarks)) {
+        if (!kept && bookmark.item == item)
+            kept = bookmark.snapshot;
+    }
+    if (!kept)
+        return snapshot;
+    const ItemSnapshot updated = kept->updatedBy(snapshot);
+    for (Favourite &favourite : m_favourites) {
+        if (favourite.item == item)
+            favourite.snapshot = updated;
+    }
+    for (Bookmark &bookmark : m_bookmarks) {
+        if (bookmark.item == item)
+            bookmark.snapshot = updated;
+    }
+    return updated;
+}
+
+bool Library::isFavourite(const LibraryItem &item) const
+{
+    return m_favouriteItems.contains(item);
+}
+
+void Library::setFavourite(const LibraryItem &item, const ItemSnapshot &snapshot, bool favourite)
+{
+    const bool was = isFavourite(item);
+    // Before the file is read it may hold a mark this run does not know of yet: the
+    // change is written, and wins over the file, even when it seems to change nothing.
+    const bool decidedHere = m_opened || m_favouritesChangedBeforeOpen.contains(item);
+    if (was == favourite && decidedHere)
+        return;
+    if (!m_opened)
+        m_favouritesChangedBeforeOpen.insert(item);
+    if (favourite) {
+        const qint64 at = now();
+        if (!was) {
+            m_favourites.append(Favourite{item, keepMarkedSnapshot(item, snapshot), at});
+            m_favouriteItems.insert(item);
+        }
+        write(
+            [=](SqliteConnection &db) {
+                upsertSnapshot(db, item, snapshot, at);
+                SqliteConnection::Statement insert(
+                    db, QStringLiteral("INSERT INTO favourite(kind,id,added_at) VALUES(?,?,?) "
+                                       "ON CONFLICT(kind,id) DO UPDATE SET added_at=excluded.added_at"));
+                bindText(insert, 1, LibraryItem::kindName(item.kind));
+                bindText(insert, 2, item.id);
+                insert.bindInteger(3, at);
+                insert.step();
+            },
+            QStringLiteral("marking %1 a favourite").arg(item.id));
+    } else {
+        m_favourites.removeIf([&](const Favourite &f) { return f.item == item; });
+        m_favouriteItems.remove(item);
+        write(
+            [=](SqliteConnection &db) {
+                SqliteConnection::Statement remove(db, QStringLiteral("DELETE FROM favourite WHERE kind=? AND id=?"));
+                bindText(remove, 1, LibraryItem::kindName(item.kind));
+                bindText(remove, 2, item.id);
+                remove.step();
+            },
+            QStringLiteral("taking %1 out of the favourites").arg(item.id));
+    }
+    if (was != favourite)
+        emit favouriteChanged(item);
+}
+
+QList<Favourite> Library::favourites() const
+{
+    QList<Favourite> newestFirst(m_favourites.crbegin(), m_favourites.crend());
+    return newestFirst;
+}
+
+qsizetype Library::bookmarkIndex(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_bookmarks.size(); ++i) {
+        if (m_bookmarks.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+QString Library::addBookmark(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs, const QString &note)
+{
+    const qint64 at = now();
+    Bookmark bookmark{QUuid::createUuid().toString(QUuid::WithoutBraces), item, keepMarkedSnapshot(item, snapshot),
+                      std::max<qint64>(positionMs, 0), note.isNull() ? QStringLiteral("") : note, at, at};
+    m_bookmarks.append(bookmark);
+    if (!m_opened)
+        m_bookmarksChangedBeforeOpen.insert(bookmark.id);
+    write(
+        [=](SqliteConnection &db) {
+            upsertSnapshot(db, item, snapshot, at);
+            SqliteConnection::Statement insert(
+                db, QStringLiteral("INSERT INTO bookmark(id,kind,item_id,position_ms,note,created_at,updated_at) "
+                                   "VALUES(?,?,?,?,?,?,?)"));
+            bindText(insert, 1, bookmark.id);
+            bindText(insert, 2, LibraryItem::kindName(item.kind));
+            bindText(insert, 3, item.id);
+            insert.bindInteger(4, bookmark.positionMs);
+            bindText(insert, 5, bookmark.note);
+            insert.bindInteger(6, at);
+            insert.bindInteger(7, at);
+            insert.step();
+        },
+        QStringLiteral("bookmarking %1").arg(item.id));
+    emit bookmarksChanged();
+    return bookmark.id;
+}
+
+void Library::setBookmarkNote(const QString &id, const QString &note)
+{
+    const qsizetype i = bookmarkIndex(id);
+    const QString given = note.isNull() ? QStringLiteral("") : note;
+    if (i < 0 || m_bookmarks.at(i).note == given)
+        return;
+    const qint64 at = now();
+    m_bookmarks[i].note = given;
+    m_bookmarks[i].updatedAt = at;
+    if (!m_opened)
+        m_bookmarksChangedBeforeOpen.insert(id);
+    write(
+        [=](SqliteConnection &db) {
+            SqliteConnection::Statement update(db, QStringLiteral("UPDATE bookmark SET note=?,updated_at=? WHERE id=?"));
+            bindText(update, 1, given);
+            update.bindInteger(2, at);
+            bindText(update, 3, id);
+            update.step();
+        },
+        QStringLiteral("noting bookmark %1").arg(id));
+    emit bookmarksChanged();
+}
+
+void Library::removeBookmark(const QString &id)
+{
+    const qsizetype i = bookmarkIndex(id);
+    // Before the file is read, one this run does not know of yet may be in it.
+    if (i < 0 && m_opened)
+        return;
+    if (i >= 0)
+        m_bookmarks.removeAt(i);
+    if (!m_opened)
+        m_bookmarksChangedBeforeOpen.insert(id);
+    write(
+        [=](SqliteConnection &db) {
+            SqliteConnection::Statement remove(db, QStringLiteral("DELETE FROM bookmark WHERE id=?"));
+            bindText(remove, 1, id);
+            remove.step();
+        },
+        QStringLiteral("removing bookmark %1").arg(id));
+    if (i >= 0)
+        emit bookmarksChanged();
+}
+
+std::optional<Bookmark> Library::bookmark(const QString &id) const
+{
+    const qsizetype i = bookmarkIndex(id);
+    return i < 0 ? std::nullopt : std::optional<Bookmark>(m_bookmarks.at(i));
+}
+
+QList<Bookmark> Library::bookmarks(const LibraryItem &item) const
+{
+    QList<Bookmark> ofItem;
+    for (const Bookmark &bookmark : m_bookmarks) {
+        if (bookmark.item == item)
+            ofItem.append(bookmark);
+    }
+    std::stable_sort(ofItem.begin(), ofItem.end(),
+                     [](const Bookmark &a, const Bookmark &b) { return a.positionMs < b.positionMs; });
+    return ofItem;
+}
+
+QList<Bookmark> Library::allBookmarks() const
+{
+    QList<Bookmark> newestFirst(m_bookmarks.crbegin(), m_bookmarks.crend());
+    return newestFirst;
 }

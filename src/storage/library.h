@@ -2,6 +2,7 @@
 
 #include "storage/database_thread.h"
 #include "storage/library_item.h"
+#include "storage/library_marks.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -19,8 +20,9 @@ class SqliteConnection;
 // everything handed to that thread before it. The file is opened, and taken to
 // the app's version, by the first operation.
 //
-// The items' states are also held here, on the interface thread: a change is seen
-// by every reader at once (a list's row, the player choosing where to start) and
+// The items' states, the favourites and the bookmarks are also held here, on the
+// interface thread (a library has few of them): a change is seen by every reader at
+// once (a list's row, the player choosing where to start, a page's heart) and
 // written to the file behind it; reading one never waits for the database.
 class Library : public QObject
 {
@@ -35,9 +37,10 @@ public:
 
     static QString defaultPath();
 
-    // Opens the file and reads every item's state; until it has, the library knows
-    // what the run changed. A file that cannot be used as it is is said once in the
-    // window.
+    // Opens the file and reads every item's state, the favourites and the bookmarks;
+    // until it has, the library knows what the run changed, and those changes win
+    // over what the file held. A file that cannot be used as it is is said once in
+    // the window.
     QCoro::Task<> open();
 
     // The listener's state of the item; none when the library has nothing of it.
@@ -75,13 +78,37 @@ public:
     // Forgets every listening of the history (places and played marks stay).
     void clearHistory();
 
+    // Favourites. Marking one keeps the snapshot with it (a null text keeps the one
+    // the library had), so it still shows and plays once the catalogue drops it.
+    bool isFavourite(const LibraryItem &item) const;
+    void setFavourite(const LibraryItem &item, const ItemSnapshot &snapshot, bool favourite);
+    // The one added last first.
+    QList<Favourite> favourites() const;
+
+    // Bookmarks: a moment of an item, with a note. Adding one keeps the snapshot as
+    // a favourite does, and yields its id at once.
+    QString addBookmark(const LibraryItem &item, const ItemSnapshot &snapshot, qint64 positionMs,
+                        const QString &note = {});
+    void setBookmarkNote(const QString &id, const QString &note);
+    void removeBookmark(const QString &id);
+    std::optional<Bookmark> bookmark(const QString &id) const;
+    // One item's, by position (the same position: the one added first first).
+    QList<Bookmark> bookmarks(const LibraryItem &item) const;
+    // Every item's, the one added last first.
+    QList<Bookmark> allBookmarks() const;
+
     static qint64 now();
 
 signals:
     // The item's state changed.
     void stateChanged(const LibraryItem &item);
-    // Every item's state is known from the file (each item's is not told apart).
+    // Every item's state, the favourites and the bookmarks are known from the file
+    // (each item's is not told apart).
     void opened();
+    // The item was marked a favourite, or no longer is.
+    void favouriteChanged(const LibraryItem &item);
+    // A bookmark was added, removed or given another note.
+    void bookmarksChanged();
     // A listening went into the history, or the history was cleared.
     void historyChanged();
 
@@ -96,10 +123,20 @@ private:
     template<class Job>
     void write(Job job, QString what);
     void setState(const LibraryItem &item, const ItemState &state);
+    // The snapshot kept with the item's marks, updated by a newer one.
+    ItemSnapshot keepMarkedSnapshot(const LibraryItem &item, const ItemSnapshot &snapshot);
+    qsizetype bookmarkIndex(const QString &id) const;
 
     std::shared_ptr<Connection> m_connection; // used on the database thread only
     std::shared_ptr<DatabaseThread> m_thread;
     QHash<LibraryItem, ItemState> m_states;
     bool m_opened = false;
     QSet<LibraryItem> m_changedBeforeOpen; // their states here are newer than the file's
+    QList<Favourite> m_favourites; // the one added first first
+    QSet<LibraryItem> m_favouriteItems; // the same, to look one up: every list row asks
+    QList<Bookmark> m_bookmarks;   // the one added first first
+    // Marked or unmarked before the file was read: here is newer than the file.
+    QSet<LibraryItem> m_favouritesChangedBeforeOpen;
+    // Bookmarks added, changed or removed before the file was read, by id.
+    QSet<QString> m_bookmarksChangedBeforeOpen;
 };

@@ -18,3 +18,16 @@ std::optional<LibraryItem::Kind> LibraryItem::kindNamed(QStringView name)
     }
     return std::nullopt;
 }
+
+ItemSnapshot ItemSnapshot::updatedBy(const ItemSnapshot &newer) const
+{
+    ItemSnapshot updated = *this;
+    QString ItemSnapshot::*const texts[] = {&ItemSnapshot::title, &ItemSnapshot::number, &ItemSnapshot::year,
+                                            &ItemSnapshot::speaker, &ItemSnapshot::attribution, &ItemSnapshot::license,
+                                            &ItemSnapshot::url, &ItemSnapshot::thumbnail};
+    for (QString ItemSnapshot::*text : texts) {
+        if (!(newer.*text).isNull())
+            updated.*text = newer.*text;
+    }
+    return updated;
+}

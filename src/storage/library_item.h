@@ -38,6 +38,11 @@ struct ItemSnapshot
     QString license;
     QString url;
     QString thumbnail;
+
+    // This snapshot with the texts a newer one knows (its null texts keep these).
+    ItemSnapshot updatedBy(const ItemSnapshot &newer) const;
+
+    friend bool operator==(const ItemSnapshot &, const ItemSnapshot &) = default;
 };
 
 // The listener's state of an item. Times are milliseconds since 1970 (UTC).

@@ -41,6 +41,33 @@ void itemsAndHistory(SqliteConnection &db)
     });
 }
 
+// The listener's marks: favourites, and bookmarks (a moment of an item, with a
+// note). Both name an item of the item table, whose snapshot keeps them showing
+// once the catalogue drops it. A bookmark's id is made by the app, so adding one
+// needs no answer from the file; rowids keep the order of adding within a
+// millisecond.
+void favouritesAndBookmarks(SqliteConnection &db)
+{
+    execAll(db, {
+        "CREATE TABLE favourite("
+        "kind TEXT NOT NULL,"
+        "id TEXT NOT NULL,"
+        "added_at INTEGER NOT NULL,"
+        "PRIMARY KEY(kind,id),"
+        "FOREIGN KEY(kind,id) REFERENCES item(kind,id) ON DELETE CASCADE)",
+        "CREATE TABLE bookmark("
+        "id TEXT NOT NULL PRIMARY KEY,"
+        "kind TEXT NOT NULL,"
+        "item_id TEXT NOT NULL,"
+        "position_ms INTEGER NOT NULL CHECK(position_ms >= 0),"
+        "note TEXT NOT NULL DEFAULT '',"
+        "created_at INTEGER NOT NULL,"
+        "updated_at INTEGER NOT NULL,"
+        "FOREIGN KEY(kind,item_id) REFERENCES item(kind,id) ON DELETE CASCADE)",
+        "CREATE INDEX bookmark_of_item ON bookmark(kind,item_id)",
+    });
+}
+
 } // namespace
 
 const QList<Migration> &migrations()
@@ -48,6 +75,7 @@ const QList<Migration> &migrations()
     // Append only: a released step is what files out there were made with.
     static const QList<Migration> steps{
         {1, "items and history", itemsAndHistory},
+        {2, "favourites and bookmarks", favouritesAndBookmarks},
     };
     return steps;
 }

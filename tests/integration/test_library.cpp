@@ -5,6 +5,7 @@
 #include "storage/database_thread.h"
 #include "storage/library.h"
 #include "storage/library_schema.h"
+#include "storage/sqlite_connection.h"
 #include "storage/migrations.h"
 #include "temp_home.h"
 #include "wait_for.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -36,6 +38,36 @@ QMap<QString, QByteArray> folderContents(const QString &folder)
             contents.insert(info.fileName(), fileHash(info.filePath()));
     }
     return contents;
+}
+
+const LibraryItem talk{LibraryItem::Kind::Audio, QStringLiteral("9007199254740993")};
+const LibraryItem sermon{LibraryItem::Kind::Audio, QStringLiteral("7")};
+const LibraryItem film{LibraryItem::Kind::Video, QStringLiteral("7")}; // the same id, another kind
+
+ItemSnapshot snapshot(const QString &title, const QString &speaker = {})
+{
+    ItemSnapshot s;
+    s.title = title;
+    s.speaker = speaker;
+    s.url = QStringLiteral("https://media.example.org/%1.mp3").arg(title);
+    return s;
+}
+
+QStringList titlesOf(const QList<Favourite> &favourites)
+{
+    QStringList titles;
+    for (const Favourite &f : favourites)
+        titles.append(f.snapshot.title);
+    return titles;
+}
+
+// Each bookmark as "title@position:note".
+QStringList describe(const QList<Bookmark> &bookmarks)
+{
+    QStringList out;
+    for (const Bookmark &b : bookmarks)
+        out.append(QStringLiteral("%1@%2:%3").arg(b.snapshot.title).arg(b.positionMs).arg(b.note));
+    return out;
 }
 
 } // namespace
@@ -65,6 +97,19 @@ class TestLibrary : public QObject
         return told;
     }
 
+    // One run of the app on the library at path: what it does with it, then the
+    // library closed (everything handed to the database written).
+    void run(const std::function<void(Library &)> &doing)
+    {
+        getIt().reset();
+        getIt().registerSingleton<Notices>(Notices::make());
+        {
+            Library library(std::make_shared<DatabaseThread>(), path);
+            doing(library);
+        }
+        getIt().reset();
+    }
+
 private slots:
     void init()
     {
@@ -81,7 +126,7 @@ private slots:
         QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA user_version")), QString::number(LibrarySchema::version()));
         QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
         QCOMPARE(sqliteCli(path, QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)")),
-                 QStringLiteral("history item"));
+                 QStringLiteral("bookmark favourite history item"));
         // Ids are text: one past 2^53 stays itself; a kind the app does not know is refused.
         sqliteCli(path, QStringLiteral("INSERT INTO item(kind,id,snapshot_at) VALUES('audio','9007199254740993',0)"));
         QCOMPARE(sqliteCli(path, QStringLiteral("SELECT id FROM item")), QStringLiteral("9007199254740993"));
@@ -93,6 +138,118 @@ private slots:
         QCOMPARE(openLibrary(), QStringList());
         QCOMPARE(sqliteCli(path, QStringLiteral("SELECT count(*) FROM item")), QStringLiteral("1"));
         QCOMPARE(fileHash(path), before);
+    }
+
+    // Favourites and bookmarks, with their items' snapshots, come back in the next
+    // run as they were left, in their orders.
+    void marksAreKeptAcrossRuns()
+    {
+        QString kept, dropped;
+        run([&](Library &library) {
+            awaitTask(library.open());
+            QSignalSpy favourites(&library, &Library::favouriteChanged);
+            QSignalSpy bookmarks(&library, &Library::bookmarksChanged);
+            library.setFavourite(talk, snapshot(QStringLiteral("讲道"), QStringLiteral("王明道")), true);
+            library.setFavourite(film, snapshot(QStringLiteral("影片")), true);
+            library.setFavourite(sermon, snapshot(QStringLiteral("主日")), true);
+            library.setFavourite(sermon, {}, false);
+            library.setFavourite(film, snapshot(QStringLiteral("又一次")), true); // already one: no change
+            QCOMPARE(favourites.size(), 4);
+            QCOMPARE(favourites.last().first().value<LibraryItem>(), sermon);
+            QVERIFY(library.isFavourite(talk) && library.isFavourite(film) && !library.isFavourite(sermon));
+
+            // Added in the same millisecond, still told apart by the order of adding.
+            kept = library.addBookmark(talk, snapshot(QStringLiteral("讲道")), 754'000, QStringLiteral("第一点"));
+            library.addBookmark(film, snapshot(QStringLiteral("影片")), 42'000);
+            library.addBookmark(talk, {}, 60'000, QStringLiteral("开头"));
+            dropped = library.addBookmark(talk, {}, 90'000);
+            library.setBookmarkNote(kept, QStringLiteral("第一点\n<b>要记住</b>"));
+            library.removeBookmark(dropped);
+            QCOMPARE(bookmarks.size(), 6);
+            QCOMPARE(library.bookmark(dropped), std::nullopt);
+        });
+        run([&](Library &library) {
+            awaitTask(library.open());
+            QCOMPARE(titlesOf(library.favourites()), (QStringList{"影片", "讲道"}));
+            QCOMPARE(library.favourites().last().snapshot.speaker, QStringLiteral("王明道"));
+            QVERIFY(library.isFavourite(talk) && library.isFavourite(film) && !library.isFavourite(sermon));
+            QCOMPARE(describe(library.allBookmarks()),
+                     (QStringList{"讲道@60000:开头", "影片@42000:", "讲道@754000:第一点\n<b>要记住</b>"}));
+            QCOMPARE(describe(library.bookmarks(talk)), (QStringList{"讲道@60000:开头", "讲道@754000:第一点\n<b>要记住</b>"}));
+            QCOMPARE(describe(library.bookmarks(film)), QStringList{"影片@42000:"});
+            const std::optional<Bookmark> first = library.bookmark(kept);
+            QVERIFY(first);
+            QCOMPARE(first->item, talk); // an id past 2^53 stays itself
+            QVERIFY(first->updatedAt >= first->createdAt);
+        });
+    }
+
+    // What the run changes before the file is read, whether it reached the database
+    // thread before the reading or after, wins over what the file held.
+    void changesBeforeOpenAreNotLost()
+    {
+        QString first, second;
+        run([&](Library &library) {
+            awaitTask(library.open());
+            library.setFavourite(talk, snapshot(QStringLiteral("讲道")), true);
+            library.setFavourite(film, snapshot(QStringLiteral("影片")), true);
+            first = library.addBookmark(talk, {}, 10'000, QStringLiteral("一"));
+            second = library.addBookmark(talk, {}, 20'000, QStringLiteral("二"));
+        });
+        QString added, addedLate;
+        run([&](Library &library) {
+            // Handed over before the reading.
+            library.setFavourite(talk, {}, false);
+            library.setFavourite(sermon, snapshot(QStringLiteral("主日")), true);
+            added = library.addBookmark(sermon, {}, 30'000, QStringLiteral("三"));
+            library.removeBookmark(first);
+            const QString gone = library.addBookmark(sermon, {}, 40'000);
+            library.removeBookmark(gone);
+            // Handed over while the reading is under way.
+            QCoro::Task<> opening = library.open();
+            library.setFavourite(film, {}, false);
+            library.setFavourite(film, snapshot(QStringLiteral("影片")), true);
+            addedLate = library.addBookmark(film, {}, 50'000, QStringLiteral("五"));
+            library.setBookmarkNote(added, QStringLiteral("三点"));
+            library.removeBookmark(second);
+            awaitTask(std::move(opening));
+
+            QCOMPARE(titlesOf(library.favourites()), (QStringList{"影片", "主日"}));
+            QCOMPARE(describe(library.allBookmarks()), (QStringList{"影片@50000:五", "主日@30000:三点"}));
+        });
+        run([&](Library &library) {
+            awaitTask(library.open());
+            QCOMPARE(titlesOf(library.favourites()), (QStringList{"影片", "主日"}));
+            QCOMPARE(describe(library.allBookmarks()), (QStringList{"影片@50000:五", "主日@30000:三点"}));
+        });
+    }
+
+    // A file of the version before takes the step and keeps what it held; its
+    // items can then be marked, their snapshots kept.
+    void fileOfTheVersionBeforeTakesTheStep()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        {
+            SqliteConnection db(path);
+            QCOMPARE(Migrations::apply(db, {LibrarySchema::migrations().first()}), 1);
+            db.exec(QStringLiteral("INSERT INTO item(kind,id,title,speaker,snapshot_at,position_ms) "
+                                   "VALUES('audio','7','主日','王明道',1,120000)"));
+            db.exec(QStringLiteral("INSERT INTO history(kind,id,played_at,listened_ms) VALUES('audio','7',1,60000)"));
+        }
+        run([&](Library &library) {
+            awaitTask(library.open());
+            QCOMPARE(library.state(sermon)->positionMs, 120'000);
+            library.setFavourite(sermon, ItemSnapshot{}, true); // nothing known: the file's texts stay
+            library.addBookmark(sermon, ItemSnapshot{}, 5'000);
+        });
+        QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA user_version")), QString::number(LibrarySchema::version()));
+        QCOMPARE(sqliteCli(path, QStringLiteral("SELECT count(*) FROM history")), QStringLiteral("1"));
+        run([&](Library &library) {
+            awaitTask(library.open());
+            QCOMPARE(library.favourites().size(), 1);
+            QCOMPARE(library.favourites().first().snapshot.speaker, QStringLiteral("王明道"));
+            QCOMPARE(describe(library.allBookmarks()), QStringList{"主日@5000:"});
+        });
     }
 
     // Each step in its own transaction: a file stopped by a failing step keeps the

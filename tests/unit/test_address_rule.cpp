@@ -71,7 +71,7 @@ private slots:
             QTest::newRow(name) << address << use << allowed;
         };
         // Web addresses, for every use that takes them.
-        for (const U use : {U::CatalogueServer, U::Picture, U::Recording, U::Video, U::LiveStream}) {
+        for (const U use : {U::CatalogueServer, U::Picture, U::Recording, U::Video, U::LiveStream, U::Shared}) {
             const QByteArray n = QByteArray::number(int(use));
             QTest::newRow("http " + n) << "http://example.org/a.mp3" << use << true;
             QTest::newRow("HTTPS, port, user " + n) << "HTTPS://u@example.org:8443/a?b#c" << use << true;
@@ -92,6 +92,7 @@ private slots:
         row("qrc, picture", QStringLiteral("qrc:/Quilmer/assets/img/cover.jpg"), U::Picture, true);
         row("qrc, recording", QStringLiteral("qrc:/Quilmer/assets/img/cover.jpg"), U::Recording, false);
         row("qrc, catalogue server", QStringLiteral("qrc:/x"), U::CatalogueServer, false);
+        row("rtmp, shared", QStringLiteral("rtmp://example.org/live"), U::Shared, false);
         // Local files: a finished download only, inside the folder, recorded.
         const QString downloaded = QUrl::fromLocalFile(file(QStringLiteral("audio-1.mp3"))).toString();
         row("download, recording", downloaded, U::Recording, true);
@@ -99,6 +100,7 @@ private slots:
         row("download, live", downloaded, U::LiveStream, false);
         row("download, picture", downloaded, U::Picture, false);
         row("download, catalogue server", downloaded, U::CatalogueServer, false);
+        row("download, shared", downloaded, U::Shared, false);
         row("partial file", QUrl::fromLocalFile(file(QStringLiteral("audio-2.mp3.part"))).toString(), U::Recording, false);
         row("not recorded", QUrl::fromLocalFile(file(QStringLiteral("audio-3.mp3"))).toString(), U::Recording, false);
         row("outside the folder, recorded", QUrl::fromLocalFile(QDir(m_dir.path()).filePath(QStringLiteral("outside.mp3"))).toString(),

@@ -1,5 +1,7 @@
 #include "audio_fixture.h"
 #include "audio_helpers/place_keeper.h"
+#include "audio_helpers/player_invoke.h"
+#include "catalogue/bookmark_list.h"
 #include "storage/listening_rules.h"
 #include "sqlite_cli.h"
 #include "storage/database_thread.h"
@@ -128,6 +130,27 @@ private slots:
         awaitTask(f->handler->play());
         awaitTask(f->handler->seek(900'000));
         QTRY_VERIFY(near(place(0), 900'000)); // once the seeks of a drag have settled
+    }
+
+    // A recording's bookmark tapped plays it alone from the bookmark's moment, not
+    // from where it was left.
+    void aBookmarkPlaysFromItsMoment()
+    {
+        // The list finds the library where the app's lists do; this one stays the test's.
+        getIt().registerSingleton<Library>(std::shared_ptr<Library>(library.get(), [](Library *) {}));
+        const ItemSnapshot snapshot = PlaceKeeper::snapshotOf(AudioFixture::items(3).at(1));
+        library->keepPlace(audio(1), snapshot, 100'000, 3'600'000);
+        library->addBookmark(audio(1), snapshot, 754'000);
+        BookmarkList bookmarks;
+        PlayRequests &requests = getIt().get<PlayRequests>();
+        requests.setDebounceInterval(0);
+        const qsizetype before = f->engine->loads.size();
+        requests.playQueueOf(&bookmarks, 0);
+        QTRY_VERIFY(f->engine->loads.size() > before);
+        QCOMPARE(f->engine->loads.last(), (FakePlaybackEngine::Load{QUrl(QStringLiteral("http://127.0.0.1:9/2.mp3")), 754'000}));
+        f->engine->finishLoading(3'600'000);
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), QStringList{"2"});
     }
 
     // Heard to its end, or left in its last 30 s: marked played, and it starts from
