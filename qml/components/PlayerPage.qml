@@ -9,6 +9,8 @@ import Quilmer.Video
 Page {
     id: page
     property string id
+    // From the router when the page opens at a moment (a bookmark's), in milliseconds.
+    property string at: ""
     property alias pageTitle: titleBar.title
     property alias table: pageState.table
     property alias startsPlaying: pageState.startsPlaying
@@ -25,6 +27,7 @@ Page {
     PlayerPageState {
         id: pageState
         entryId: page.id
+        startAtMs: /^[0-9]{1,15}$/.test(page.at) ? Number(page.at) : -1
     }
     Component.onCompleted: pageState.setUp()
     Component.onDestruction: pageState.dispose()

@@ -12,6 +12,8 @@ const QList<Route> &routes()
         {QStringLiteral("/"), QStringLiteral("HomePage")},
         {QStringLiteral("/playStream/:id"), QStringLiteral("PlayStream")},
         {QStringLiteral("/playVideo/:id"), QStringLiteral("PlayVideo")},
+        // The same, from a moment of it (milliseconds): a bookmark's.
+        {QStringLiteral("/playVideo/:id/:at"), QStringLiteral("PlayVideo")},
         {QStringLiteral("/mainPlayerPlaying"), QStringLiteral("MainPlayerPlaying")},
     };
     return table;

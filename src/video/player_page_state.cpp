@@ -266,11 +266,20 @@ void PlayerPageState::takeUpPlace(VideoPlayer &player)
     snapshot.url = m_url;
     delete m_place;
     m_place = new VideoPlace(player, getIt().get<Library>(), LibraryItem{LibraryItem::Kind::Video, m_libraryId},
-                             std::move(snapshot), this);
+                             std::move(snapshot), m_startAtMs >= 0 ? std::optional<qint64>(m_startAtMs) : std::nullopt, this);
     if (m_place->resumedAt()) {
         m_startOverOffer.start();
         emit startOverOfferedChanged();
     }
+}
+
+void PlayerPageState::setStartAtMs(qint64 ms)
+{
+    ms = ms < 0 ? -1 : ms;
+    if (ms == m_startAtMs)
+        return;
+    m_startAtMs = ms;
+    emit startAtMsChanged();
 }
 
 void PlayerPageState::startOver()

@@ -26,6 +26,10 @@ class PlayerPageState : public QObject
     Q_PROPERTY(QString table READ table WRITE setTable NOTIFY tableChanged)
     Q_PROPERTY(QString entryId READ entryId WRITE setEntryId NOTIFY entryIdChanged)
     Q_PROPERTY(bool startsPlaying READ startsPlaying WRITE setStartsPlaying NOTIFY startsPlayingChanged)
+    // A video page opened for a moment (a bookmark's), in milliseconds; -1: where the
+    // video was left. Set before setUp(). A double for QML, whose tools know no 64-bit
+    // integer.
+    Q_PROPERTY(double startAtMs READ startAtMsForQml WRITE setStartAtMsFromQml NOTIFY startAtMsChanged)
 
     Q_PROPERTY(QString url READ url NOTIFY entryChanged)
     Q_PROPERTY(QString number READ number NOTIFY entryChanged)
@@ -57,6 +61,10 @@ public:
     ~PlayerPageState() override;
 
     QString table() const { return m_table; }
+    qint64 startAtMs() const { return m_startAtMs; }
+    void setStartAtMs(qint64 ms);
+    double startAtMsForQml() const { return double(m_startAtMs); }
+    void setStartAtMsFromQml(double ms) { setStartAtMs(ms >= 0 && ms < 1e15 ? qint64(ms) : -1); }
     void setTable(const QString &table);
     QString entryId() const { return m_entryId; }
     void setEntryId(const QString &id);
@@ -95,6 +103,7 @@ signals:
     void chromeControllerChanged();
     void problemChanged();
     void startOverOfferedChanged();
+    void startAtMsChanged();
 
 private:
     QCoro::Task<> _fetchUrl();
@@ -110,6 +119,7 @@ private:
     QString m_table;
     QString m_entryId;
     bool m_startsPlaying = false;
+    qint64 m_startAtMs = -1;
 
     QString m_url;
     QString m_number;

@@ -7,14 +7,17 @@ namespace {
 constexpr int kGatherSeeksMs = 500;
 }
 
-VideoPlace::VideoPlace(VideoPlayer &player, Library &library, LibraryItem item, ItemSnapshot snapshot, QObject *parent)
+VideoPlace::VideoPlace(VideoPlayer &player, Library &library, LibraryItem item, ItemSnapshot snapshot,
+                       std::optional<qint64> startAtMs, QObject *parent)
     : QObject(parent)
     , m_player(&player)
     , m_library(library)
     , m_item(std::move(item))
     , m_snapshot(std::move(snapshot))
 {
-    if (const std::optional<ItemState> state = m_library.state(m_item); state && state->positionMs) {
+    if (startAtMs) {
+        player.seekTo(*startAtMs);
+    } else if (const std::optional<ItemState> state = m_library.state(m_item); state && state->positionMs) {
         m_resumedAt = *state->positionMs;
         player.seekTo(*m_resumedAt);
     }

@@ -11,7 +11,8 @@ class Library;
 class VideoPlayer;
 
 // The viewer's place in one video, over its prepared player: taken up when the
-// page opens (the player is put where it was left), kept in the library every 5 s
+// page opens (the player is put where it was left, or at the moment it was opened
+// for: a bookmark's), kept in the library every 5 s
 // while it plays and at every pause, seek and at close; a video played to its end,
 // or left in its last 30 s, is marked watched (see Library::leftAt).
 class VideoPlace : public QObject
@@ -19,9 +20,10 @@ class VideoPlace : public QObject
     Q_OBJECT
 
 public:
-    VideoPlace(VideoPlayer &player, Library &library, LibraryItem item, ItemSnapshot snapshot, QObject *parent = nullptr);
+    VideoPlace(VideoPlayer &player, Library &library, LibraryItem item, ItemSnapshot snapshot,
+               std::optional<qint64> startAtMs = std::nullopt, QObject *parent = nullptr);
 
-    // Where the player was put when the page opened, or none.
+    // Where the player was put when the page opened to take it up where it was left, or none.
     std::optional<qint64> resumedAt() const { return m_resumedAt; }
     // From the beginning after all.
     void startOver();

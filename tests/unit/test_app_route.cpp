@@ -13,15 +13,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("id");
-        QTest::newRow("home") << "/" << "HomePage" << "";
-        QTest::newRow("stream") << "/playStream/12" << "PlayStream" << "12";
-        QTest::newRow("video") << "/playVideo/7" << "PlayVideo" << "7";
-        QTest::newRow("id not digits is still handed over") << "/playVideo/abc 中" << "PlayVideo" << "abc 中";
-        QTest::newRow("now playing") << "/mainPlayerPlaying" << "MainPlayerPlaying" << "";
-        QTest::newRow("missing parameter") << "/playVideo/" << "" << "";
-        QTest::newRow("extra segment") << "/playVideo/7/x" << "" << "";
-        QTest::newRow("unknown") << "/settings" << "" << "";
-        QTest::newRow("case matters") << "/PlayVideo/7" << "" << "";
+        QTest::addColumn<QString>("at");
+        QTest::newRow("home") << "/" << "HomePage" << "" << "";
+        QTest::newRow("stream") << "/playStream/12" << "PlayStream" << "12" << "";
+        QTest::newRow("video") << "/playVideo/7" << "PlayVideo" << "7" << "";
+        QTest::newRow("id not digits is still handed over") << "/playVideo/abc 中" << "PlayVideo" << "abc 中" << "";
+        QTest::newRow("now playing") << "/mainPlayerPlaying" << "MainPlayerPlaying" << "" << "";
+        QTest::newRow("missing parameter") << "/playVideo/" << "" << "" << "";
+        QTest::newRow("video at a moment") << "/playVideo/7/42000" << "PlayVideo" << "7" << "42000";
+        QTest::newRow("extra segment") << "/playVideo/7/42000/x" << "" << "" << "";
+        QTest::newRow("empty moment") << "/playVideo/7/" << "" << "" << "";
+        QTest::newRow("unknown") << "/settings" << "" << "" << "";
+        QTest::newRow("case matters") << "/PlayVideo/7" << "" << "" << "";
     }
 
     void match()
@@ -29,9 +32,11 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, page);
         QFETCH(QString, id);
+        QFETCH(QString, at);
         const RouteMatch found = AppRoute::match(path);
         QCOMPARE(found.page, page);
         QCOMPARE(found.parameters.value(QStringLiteral("id")).toString(), id);
+        QCOMPARE(found.parameters.value(QStringLiteral("at")).toString(), at);
     }
 
     void pushAndPopKeepThePathStack()
