@@ -17,24 +17,30 @@ mapfile -t files < <(find qml -name '*.qml' -o -name '*.js' | sort)
   --resource "$build/.rcc/qmake_Quilmer.qrc" --resource "$build/.rcc/quilmer_ui_raw_qml_0.qrc" \
   --resource "$build/.rcc/quilmer_shaders.qrc" --json "$report" "${files[@]}" >/dev/null 2>&1 || true
 python3 - "$report" scripts/qmllint-known.txt "$PWD" <<'PY'
-import json, sys
+import collections, json, sys
 report, known_file, root = sys.argv[1], sys.argv[2], sys.argv[3] + "/"
-known = set()
+# file, first line of the warning -> how many times it may be given there
+known = {}
 for line in open(known_file, encoding="utf-8"):
     if line.strip() and not line.startswith("#"):
-        known.add(tuple(line.rstrip("\n").split("\t", 1)))
-seen, new = set(), []
+        name, message, count = line.rstrip("\n").split("\t")
+        known[(name, message)] = int(count)
+seen, where = collections.Counter(), collections.defaultdict(list)
 for f in json.load(open(report))["files"]:
     name = f["filename"].removeprefix(root)
     for w in f["warnings"]:
         if w["type"] != "warning":
             continue
         key = (name, w["message"].split("\n")[0])
-        seen.add(key)
-        if key not in known:
-            new.append(f'{name}:{w["line"]}:{w["column"]}: {key[1]}')
-for entry in sorted(known - seen):
-    print("qmllint: no longer warned, take it off %s: %s  %s" % (known_file, *entry))
+        seen[key] += 1
+        where[key].append(f'{name}:{w["line"]}:{w["column"]}: {key[1]}')
+new = []
+for key, count in sorted(seen.items()):
+    if count > known.get(key, 0):
+        new += where[key] if key not in known else [f"{where[key][0]} (given {count} times, {known[key]} listed)"]
+for key, count in sorted(known.items()):
+    if seen[key] < count:
+        print("qmllint: given %d times, not %d: lower it on %s: %s  %s" % (seen[key], count, known_file, *key))
 for line in new:
     print(line)
 print("qmllint: %d warnings not on %s" % (len(new), known_file))
