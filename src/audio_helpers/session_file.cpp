@@ -1,4 +1,5 @@
 #include "audio_helpers/session_file.h"
+#include "common/device_read_stream.h"
 #include "common/log.h"
 #include "media/playback_speeds.h"
 #include "storage/value_column.h"
@@ -24,50 +25,7 @@ namespace {
 constexpr int kInlineQueueFormat = 1;
 constexpr int kFormat = 2;
 
-// ---- streams over a QIODevice, for rapidjson --------------------------------
-
-class DeviceReadStream
-{
-public:
-    using Ch = char;
-
-    explicit DeviceReadStream(QIODevice &device)
-        : m_device(device)
-    {
-        fill();
-    }
-    Ch Peek() const { return m_at < m_end ? m_buffer[m_at] : '\0'; }
-    Ch Take()
-    {
-        const Ch c = Peek();
-        if (m_at < m_end) {
-            ++m_at;
-            ++m_taken;
-            if (m_at == m_end)
-                fill();
-        }
-        return c;
-    }
-    size_t Tell() const { return m_taken; }
-    // Never written to.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch *) { return 0; }
-
-private:
-    void fill()
-    {
-        m_at = 0;
-        m_end = std::max<qint64>(0, m_device.read(m_buffer.data(), qint64(m_buffer.size())));
-    }
-
-    QIODevice &m_device;
-    std::array<char, 64 * 1024> m_buffer{};
-    qint64 m_at = 0;
-    qint64 m_end = 0;
-    size_t m_taken = 0;
-};
+// ---- the stream to a QIODevice, for rapidjson --------------------------------
 
 class DeviceWriteStream
 {

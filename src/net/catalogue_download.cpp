@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "storage/sql_manager.h"
 #include "net/http_client.h"
+#include "common/device_read_stream.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
@@ -131,73 +132,6 @@ std::string_view withoutLoneSurrogates(std::string_view text, std::string &scrat
     }
     return scratch;
 }
-
-// RapidJSON's input stream over a device, read a piece at a time into a buffer of its
-// own, so an answer is never held whole. A zero follows the last byte, as the end of
-// an in-memory text does. RapidJSON's SIMD scans are made only for its in-memory
-// streams: none of them reads through this one, so none reads past a piece.
-class PieceStream
-{
-public:
-    using Ch = char;
-
-    PieceStream(QIODevice &device, qsizetype pieceBytes)
-        : m_device(device)
-        , m_buffer(pieceBytes + 1, Qt::Uninitialized)
-    {
-        m_current = m_last = m_buffer.data();
-        m_readCount = 0;
-        fill();
-    }
-
-    Ch Peek() const { return *m_current; }
-    Ch Take()
-    {
-        const Ch c = *m_current;
-        if (m_current < m_last)
-            ++m_current;
-        else if (!m_ended)
-            fill();
-        return c;
-    }
-    size_t Tell() const { return size_t(m_count + (m_current - m_buffer.data())); }
-
-    // Not an output stream.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch *) { return 0; }
-
-private:
-    void fill()
-    {
-        m_count += m_readCount;
-        char *data = m_buffer.data();
-        const qsizetype capacity = m_buffer.size() - 1;
-        m_readCount = 0;
-        while (m_readCount < capacity) {
-            const qint64 n = m_device.read(data + m_readCount, capacity - m_readCount);
-            if (n <= 0)
-                break;
-            m_readCount += n;
-        }
-        m_current = data;
-        m_last = data + m_readCount - 1;
-        if (m_readCount < capacity) {
-            data[m_readCount] = '\0';
-            ++m_last;
-            m_ended = true;
-        }
-    }
-
-    QIODevice &m_device;
-    QByteArray m_buffer;
-    char *m_current;
-    char *m_last;          // the last byte read into the buffer (the zero after the end, once there)
-    qsizetype m_readCount; // bytes in the buffer
-    qint64 m_count = 0;    // bytes before the buffer's first
-    bool m_ended = false;
-};
 
 // How many bytes a UTF-8 sequence that starts with this byte has (1 for a byte that
 // cannot start one: the check then finds it bad where it stands).
@@ -551,7 +485,7 @@ int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows
     const bool utf8 = body.seek(skipped) && isValidUtf8(body, pieceBytes);
     if (!body.seek(skipped))
         fail(catalogue, QStringLiteral("cannot read the answer: %1").arg(body.errorString()));
-    PieceStream stream(body, pieceBytes);
+    DeviceReadStream stream(body, pieceBytes);
     AnswerReader reader(catalogue, rows);
     rapidjson::Reader parser;
     // Iterative: no recursion, so a deeply nested answer cannot exhaust the stack. Numbers
