@@ -223,7 +223,10 @@ std::optional<SessionReader> readFile(const QString &path, bool *exists)
     DeviceReadStream stream(file);
     SessionReader reader;
     rapidjson::Reader parser;
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    // Full precision: a number reads back as the very double that was written (the
+    // fast path may be a last bit off, and a session would then not read as it was saved).
+    constexpr unsigned flags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
     if (parser.Parse<flags>(stream, reader).IsError())
         return std::nullopt;
     if (reader.queue)
