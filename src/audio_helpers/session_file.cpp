@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <climits>
 #include <functional>
@@ -120,11 +121,36 @@ public:
 
     bool Null() { return value(QVariant()); }
     bool Bool(bool b) { return value(b); }
-    bool Int(int i) { return value(qint64(i)); }
-    bool Uint(unsigned u) { return value(qint64(u)); }
-    bool Int64(int64_t i) { return value(qint64(i)); }
-    bool Uint64(uint64_t u) { return value(double(u)); }
-    bool Double(double d) { return value(d); }
+    // Numbers come as text, read exactly: an integer that fits in 64 bits, else a
+    // double. RapidJSON's own conversion may be a last bit off on its fast path (a
+    // session would not read back as it was saved), and its exact one is undefined on
+    // some zeros (0e+300). One too large for a double makes the file unreadable, as it
+    // did; one too small reads as zero.
+    bool RawNumber(const char *str, rapidjson::SizeType length, bool)
+    {
+        const char *last = str + length;
+        if (std::string_view(str, length).find_first_of(".eE") == std::string_view::npos) {
+            qint64 whole = 0;
+            const auto [end, error] = std::from_chars(str, last, whole);
+            if (error == std::errc() && end == last)
+                return value(whole);
+        }
+        double real = 0;
+        const auto [end, error] = std::from_chars(str, last, real);
+        const std::string_view text(str, length);
+        if (error == std::errc::result_out_of_range
+            && (text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos))
+            return value(0.0);
+        if (error != std::errc() || end != last)
+            return false;
+        return value(real);
+    }
+    // With numbers read as text these are never called.
+    bool Int(int) { return true; }
+    bool Uint(unsigned) { return true; }
+    bool Int64(int64_t) { return true; }
+    bool Uint64(uint64_t) { return true; }
+    bool Double(double) { return true; }
     bool String(const char *str, rapidjson::SizeType length, bool)
     {
         return value(QString::fromUtf8(str, qsizetype(length)));
@@ -223,10 +249,8 @@ std::optional<SessionReader> readFile(const QString &path, bool *exists)
     DeviceReadStream stream(file);
     SessionReader reader;
     rapidjson::Reader parser;
-    // Full precision: a number reads back as the very double that was written (the
-    // fast path may be a last bit off, and a session would then not read as it was saved).
     constexpr unsigned flags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (parser.Parse<flags>(stream, reader).IsError())
         return std::nullopt;
     if (reader.queue)
