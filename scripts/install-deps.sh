@@ -25,6 +25,8 @@ packages=(
   xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6 xclip
   # benchmarks
   libbenchmark-dev mpv time bc libxtst6
+  # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtime
+  clang libclang-rt-14-dev
   # packaging
   dpkg-dev desktop-file-utils appstream
 )

@@ -1,4 +1,5 @@
 #include "audio_helpers/session_file.h"
+#include "common/device_read_stream.h"
 #include "common/log.h"
 #include "media/playback_speeds.h"
 #include "storage/value_column.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <climits>
 #include <functional>
@@ -24,50 +26,7 @@ namespace {
 constexpr int kInlineQueueFormat = 1;
 constexpr int kFormat = 2;
 
-// ---- streams over a QIODevice, for rapidjson --------------------------------
-
-class DeviceReadStream
-{
-public:
-    using Ch = char;
-
-    explicit DeviceReadStream(QIODevice &device)
-        : m_device(device)
-    {
-        fill();
-    }
-    Ch Peek() const { return m_at < m_end ? m_buffer[m_at] : '\0'; }
-    Ch Take()
-    {
-        const Ch c = Peek();
-        if (m_at < m_end) {
-            ++m_at;
-            ++m_taken;
-            if (m_at == m_end)
-                fill();
-        }
-        return c;
-    }
-    size_t Tell() const { return m_taken; }
-    // Never written to.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch *) { return 0; }
-
-private:
-    void fill()
-    {
-        m_at = 0;
-        m_end = std::max<qint64>(0, m_device.read(m_buffer.data(), qint64(m_buffer.size())));
-    }
-
-    QIODevice &m_device;
-    std::array<char, 64 * 1024> m_buffer{};
-    qint64 m_at = 0;
-    qint64 m_end = 0;
-    size_t m_taken = 0;
-};
+// ---- the stream to a QIODevice, for rapidjson --------------------------------
 
 class DeviceWriteStream
 {
@@ -162,11 +121,36 @@ public:
 
     bool Null() { return value(QVariant()); }
     bool Bool(bool b) { return value(b); }
-    bool Int(int i) { return value(qint64(i)); }
-    bool Uint(unsigned u) { return value(qint64(u)); }
-    bool Int64(int64_t i) { return value(qint64(i)); }
-    bool Uint64(uint64_t u) { return value(double(u)); }
-    bool Double(double d) { return value(d); }
+    // Numbers come as text, read exactly: an integer that fits in 64 bits, else a
+    // double. RapidJSON's own conversion may be a last bit off on its fast path (a
+    // session would not read back as it was saved), and its exact one is undefined on
+    // some zeros (0e+300). One too large for a double makes the file unreadable, as it
+    // did; one too small reads as zero.
+    bool RawNumber(const char *str, rapidjson::SizeType length, bool)
+    {
+        const char *last = str + length;
+        if (std::string_view(str, length).find_first_of(".eE") == std::string_view::npos) {
+            qint64 whole = 0;
+            const auto [end, error] = std::from_chars(str, last, whole);
+            if (error == std::errc() && end == last)
+                return value(whole);
+        }
+        double real = 0;
+        const auto [end, error] = std::from_chars(str, last, real);
+        const std::string_view text(str, length);
+        if (error == std::errc::result_out_of_range
+            && (text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos))
+            return value(0.0);
+        if (error != std::errc() || end != last)
+            return false;
+        return value(real);
+    }
+    // With numbers read as text these are never called.
+    bool Int(int) { return true; }
+    bool Uint(unsigned) { return true; }
+    bool Int64(int64_t) { return true; }
+    bool Uint64(uint64_t) { return true; }
+    bool Double(double) { return true; }
     bool String(const char *str, rapidjson::SizeType length, bool)
     {
         return value(QString::fromUtf8(str, qsizetype(length)));
@@ -265,7 +249,8 @@ std::optional<SessionReader> readFile(const QString &path, bool *exists)
     DeviceReadStream stream(file);
     SessionReader reader;
     rapidjson::Reader parser;
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    constexpr unsigned flags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (parser.Parse<flags>(stream, reader).IsError())
         return std::nullopt;
     if (reader.queue)

@@ -11,7 +11,7 @@ inline constexpr auto defaultCatalogueBaseUrl = "http://127.0.0.1:8686";
 inline constexpr auto catalogueUrlEnv = "QUILMER_CATALOGUE_URL";
 inline constexpr auto catalogueUrlKey = "catalogueBaseUrl";
 inline constexpr auto maxCatalogueBytesKey = "maxCatalogueBytes";
-inline constexpr qint64 defaultMaxCatalogueBytes = qint64(256) * 1024 * 1024;
+inline constexpr qint64 defaultMaxCatalogueBytes = qint64(1024) * 1024 * 1024;
 
 // The catalogue server's address, from the first that is given: the command line,
 // the environment, the config file, else the demo server. An address the
@@ -20,7 +20,8 @@ inline constexpr qint64 defaultMaxCatalogueBytes = qint64(256) * 1024 * 1024;
 QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
 
 // The largest catalogue answer the app takes, in bytes: maxCatalogueBytes in the
-// config file, else 256 MiB. A value that is not a positive number is refused with
+// config file, else 1 GiB (an answer goes to a file as it arrives, never into memory).
+// A value that is not a positive number is refused with
 // a message.
 qint64 maxCatalogueBytes();
 

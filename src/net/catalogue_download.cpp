@@ -3,15 +3,17 @@
 #include "common/log.h"
 #include "storage/sql_manager.h"
 #include "net/http_client.h"
+#include "common/device_read_stream.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrlQuery>
-#if defined(__SSE2__)
-// Skips whitespace and copies plain text 16 bytes at a time.
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/reader.h>
 
 #include <charconv>
@@ -129,6 +131,44 @@ std::string_view withoutLoneSurrogates(std::string_view text, std::string &scrat
         }
     }
     return scratch;
+}
+
+// How many bytes a UTF-8 sequence that starts with this byte has (1 for a byte that
+// cannot start one: the check then finds it bad where it stands).
+int sequenceLength(uchar lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 3;
+    if (lead >= 0xC0 && lead < 0xE0)
+        return 2;
+    return 1;
+}
+
+// Whether the device holds valid UTF-8 from where it stands to its end, read a piece at
+// a time: the bytes of a character cut by a piece's end are checked with the next piece.
+bool isValidUtf8(QIODevice &device, qsizetype pieceBytes)
+{
+    QByteArray buffer(pieceBytes + 3, Qt::Uninitialized);
+    char *data = buffer.data();
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 n = device.read(data + carried, pieceBytes);
+        if (n <= 0)
+            return carried == 0;
+        const qsizetype size = carried + n;
+        qsizetype whole = size;
+        qsizetype start = size;
+        while (start > 0 && size - start < 3 && (uchar(data[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0 && size - (start - 1) < sequenceLength(uchar(data[start - 1])))
+            whole = start - 1;
+        if (!QByteArrayView(data, whole).isValidUtf8())
+            return false;
+        carried = size - whole;
+        std::memmove(data, data + whole, size_t(carried));
+    }
 }
 
 // Reads an answer event by event (rapidjson's SAX interface), writing each item of
@@ -391,42 +431,61 @@ bool mayBeLenientJson(rapidjson::ParseErrorCode code)
     }
 }
 
-int parseStrictly(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows, bool mayRetryLeniently);
+int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, bool mayRetryLeniently,
+                  qsizetype pieceBytes);
 
-// RapidJSON's SSE2 scans load the aligned 16-byte block that holds the text's end,
-// up to 15 bytes past its terminating zero: the text must own that memory (RapidJSON's
-// requirement for SIMD parsing). An answer from HttpClient does; any other text is
-// copied into a buffer that does.
-QByteArray withRoomToScan(QByteArray text)
-{
-    constexpr qsizetype room = 16;
-    static_assert(HttpClient::kRoomAfterBody >= room);
-    if (text.data_ptr().freeSpaceAtEnd() >= room) // shared, not copied: data_ptr() does not detach
-        return text;
-    QByteArray copy;
-    copy.reserve(text.size() + room);
-    copy.append(text);
-    return copy;
-}
+// The largest answer the lenient reader takes: it holds the whole document in memory.
+constexpr qint64 maxLenientBytes = qint64(256) * 1024 * 1024;
 
 // Reads the answer once whole with Qt's lenient reader and reads its clean form
 // again as a stream; rare, and only then does the whole document sit in memory.
-int parseLeniently(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
+int parseLeniently(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizetype pieceBytes)
 {
+    if (!body.seek(0))
+        fail(catalogue, QStringLiteral("cannot read the answer again: %1").arg(body.errorString()));
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(body.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
         fail(catalogue, notJson(error.error, error.offset));
     rows.restart();
-    return parseStrictly(catalogue, document.toJson(QJsonDocument::Compact), rows, false);
+    QByteArray clean = document.toJson(QJsonDocument::Compact);
+    QBuffer cleanBody(&clean);
+    cleanBody.open(QIODevice::ReadOnly);
+    return parseStrictly(catalogue, cleanBody, rows, false, pieceBytes);
 }
 
-int parseStrictly(const Catalogue &catalogue, const QByteArray &text, TableWriter &rows, bool mayRetryLeniently)
+// Where the bytes after the document stop being whitespace, read from offset on;
+// the body's size when they never do.
+qint64 endOfWhitespace(QIODevice &body, qint64 offset, qsizetype pieceBytes)
 {
-    const QByteArray body = withRoomToScan(text);
+    if (!body.seek(offset))
+        return body.size();
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = body.read(piece.data(), pieceBytes);
+        if (n <= 0)
+            return offset;
+        for (qint64 i = 0; i < n; ++i) {
+            if (!isWhitespace(piece.at(i)))
+                return offset + i;
+        }
+        offset += n;
+    }
+}
+
+int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, bool mayRetryLeniently,
+                  qsizetype pieceBytes)
+{
+    Q_ASSERT(pieceBytes >= 4);
+    const qint64 size = body.size();
     // A leading byte order mark is skipped, as QJsonDocument skips it.
-    const qsizetype skipped = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    rapidjson::StringStream stream(body.constData() + skipped);
+    const qsizetype skipped = body.seek(0) && body.peek(3) == "\xEF\xBB\xBF" ? 3 : 0;
+    // UTF-8 is checked in one fast pass over the whole answer; only a bad one is read
+    // again checking each text, so its fault is found where QJsonDocument finds it.
+    const bool utf8 = body.seek(skipped) && isValidUtf8(body, pieceBytes);
+    if (!body.seek(skipped))
+        fail(catalogue, QStringLiteral("cannot read the answer: %1").arg(body.errorString()));
+    DeviceReadStream stream(body, pieceBytes);
     AnswerReader reader(catalogue, rows);
     rapidjson::Reader parser;
     // Iterative: no recursion, so a deeply nested answer cannot exhaust the stack. Numbers
@@ -434,61 +493,75 @@ int parseStrictly(const Catalogue &catalogue, const QByteArray &text, TableWrite
     // checked below, as QJsonDocument checks it.
     constexpr unsigned flags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-    // UTF-8 is checked in one fast pass over the whole answer; only a bad one is read
-    // again checking each text, so its fault is found where QJsonDocument finds it.
-    const bool utf8 = QByteArrayView(body).isValidUtf8();
     const rapidjson::ParseResult result = utf8 ? parser.Parse<flags>(stream, reader)
                                                : parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, reader);
     if (result.IsError()) {
-        if (mayRetryLeniently && mayBeLenientJson(result.Code()))
-            return parseLeniently(catalogue, body, rows);
+        if (mayRetryLeniently && mayBeLenientJson(result.Code()) && size <= maxLenientBytes)
+            return parseLeniently(catalogue, body, rows, pieceBytes);
         const QJsonParseError::ParseError error =
             result.Code() == rapidjson::kParseErrorTermination ? reader.stopError() : qtError(result.Code());
         fail(catalogue, notJson(error, skipped + qsizetype(result.Offset())));
     }
-    qsizetype end = skipped + qsizetype(stream.Tell());
-    while (end < body.size() && isWhitespace(body.at(end)))
-        ++end;
-    if (end < body.size())
+    const qint64 end = endOfWhitespace(body, skipped + qint64(stream.Tell()), pieceBytes);
+    if (end < size)
         fail(catalogue, notJson(QJsonParseError::GarbageAtEnd, end));
     // Should the reader's own check let through what QJsonDocument refuses.
     if (!utf8)
-        fail(catalogue, notJson(QJsonParseError::IllegalUTF8String, body.size()));
+        fail(catalogue, notJson(QJsonParseError::IllegalUTF8String, size));
     const QString fault = reader.fault();
     if (!fault.isEmpty())
         fail(catalogue, fault);
     return reader.items();
 }
 
+// Where the answers being downloaded are written: the cache folder, which may be
+// emptied at any time and is never a memory-backed one.
+QString answerFileTemplate()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("catalogue-answer-XXXXXX.json"));
+}
+
 } // namespace
 
-int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows)
+int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizetype pieceBytes)
 {
-    return parseStrictly(catalogue, body, rows, true);
+    return parseStrictly(catalogue, body, rows, true, pieceBytes);
 }
 
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl)
 {
     const QUrl url = requestUrl(baseUrl, catalogue);
-    QByteArray body;
+    // Removed when the download is over, however it ended.
+    QTemporaryFile answer(answerFileTemplate());
+    if (!answer.open())
+        throw CatalogueError(CatalogueError::Cause::Unreachable,
+                             QStringLiteral("%1: cannot make a file for the answer: %2").arg(catalogue.label, answer.errorString()));
+    answer.close();
+    const QString path = answer.fileName();
     try {
-        auto fetching = http.get(url);
-        body = co_await fetching;
-        qCDebug(lcSync).noquote() << catalogue.label << "received" << body.size() << "bytes";
+        auto fetching = http.get(url, path);
+        const qint64 size = co_await fetching;
+        qCDebug(lcSync).noquote() << catalogue.label << "received" << size << "bytes";
     } catch (const HttpError &e) {
         const auto cause = e.kind() == HttpError::Kind::Unreachable ? CatalogueError::Cause::Unreachable
                                                                      : CatalogueError::Cause::ServerError;
         throw CatalogueError(cause, QStringLiteral("%1: %2").arg(catalogue.label, e.message()));
     }
-    // Read and stored in one job on the database thread (off the interface thread),
+    // The whole answer is on disk before the database thread sees it: the download
+    // never holds that thread, whose lists' reads go on meanwhile, and no reader on it
+    // can see the table half replaced. Then one job reads the file a piece at a time
     // inside the transaction that replaces the table: the rows are never all held at
     // once, and a fault found anywhere in the answer rolls back what was written.
-    // The job owns the body from here, so it is freed there once read.
     auto items = std::make_shared<int>(0);
-    auto storing = sql.replaceAll(catalogue.table, catalogue.members,
-                                  [catalogue, body = std::move(body), items](TableWriter &rows) {
-                                      *items = parse(catalogue, body, rows);
-                                  });
+    auto storing = sql.replaceAll(catalogue.table, catalogue.members, [catalogue, path, items](TableWriter &rows) {
+        QFile body(path);
+        if (!body.open(QIODevice::ReadOnly))
+            fail(catalogue, QStringLiteral("cannot read the answer: %1").arg(body.errorString()));
+        *items = parse(catalogue, body, rows);
+    });
     const int stored = co_await storing;
     qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(*items);
     co_return stored;

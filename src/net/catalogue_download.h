@@ -10,6 +10,7 @@
 #include <QUrl>
 
 class HttpClient;
+class QIODevice;
 class SqlManager;
 
 // One of the server's three catalogues: its request, its table, and the item
@@ -49,15 +50,20 @@ namespace CatalogueDownload {
 // The request for a catalogue: the server's root with the single parameter s.
 QUrl requestUrl(const QUrl &baseUrl, const Catalogue &catalogue);
 
-// Reads an answer as it goes, writing one row per item into rows: the catalogue's
-// members in order, each value as QJsonValue::toVariant() gives it (a missing
-// member is NULL). The whole answer is read and checked to its end; on a fault it throws
-// CatalogueError naming the catalogue and the fault, and what was written is to be
-// thrown away. Yields the number of items.
-int parse(const Catalogue &catalogue, const QByteArray &body, TableWriter &rows);
+// How much of an answer is read at a time.
+inline constexpr qsizetype answerPieceBytes = 64 * 1024;
 
-// Fetches the catalogue, then reads it into its table in one transaction, which a
-// bad answer rolls back: the table changes only when the whole answer is good.
+// Reads an answer from the start of body (a file, or a buffer) as it goes, pieceBytes
+// (at least 4) at a time, writing one row per item into rows: the catalogue's members
+// in order, each value as QJsonValue::toVariant() gives it (a missing member is NULL).
+// The whole answer is read and checked to its end; on a fault it throws
+// CatalogueError naming the catalogue and the fault, and what was written is to be
+// thrown away. Yields the number of items. The pieces' size changes nothing but memory.
+int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizetype pieceBytes = answerPieceBytes);
+
+// Fetches the catalogue into a temporary file, then reads it from there into its table
+// in one transaction, which a bad answer rolls back: the table changes only when the
+// whole answer is good.
 // Yields the rows stored.
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl);
 

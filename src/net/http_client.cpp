@@ -1,6 +1,7 @@
 #include "net/http_client.h"
 
 #include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,26 +14,27 @@
 
 namespace {
 
-using Promise = std::shared_ptr<QPromise<QByteArray>>;
+using Promise = std::shared_ptr<QPromise<qint64>>;
 
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
 }
 
-// One transfer on the client's thread: it keeps the body as it arrives, watches
-// the rate and the size, and settles the promise once the reply has finished.
+// One transfer on the client's thread: it writes the body to its file as it arrives,
+// watches the rate and the size, and settles the promise once the reply has finished.
 class Transfer : public QObject
 {
 public:
     // The rate is sampled this many times per window.
     static constexpr int samplesPerWindow = 20;
 
-    Transfer(QNetworkReply *reply, Promise promise, HttpLimits limits)
+    Transfer(QNetworkReply *reply, const QString &path, Promise promise, HttpLimits limits)
         : QObject(reply)
         , m_reply(reply)
         , m_promise(std::move(promise))
         , m_limits(limits)
+        , m_file(path)
     {
         connect(reply, &QNetworkReply::metaDataChanged, this, &Transfer::checkAnnouncedSize);
         connect(reply, &QNetworkReply::readyRead, this, &Transfer::take);
@@ -40,6 +42,8 @@ public:
         m_sampler.setInterval(std::max(1, limits.windowMs / samplesPerWindow));
         connect(&m_sampler, &QTimer::timeout, this, &Transfer::checkRate);
         m_sampler.start();
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            giveUp(HttpError::Kind::Unreachable, QStringLiteral("cannot write %1: %2").arg(path, m_file.errorString()));
     }
 
 private:
@@ -62,26 +66,24 @@ private:
         if (announced > m_limits.maxBodyBytes)
             giveUp(HttpError::Kind::Rejected, QStringLiteral("the answer is %1, more than the %2 allowed")
                                                   .arg(megabytes(announced), megabytes(m_limits.maxBodyBytes)));
-        else if (announced > 0 && m_body.isEmpty())
-            m_body.reserve(announced + HttpClient::kRoomAfterBody);
     }
 
     void take()
     {
+        if (m_givenUp)
+            return;
         const qint64 available = m_reply->bytesAvailable();
-        if (m_body.size() + available > m_limits.maxBodyBytes) {
+        if (m_received + available > m_limits.maxBodyBytes) {
             giveUp(HttpError::Kind::Rejected,
                    QStringLiteral("the answer grew past the %1 allowed").arg(megabytes(m_limits.maxBodyBytes)));
             return;
         }
-        // Grown in steps that never pass the limit (and the room after the body), so
-        // an answer that reaches it has never held more than the limit's worth of memory.
-        const qint64 needed = m_body.size() + available;
-        if (needed + HttpClient::kRoomAfterBody > m_body.capacity())
-            m_body.reserve(std::min(m_limits.maxBodyBytes, std::max(needed, qint64(m_body.size()) * 2))
-                           + HttpClient::kRoomAfterBody);
-        m_body += m_reply->readAll();
-        m_received = m_body.size();
+        const QByteArray piece = m_reply->readAll();
+        if (m_file.write(piece) != piece.size()) {
+            giveUp(HttpError::Kind::Unreachable, QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+            return;
+        }
+        m_received += piece.size();
     }
 
     void checkRate()
@@ -101,8 +103,10 @@ private:
     void settle()
     {
         m_sampler.stop();
-        if (!m_givenUp)
-            take();
+        take();
+        if (!m_givenUp && !m_file.flush())
+            giveUp(HttpError::Kind::Unreachable, QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        m_file.close();
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const auto error = m_reply->error();
         if (m_givenUp) {
@@ -118,7 +122,7 @@ private:
                 why += QStringLiteral(" %1").arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
             m_promise->setException(HttpError(HttpError::Kind::Unreachable, QStringLiteral("%1: %2").arg(address(), why.trimmed())));
         } else {
-            m_promise->addResult(std::exchange(m_body, {}));
+            m_promise->addResult(m_received);
         }
         m_promise->finish();
         m_reply->deleteLater();
@@ -127,7 +131,7 @@ private:
     QNetworkReply *m_reply;
     Promise m_promise;
     HttpLimits m_limits;
-    QByteArray m_body;
+    QFile m_file;
     qint64 m_received = 0;
     QTimer m_sampler;
     std::deque<qint64> m_samples;
@@ -158,13 +162,13 @@ HttpClient::~HttpClient()
     m_thread.wait();
 }
 
-QCoro::Task<QByteArray> HttpClient::get(QUrl url)
+QCoro::Task<qint64> HttpClient::get(QUrl url, QString path)
 {
-    auto promise = std::make_shared<QPromise<QByteArray>>();
-    QFuture<QByteArray> answer = promise->future();
+    auto promise = std::make_shared<QPromise<qint64>>();
+    QFuture<qint64> answer = promise->future();
     promise->start();
     QNetworkAccessManager *manager = m_manager;
-    QMetaObject::invokeMethod(manager, [manager, url, promise, limits = m_limits] {
+    QMetaObject::invokeMethod(manager, [manager, url, path, promise, limits = m_limits] {
         QNetworkRequest request(url);
         // The size limit guards against what a compressed answer unpacks to; Qt's
         // own ratio check would also refuse a large, well-compressed catalogue.
@@ -172,8 +176,8 @@ QCoro::Task<QByteArray> HttpClient::get(QUrl url)
         QNetworkReply *reply = manager->get(request);
         // Qt reads the socket only as fast as the body is taken: its own buffer stays small.
         reply->setReadBufferSize(4 * 1024 * 1024);
-        new Transfer(reply, promise, limits);
+        new Transfer(reply, path, promise, limits);
     });
-    QByteArray body = co_await answer;
-    co_return body;
+    const qint64 size = co_await answer;
+    co_return size;
 }

@@ -2,7 +2,7 @@
 
 #include "common/app_error.h"
 
-#include <QByteArray>
+#include <QString>
 #include <QCoro/QCoroTask>
 #include <QThread>
 #include <QUrl>
@@ -37,13 +37,14 @@ struct HttpLimits
     int windowMs = 20000;
     qint64 minimumBytesPerSecond = 1024;
     // A body larger than this is given up as soon as it is known to be (its announced
-    // length, or what has arrived), so memory stays bounded by it.
-    qint64 maxBodyBytes = qint64(256) * 1024 * 1024;
+    // length, or what has arrived): the most a transfer ever writes to its file.
+    qint64 maxBodyBytes = qint64(1024) * 1024 * 1024;
 };
 
 // GET requests with no headers or credentials of our own. Redirects are followed
 // only to the same or a safer scheme. The transfer runs on the client's own thread,
-// so a large answer never stalls the interface.
+// so a large answer never stalls the interface, and its body goes to a file as it
+// arrives, so memory stays flat however large the answer grows.
 class HttpClient
 {
 public:
@@ -52,15 +53,12 @@ public:
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
 
-    // A body comes with at least this much room of its own memory after its end
-    // (beyond its terminating zero), so a reader that scans it a 16-byte block at a
-    // time (the catalogue's JSON reader) stays within it, and no copy is made for one.
-    static constexpr qsizetype kRoomAfterBody = 16;
-
     const HttpLimits &limits() const { return m_limits; }
 
-    // The response body of a successful GET; throws HttpError otherwise.
-    QCoro::Task<QByteArray> get(QUrl url);
+    // Writes the response body of a successful GET into the file at path (made, or
+    // emptied first) and yields its size; throws HttpError otherwise, and what the
+    // file then holds is to be thrown away.
+    QCoro::Task<qint64> get(QUrl url, QString path);
 
 private:
     QThread m_thread;

@@ -260,23 +260,67 @@ private slots:
         QCOMPARE(table(QStringLiteral("SELECT id,title FROM video")), QStringLiteral("1|old video"));
     }
 
-    // An answer comes with room after its end for the JSON reader's 16-byte scans,
-    // so the reader reads it where it is instead of copying the whole of it.
-    void anAnswerLeavesRoomForTheReadersScans_data()
+    // The body goes to the file the caller names as it arrives, byte for byte,
+    // whatever was in that file before.
+    void anAnswerLandsWholeInItsFile_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("small") << answerWith("[]");
         QTest::newRow("larger than a read") << answerWith("[" + QByteArray(6 * 1024 * 1024, ' ') + "]");
     }
 
-    void anAnswerLeavesRoomForTheReadersScans()
+    void anAnswerLandsWholeInItsFile()
     {
         QFETCH(QByteArray, body);
         server.answer(videoList, {200, body});
+        const QString path = home->path() + QStringLiteral("/answer.json");
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray(8 * 1024 * 1024, 'x'));
+        earlier.close();
         HttpClient http;
-        QByteArray received = awaitTask(http.get(QUrl(server.baseUrl() + QStringLiteral("/?s=") + videoList)));
-        QCOMPARE(received.size(), body.size());
-        QVERIFY(received.data_ptr().freeSpaceAtEnd() >= HttpClient::kRoomAfterBody);
+        const qint64 size = awaitTask(http.get(QUrl(server.baseUrl() + QStringLiteral("/?s=") + videoList), path));
+        QCOMPARE(size, body.size());
+        QFile received(path);
+        QVERIFY(received.open(QIODevice::ReadOnly));
+        QCOMPARE(received.readAll(), body);
+    }
+
+    // However the answer arrives, in small pieces with pauses or at once, and however
+    // its characters fall across the reader's pieces, the table ends the same.
+    void anAnswerInPiecesIsStoredAsAWholeOne_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("pieceBytes");
+        QByteArray items = "[";
+        for (int i = 1; i <= 3000; ++i)
+            items += json("{'id':") + QByteArray::number(i) + json(",'title':'第") + QByteArray::number(i)
+                     + json("讲 \\u00e9 😀','number':") + QByteArray::number(i % 7) + json(".5},");
+        items += json("{'id':3001}]");
+        QTest::newRow("a byte order mark and whitespace around, in 997-byte pieces")
+            << "\xEF\xBB\xBF \n" + answerWith(items) + " \r\n" << 997;
+        QTest::newRow("what only a lenient reader takes, in 4099-byte pieces")
+            << answerWith(json("[{'id':11,'title':'tab\there','number':1.},") + items.mid(1)) << 4099;
+        QTest::newRow("a piece a byte long, as a slow server may send") << answerWith(items.left(items.indexOf("{", 2000)) + "{}]") << 1;
+    }
+
+    void anAnswerInPiecesIsStoredAsAWholeOne()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, pieceBytes);
+        const QString select = QStringLiteral("SELECT id,typeof(number),number,hex(title) FROM video ORDER BY id");
+        HttpClient http;
+        server.answer(videoList, {200, body});
+        const int whole = awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl())));
+        const QString expected = table(select);
+        seedPreviousRun();
+
+        FixtureHttpServer::Answer pieces{200, body};
+        pieces.pieceBytes = pieceBytes;
+        pieces.pauseMs = 1;
+        server.answer(videoList, pieces);
+        QCOMPARE(awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl()))), whole);
+        QCOMPARE(table(select), expected);
     }
 
     void badAnswerKeepsTablesAndSkipsLaterCatalogues_data()

@@ -11,7 +11,8 @@
 
 // A small real HTTP/1.1 server on 127.0.0.1 for tests: answers each request by
 // the value of its s parameter, records what was asked, and can misbehave: stay
-// silent, drip its body, announce a length it never sends, or never end.
+// silent, drip its body, send it in pieces with pauses between them, announce a
+// length it never sends, or never end.
 class FixtureHttpServer : public QObject
 {
 public:
@@ -22,6 +23,9 @@ public:
         bool silent = false; // accept the request and never answer
         // Above zero: the body goes out this many bytes a second, a byte at a time.
         int dripBytesPerSecond = 0;
+        // Above zero: the body goes out in pieces of this many bytes, pauseMs apart.
+        int pieceBytes = 0;
+        int pauseMs = 1;
         // The body is sent over and over, without end (no length announced).
         bool endless = false;
         // Above zero: announced as the body's length instead of its real one.
@@ -69,7 +73,7 @@ private:
         if (!a.endless)
             head += "Content-Length: " + QByteArray::number(a.announcedLength > 0 ? a.announcedLength : a.body.size()) + "\r\n";
         socket->write(head + "\r\n");
-        if (a.dripBytesPerSecond > 0 || a.endless) {
+        if (a.dripBytesPerSecond > 0 || a.pieceBytes > 0 || a.endless) {
             pour(socket, a);
             return;
         }
@@ -77,22 +81,27 @@ private:
         socket->disconnectFromHost();
     }
 
-    // Sends the body slowly, or again and again, until it is done or the client goes.
+    // Sends the body slowly or in pieces, or again and again, until it is done or the
+    // client goes.
     void pour(QTcpSocket *socket, const Answer &a)
     {
         auto *timer = new QTimer(socket);
         const QPointer<QTcpSocket> alive(socket);
-        timer->setInterval(a.endless ? 5 : std::max(1, 1000 / a.dripBytesPerSecond));
-        connect(timer, &QTimer::timeout, socket, [socket, a, sent = qsizetype(0)]() mutable {
+        const int piece = a.pieceBytes > 0 ? a.pieceBytes : 1;
+        timer->setInterval(a.endless ? 5 : a.pieceBytes > 0 ? a.pauseMs : std::max(1, 1000 / a.dripBytesPerSecond));
+        connect(timer, &QTimer::timeout, socket, [socket, a, piece, sent = qsizetype(0)]() mutable {
             if (a.endless) {
                 if (socket->bytesToWrite() < 4 * a.body.size())
                     socket->write(a.body);
                 return;
             }
-            if (sent < a.body.size())
-                socket->write(a.body.mid(sent++, 1));
-            else
+            if (sent < a.body.size()) {
+                socket->write(a.body.mid(sent, piece));
+                socket->flush();
+                sent += piece;
+            } else {
                 socket->disconnectFromHost();
+            }
         });
         timer->start();
     }
