@@ -1,6 +1,7 @@
 #include "catalogue/library_list.h"
 #include "catalogue/entry_texts.h"
 #include "catalogue/track_keys.h"
+#include "common/address_rule.h"
 #include "common/async.h"
 #include "common/service_locator.h"
 #include "storage/library.h"
@@ -27,12 +28,17 @@ QString dayOf(qint64 at)
     return QCoreApplication::translate("LibraryList", "%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
+// The entry as a track; a video's is heard in the audio queue.
 Row trackRowOf(const LibraryEntry &entry)
 {
     const auto orNull = [](const QString &text) { return text.isNull() ? QVariant() : QVariant(text); };
     const ItemSnapshot &s = entry.snapshot;
-    return Row(trackKeys(), {entry.item.id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
-                             orNull(s.number), s.url});
+    QVariantList values{entry.item.id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
+                        orNull(s.number), s.url};
+    if (entry.item.kind != LibraryItem::Kind::Video)
+        return Row(trackKeys(), std::move(values));
+    values.append(true);
+    return Row(videoTrackKeys(), std::move(values));
 }
 
 } // namespace
@@ -173,4 +179,14 @@ std::optional<PlayQueueSource::Queue> LibraryList::queueFrom(int row) const
         tracks.append(trackRowOf(m_entries.at(r)));
     }
     return Queue{LazyList<Row>(std::move(tracks)), start};
+}
+
+std::optional<Row> LibraryList::trackAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const LibraryEntry &entry = m_entries.at(row);
+    if (entry.item.kind == LibraryItem::Kind::Live || !AddressRule::allows(entry.snapshot.url, AddressRule::Use::Recording))
+        return std::nullopt;
+    return trackRowOf(entry);
 }

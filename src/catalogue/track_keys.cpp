@@ -9,3 +9,9 @@ const Row::Keys &trackKeys()
     });
     return keys;
 }
+
+const Row::Keys &videoTrackKeys()
+{
+    static const Row::Keys keys = Row::makeKeys(*trackKeys() + QStringList{QStringLiteral("video")});
+    return keys;
+}

@@ -5,3 +5,6 @@
 // The keys of a track row (what a tap hands the player as a queue entry), in order:
 // id, title, album, artist, artUri, attribution, license, number, url.
 const Row::Keys &trackKeys();
+// A video's track row, heard as sound in the audio queue: the same keys and "video"
+// (true) after them.
+const Row::Keys &videoTrackKeys();
