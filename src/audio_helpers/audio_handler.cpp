@@ -6,6 +6,7 @@
 #include "platform/audio_service.h"
 #include "platform/playback_engine_factory.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
@@ -106,26 +107,47 @@ void MyAudioHandler::_listenForSequenceStateChanges()
     connect(
         _player.get(), &AudioPlayer::sequenceStateChanged, this,
         [this](const AudioPlayer::SequenceState &state) {
+            if (m_editing)
+                return; // the edit publishes the queue it made
             // The player's list tells whether it holds the entries the queue was last
-            // made from without reading them (LazyList::sameEntries); the order is a
-            // shared copy of the player's own, the same data meaning the same order
-            // (the copy kept here keeps that data from being reused). The shuffled
-            // order counts only while shuffle is on.
-            const auto sameOrder = [](const QList<int> &a, const QList<int> &b) {
-                return a.constData() == b.constData() && a.size() == b.size();
-            };
+            // made from without reading them (LazyList::sameEntries), the order's
+            // revision whether the order changed. The shuffled order counts only while
+            // shuffle is on.
             const bool unchanged = state.sequence.sameEntries(m_queuedSequence)
                 && state.shuffleModeEnabled == m_queuedShuffled
-                && (!state.shuffleModeEnabled || sameOrder(state.shuffleIndices, m_queuedOrder))
+                && (!state.shuffleModeEnabled || state.shuffleRevision == m_queuedOrder)
                 && queue.value().size() == state.sequence.size();
             if (unchanged || state.sequence.isEmpty())
                 return;
             m_queuedSequence = state.sequence;
-            m_queuedOrder = state.shuffleIndices;
+            m_queuedOrder = state.shuffleRevision;
             m_queuedShuffled = state.shuffleModeEnabled;
             queue.publish(inPlayOrder());
         },
         Qt::DirectConnection);
+}
+
+bool MyAudioHandler::queueInStep() const
+{
+    return !_player->isDisposed() && queue.value().size() == m_items.size();
+}
+
+void MyAudioHandler::publishEdited(const MediaItemList &edited, bool inStep)
+{
+    const AudioPlayer::SequenceState state = _player->sequenceState();
+    m_queuedSequence = state.sequence;
+    m_queuedOrder = state.shuffleRevision;
+    m_queuedShuffled = state.shuffleModeEnabled;
+    queue.publish(inStep ? edited : inPlayOrder());
+}
+
+template<class NewIndex>
+void MyAudioHandler::moveFailures(NewIndex newIndex)
+{
+    QSet<int> moved;
+    for (int index : std::as_const(m_failed))
+        moved.insert(newIndex(index));
+    m_failed = moved;
 }
 
 void MyAudioHandler::_listenForFailures()
@@ -356,10 +378,67 @@ QCoro::Task<> MyAudioHandler::skipToQueueItem(int index)
 
 QCoro::Task<> MyAudioHandler::addQueueItem(MediaItem item)
 {
-    m_items = m_items.appended(item);
-    auto loading = _player->setAudioSources(audioSources());
-    co_await loading;
-    queue.publish(inPlayOrder());
+    auto adding = insertQueueItem(int(m_items.size()), std::move(item));
+    co_await adding;
+}
+
+QCoro::Task<> MyAudioHandler::insertQueueItem(int position, MediaItem item)
+{
+    if (m_items.isEmpty()) {
+        // Nothing to put it beside: it is the queue, waiting to be played.
+        auto loading = setNewPlaylist(MediaItemList{std::move(item)}, 0);
+        co_await loading;
+        co_return;
+    }
+    if (position < 0 || position > m_items.size())
+        co_return;
+    const bool inStep = queueInStep();
+    const int index = _player->insertionIndex(position);
+    m_items = m_items.inserted(index, item);
+    moveFailures([index](int failed) { return failed >= index ? failed + 1 : failed; });
+    setQueueUnplayable(false); // an entry not yet tried
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        auto inserting = _player->insertAudioSource(position, _createAudioSource(item));
+        co_await inserting;
+    }
+    publishEdited(queue.value().inserted(position, std::move(item)), inStep);
+}
+
+QCoro::Task<> MyAudioHandler::moveQueueItem(int fromPosition, int toPosition)
+{
+    const int count = int(m_items.size());
+    if (fromPosition < 0 || fromPosition >= count || toPosition < 0 || toPosition >= count || fromPosition == toPosition)
+        co_return;
+    const bool inStep = queueInStep();
+    // Shuffled, the move is one of the shuffled order: the load order stays.
+    if (!_player->shuffleModeEnabled()) {
+        m_items = m_items.moved(fromPosition, toPosition);
+        moveFailures([=](int failed) { return PlayOrder::placeAfterMove(failed, fromPosition, toPosition); });
+    }
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        auto moving = _player->moveAudioSource(fromPosition, toPosition);
+        co_await moving;
+    }
+    publishEdited(queue.value().moved(fromPosition, toPosition), inStep);
+}
+
+QCoro::Task<> MyAudioHandler::clearQueueButCurrent()
+{
+    const std::optional<int> index = _player->currentIndex();
+    const int position = currentQueuePosition();
+    if (!index || position < 0 || m_items.size() < 2)
+        co_return;
+    const bool inStep = queueInStep();
+    m_items = m_items.sliced(*index, 1);
+    m_failed = m_failed.contains(*index) ? QSet<int>{0} : QSet<int>{};
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        auto clearing = _player->removeAllButCurrent();
+        co_await clearing;
+    }
+    publishEdited(queue.value().sliced(position, 1), inStep);
 }
 
 int MyAudioHandler::currentQueuePosition() const
@@ -384,14 +463,16 @@ QCoro::Task<> MyAudioHandler::removeQueueItemAt(int index)
 {
     if (index < 0 || index >= m_items.size())
         co_return;
+    const bool inStep = queueInStep();
+    const int position = _player->playPosition(index);
     forgetFailures(); // the indices move
     m_items = m_items.removed(index);
-    auto removing = _player->removeAudioSourceAt(index);
-    co_await removing;
-    // The queue from the player's play order: taking the same index out of the
-    // published queue again would remove a second entry (the player's report has
-    // already published the shorter list), and a wrong one with shuffle on.
-    queue.publish(inPlayOrder());
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        auto removing = _player->removeAudioSourceAt(index);
+        co_await removing;
+    }
+    publishEdited(queue.value().removed(position), inStep);
 }
 
 QCoro::Task<> MyAudioHandler::setRepeatMode(RepeatMode mode)

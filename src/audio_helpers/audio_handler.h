@@ -31,6 +31,9 @@ public:
     QCoro::Task<> skipToQueueItem(int index) override;
     QCoro::Task<> addQueueItem(MediaItem item) override;
     QCoro::Task<> removeQueueItemAt(int index) override;
+    QCoro::Task<> insertQueueItem(int position, MediaItem item) override;
+    QCoro::Task<> moveQueueItem(int fromPosition, int toPosition) override;
+    QCoro::Task<> clearQueueButCurrent() override;
     QCoro::Task<> setRepeatMode(RepeatMode mode) override;
     QCoro::Task<> setShuffleMode(ShuffleMode mode) override;
     QCoro::Task<> customAction(QString name) override;
@@ -71,6 +74,17 @@ private:
     // The entries in the order they play: the published queue.
     MediaItemList inPlayOrder() const;
 
+    // Whether the published queue is the player's list in play order, so that an edit
+    // of the list makes the same edit of it.
+    bool queueInStep() const;
+    // After an edit of the player's list (whose report made no queue meanwhile): the
+    // queue as the same edit made it, so a view learns what the edit was, or, when
+    // the queue was not in step, the player's list as it stands.
+    void publishEdited(const MediaItemList &edited, bool inStep);
+    // The failed entries' load-order indices after the load order changed.
+    template<class NewIndex>
+    void moveFailures(NewIndex newIndex);
+
     void publishPlaybackEvent(const AudioPlayer::PlaybackEvent &event);
     void updateCurrentDuration(std::optional<qint64> durationMs);
 
@@ -83,8 +97,10 @@ private:
     // The player's sequence and play order the queue was last built from: the player
     // tells them with every event, and a long queue is built again only when they change.
     LazyList<AudioSource> m_queuedSequence;
-    QList<int> m_queuedOrder;
+    quint64 m_queuedOrder = 0; // the shuffled order's revision
     bool m_queuedShuffled = false;
+    // An edit of the queue is under way: it publishes the queue itself.
+    bool m_editing = false;
 };
 
 // Starts the background audio service with a new MyAudioHandler, playing on engine

@@ -199,18 +199,19 @@ QVariantList PageManager::speeds()
 
 void PageManager::_updateSkipButtons()
 {
-    // The handler's present values, not our copies.
-    const std::optional<MediaItem> &current = _audioHandler->mediaItem.value();
-    const MediaItemList &items = _audioHandler->queue.value();
+    // The handler's present values, not our copies. By place, not by item: the same
+    // item may be queued twice.
+    const int position = _audioHandler->mediaItem.value() ? _audioHandler->currentQueuePosition() : -1;
+    const qsizetype count = _audioHandler->queue.value().size();
     if (m_repeat != RepeatState::None) {
         setFirstSong(false);
         setLastSong(false);
-    } else if (items.size() < 2 || !current) {
+    } else if (count < 2 || position < 0) {
         setFirstSong(true);
         setLastSong(true);
     } else {
-        setFirstSong(*current == items.first());
-        setLastSong(*current == items.last());
+        setFirstSong(position == 0);
+        setLastSong(position == count - 1);
     }
 }
 
@@ -278,6 +279,45 @@ void PageManager::removeQueueEntry(int position)
                   QStringLiteral("removing a queue entry"));
 }
 
+void PageManager::moveQueueEntry(int from, int to)
+{
+    startDetached(_audioHandler->moveQueueItem(from, to), QStringLiteral("moving a queue entry"));
+}
+
+void PageManager::clearQueue()
+{
+    startDetached(_audioHandler->clearQueueButCurrent(), QStringLiteral("clearing the queue"));
+}
+
+QCoro::Task<> PageManager::playNext(MediaItem item)
+{
+    auto queueing = queueItem(std::move(item), true);
+    co_await queueing;
+}
+
+QCoro::Task<> PageManager::addToQueue(MediaItem item)
+{
+    auto queueing = queueItem(std::move(item), false);
+    co_await queueing;
+}
+
+QCoro::Task<> PageManager::queueItem(MediaItem item, bool next)
+{
+    // What the screens show as current: after a stop nothing is, though the handler
+    // keeps its queue.
+    const int current = m_currentSong ? _audioHandler->currentQueuePosition() : -1;
+    if (current < 0) {
+        auto loading = loadPlaylistAndSet(MediaItemList{std::move(item)}, 0);
+        co_await loading;
+        auto playing = playAS();
+        co_await playing;
+        co_return;
+    }
+    const int position = next ? current + 1 : int(_audioHandler->queue.value().size());
+    auto inserting = _audioHandler->insertQueueItem(position, std::move(item));
+    co_await inserting;
+}
+
 void PageManager::setVolume(qreal volume)
 {
     startDetached(_audioHandler->setVolume(volume), QStringLiteral("setting the volume"));
@@ -339,6 +379,7 @@ MediaItem mediaItemFromTrack(const Track &track)
     item.artist = track.value(QStringLiteral("artist")).toString();
     item.artUri = QUrl(track.value(QStringLiteral("artUri")).toString());
     item.playable = true;
+    item.video = track.value(QStringLiteral("video")).toBool();
     for (const QString &key : MediaItem::extraKeys())
         item.extras.insert(key, track.value(key));
     return item;

@@ -77,11 +77,22 @@ public:
     // The entry at a place of the queue (play order): play it, or take it out.
     Q_INVOKABLE void playQueueEntry(int position);
     Q_INVOKABLE void removeQueueEntry(int position);
+    // Moves the entry at one place of the queue (play order) to another; the current
+    // entry plays on. With shuffle on, that changes the shuffled order.
+    Q_INVOKABLE void moveQueueEntry(int from, int to);
+    // Takes every entry out of the queue but the one playing, which plays on.
+    Q_INVOKABLE void clearQueue();
     Q_INVOKABLE void setVolume(qreal volume);
     Q_INVOKABLE void setMuted(bool muted);
     Q_INVOKABLE void setSpeed(qreal speed);
     // The speeds offered.
     Q_INVOKABLE static QVariantList speeds();
+
+    // The item right after the current entry, or at the queue's end; an item already
+    // queued is queued again, as a second entry. With nothing current the item is a
+    // queue of its own, and plays.
+    QCoro::Task<> playNext(MediaItem item);
+    QCoro::Task<> addToQueue(MediaItem item);
 
     // The awaitable forms the play request waits on.
     QCoro::Task<> playAS();
@@ -93,7 +104,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask stopFromQml();
 
     // A queue entry from a track's id, title, album, artist, artUri, url, number,
-    // attribution and license, given as a map (from QML) or a row (from a list).
+    // attribution and license (and video, when it is one), given as a map (from QML)
+    // or a row (from a list).
     static MediaItem mediaItemFromTrackMap(const QVariantMap &track);
     static MediaItem mediaItemFromTrackRow(const Row &track);
     static QList<MediaItem> mediaItemsFromTrackMaps(const QVariantList &tracks);
@@ -148,6 +160,8 @@ private:
     void _updateQueuePosition();
     // Tells how many entries were skipped after the first of a run (named at once).
     void _endSkippedRun();
+    // Puts the item in at a place of the queue, or makes it the queue and plays it.
+    QCoro::Task<> queueItem(MediaItem item, bool next);
 
     void setCurrentSong(std::optional<MediaItem> item);
     void setProcessingState(ProcessingState state);

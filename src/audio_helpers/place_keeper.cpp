@@ -42,7 +42,8 @@ PlaceKeeper::~PlaceKeeper()
 
 LibraryItem PlaceKeeper::libraryItemOf(const MediaItem &item)
 {
-    return {LibraryItem::Kind::Audio, item.id};
+    // A video heard in the audio queue keeps the video's place, as its page does.
+    return {item.video ? LibraryItem::Kind::Video : LibraryItem::Kind::Audio, item.id};
 }
 
 ItemSnapshot PlaceKeeper::snapshotOf(const MediaItem &item)
@@ -81,8 +82,8 @@ void PlaceKeeper::onPlaybackState(bool playing)
 {
     const std::optional<MediaItem> &item = m_handler.mediaItem.value();
     if (playing && item) {
-        if (!m_listening || m_listening->id != item->id)
-            m_listening = Listening{item->id, Library::now(), 0, {}};
+        if (!m_listening || m_listening->item != libraryItemOf(*item))
+            m_listening = Listening{libraryItemOf(*item), Library::now(), 0, {}};
         if (!m_listening->running.isValid())
             m_listening->running.start();
     } else if (m_listening && m_listening->running.isValid()) {
@@ -104,7 +105,7 @@ void PlaceKeeper::onPlaybackState(bool playing)
 
 void PlaceKeeper::endListening(const MediaItem &item)
 {
-    if (!m_listening || m_listening->id != item.id)
+    if (!m_listening || m_listening->item != libraryItemOf(item))
         return;
     Listening listening = *std::exchange(m_listening, std::nullopt);
     if (listening.running.isValid())

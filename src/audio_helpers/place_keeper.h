@@ -44,7 +44,7 @@ private:
     // The listening under way: which entry, when it began and how long it has played.
     struct Listening
     {
-        QString id;
+        LibraryItem item;
         qint64 startedAt = 0;
         qint64 playedMs = 0;
         QElapsedTimer running; // valid while it plays

@@ -57,17 +57,41 @@ void PlayRequests::playerPlayProcessDebounce(const QVariantList &trackMaps, int 
     wait(PageManager::mediaItemsFromTrackMaps(trackMaps), index);
 }
 
-void PlayRequests::playQueueOf(QObject *list, int row)
+const PlayQueueSource *PlayRequests::sourceOf(QObject *list)
 {
     const auto *source = qobject_cast<PlayQueueSource *>(list);
-    if (!source) {
+    if (!source)
         qCWarning(lcAudio) << "a play request from" << list << "which is not a list of recordings";
-        return;
-    }
+    return source;
+}
+
+void PlayRequests::playQueueOf(QObject *list, int row)
+{
     // The entries are made from the list's rows when they are read, not here: a
     // queue of a whole catalogue costs a number per entry.
-    if (const std::optional<PlayQueueSource::Queue> queue = source->queueFrom(row))
-        wait(queue->tracks.mapped(&PageManager::mediaItemFromTrackRow), queue->start, queue->startPositionMs);
+    if (const PlayQueueSource *source = sourceOf(list)) {
+        if (const std::optional<PlayQueueSource::Queue> queue = source->queueFrom(row))
+            wait(queue->tracks.mapped(&PageManager::mediaItemFromTrackRow), queue->start, queue->startPositionMs);
+    }
+}
+
+std::optional<MediaItem> PlayRequests::itemAt(QObject *list, int row)
+{
+    const PlayQueueSource *source = sourceOf(list);
+    const std::optional<Row> track = source ? source->trackAt(row) : std::nullopt;
+    return track ? std::optional<MediaItem>(PageManager::mediaItemFromTrackRow(*track)) : std::nullopt;
+}
+
+void PlayRequests::playNextOf(QObject *list, int row)
+{
+    if (std::optional<MediaItem> item = itemAt(list, row))
+        startDetached(getIt().get<PageManager>().playNext(std::move(*item)), QStringLiteral("playing an entry next"));
+}
+
+void PlayRequests::addToQueueOf(QObject *list, int row)
+{
+    if (std::optional<MediaItem> item = itemAt(list, row))
+        startDetached(getIt().get<PageManager>().addToQueue(std::move(*item)), QStringLiteral("adding an entry to the queue"));
 }
 
 void PlayRequests::wait(MediaItemList items, int index, std::optional<qint64> startPositionMs)

@@ -13,6 +13,7 @@
 #include "media/media_item.h"
 
 class PageManager;
+class PlayQueueSource;
 
 // Turns taps on audio rows into at most one play request per burst: each call
 // restarts a 500 ms wait, and only the last request of the burst is carried out.
@@ -50,6 +51,11 @@ public:
     // The same for a tap on a row of a list that is a PlayQueueSource: the queue is
     // taken from the list here, in C++.
     Q_INVOKABLE void playQueueOf(QObject *list, int row);
+    // The row of a PlayQueueSource (a recording, or a video to be heard) put in the
+    // queue right after the current entry, or at its end; at once, without the wait.
+    // With nothing current it plays as a queue of its own.
+    Q_INVOKABLE void playNextOf(QObject *list, int row);
+    Q_INVOKABLE void addToQueueOf(QObject *list, int row);
 
     int debounceInterval() const { return m_timer.interval(); }
     void setDebounceInterval(int ms);
@@ -61,6 +67,8 @@ signals:
 private:
     PlayRequests();
     void wait(MediaItemList items, int index, std::optional<qint64> startPositionMs = std::nullopt);
+    static const PlayQueueSource *sourceOf(QObject *list);
+    static std::optional<MediaItem> itemAt(QObject *list, int row);
     void carryOut();
 
     // One timer, restarted by every request: a request it replaces can never fire,

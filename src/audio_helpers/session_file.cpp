@@ -61,10 +61,11 @@ private:
 
 // ---- the queue's entries, kept as columns --------------------------------------
 
-// The fields of an entry, as the files name them.
-enum Field { Id, Title, Album, Artist, ArtUri, Url, Number, Attribution, License, FieldCount };
+// The fields of an entry, as the files name them. "video" is written for a video
+// alone: an entry without it is a recording, as every entry of older files is.
+enum Field { Id, Title, Album, Artist, ArtUri, Url, Number, Attribution, License, Video, FieldCount };
 constexpr std::array<std::string_view, FieldCount> kFieldNames{
-    "id", "title", "album", "artist", "artUri", "url", "number", "attribution", "license"};
+    "id", "title", "album", "artist", "artUri", "url", "number", "attribution", "license", "video"};
 // The extras among them, in the order of MediaItem::extraKeys().
 constexpr std::array<Field, 4> kExtras{Url, Number, Attribution, License};
 
@@ -104,6 +105,7 @@ public:
             const ValueColumn &column = m_columns[kExtras[e]];
             item.extras.insert(keys.at(qsizetype(e)), column.isNull(index) ? QVariant() : QVariant(column.text(index)));
         }
+        item.video = m_columns[Video].text(index) == u"true";
         return item;
     }
 
@@ -336,6 +338,10 @@ void writeEntry(JsonWriter &writer, const MediaItem &item)
         else
             writeText(writer, value.toString());
     }
+    if (item.video) {
+        writer.Key(kFieldNames[Video].data(), rapidjson::SizeType(kFieldNames[Video].size()));
+        writer.Bool(true);
+    }
     writer.EndObject();
 }
 
@@ -358,6 +364,11 @@ bool boolValue(const QVariantMap &values, const char *key)
 
 } // namespace
 
+QString entryOf(const MediaItem &item)
+{
+    return item.video ? QStringLiteral("video:") + item.id : item.id;
+}
+
 QString queuePath(const QString &sessionPath)
 {
     return sessionPath + QStringLiteral(".queue");
@@ -378,7 +389,7 @@ bool writeSession(const QString &sessionPath, const Session &session)
         writer.Int(session.current);
         // The entry itself, so the session still finds it in a queue written after it.
         writer.Key("entry");
-        writeText(writer, session.current >= 0 ? session.queue.at(session.current).id : QString());
+        writeText(writer, session.current >= 0 ? entryOf(session.queue.at(session.current)) : QString());
         writer.Key("positionMs");
         writer.Int64(session.positionMs);
         writer.Key("shuffle");
@@ -426,7 +437,7 @@ bool write(const QString &sessionPath, const Session &session, bool withQueue)
 {
     // The queue first: a session whose queue did not reach its file would name an
     // entry of another queue.
-    const QString entry = session.current >= 0 ? session.queue.at(session.current).id : QString();
+    const QString entry = session.current >= 0 ? entryOf(session.queue.at(session.current)) : QString();
     return (!withQueue || writeQueue(sessionPath, session.queue)) && writeSession(sessionPath, session)
         && writePlace(sessionPath, entry, session.positionMs);
 }
@@ -461,10 +472,10 @@ Read read(const QString &sessionPath)
             session.queue = listOf(queueFile->queue);
         const QString entry = values.value(QStringLiteral("entry")).toString();
         if (session.current >= 0
-            && (session.current >= session.queue.size() || session.queue.at(session.current).id != entry)) {
+            && (session.current >= session.queue.size() || entryOf(session.queue.at(session.current)) != entry)) {
             session.current = -1;
             for (qsizetype i = 0; i < session.queue.size() && !entry.isEmpty(); ++i) {
-                if (session.queue.at(i).id == entry) {
+                if (entryOf(session.queue.at(i)) == entry) {
                     session.current = int(i);
                     break;
                 }
@@ -477,7 +488,7 @@ Read read(const QString &sessionPath)
     session.positionMs = placeOf(numberValue(values, "positionMs", 0));
     if (session.current < 0)
         session.positionMs = 0;
-    else if (const std::optional<qint64> kept = keptPlace(placePath(sessionPath), session.queue.at(session.current).id))
+    else if (const std::optional<qint64> kept = keptPlace(placePath(sessionPath), entryOf(session.queue.at(session.current))))
         session.positionMs = *kept;
     session.shuffle = boolValue(values, "shuffle");
     session.repeat = values.value(QStringLiteral("repeat"), QStringLiteral("none")).toString();

@@ -27,6 +27,10 @@ struct Session
     double speed = 1.0;
 };
 
+// How the files name an entry: by its id, a video's marked as one (a recording and
+// a video may have the same id).
+QString entryOf(const MediaItem &item);
+
 // The files beside the session file: its queue, and the place within the current
 // entry, which is kept every few seconds while playing and counts only for the entry
 // it names.

@@ -84,7 +84,7 @@ QCoro::Task<> SessionKeeper::restore()
                 order.resize(session.queue.size());
                 std::iota(order.begin(), order.end(), 0);
             }
-            m_lastEntry = session.queue.at(session.current).id;
+            m_lastEntry = SessionFile::entryOf(session.queue.at(session.current));
             m_kept = {session.queue, session.current, session.positionMs};
             // The queue the handler publishes has these entries. No write is under way
             // yet: the writer's own record can be set from here.
@@ -112,7 +112,7 @@ void SessionKeeper::keep()
     m_keeping = true;
     m_handler.queue.listen(this, [this](const MediaItemList &) { scheduleSave(); });
     m_handler.mediaItem.listen(this, [this](const std::optional<MediaItem> &item) {
-        const QString entry = item ? item->id : QString();
+        const QString entry = item ? SessionFile::entryOf(*item) : QString();
         if (entry != m_lastEntry) {
             m_lastEntry = entry;
             scheduleSave();
@@ -204,7 +204,7 @@ void SessionKeeper::savePlace()
     const std::optional<MediaItem> &item = m_handler.mediaItem.value();
     if (!item)
         return;
-    QtConcurrent::run(&m_writer, [path = m_path, entry = item->id,
+    QtConcurrent::run(&m_writer, [path = m_path, entry = SessionFile::entryOf(*item),
                                   positionMs = m_handler.playbackState.value().currentPositionMs()] {
         SessionFile::writePlace(path, entry, positionMs);
     }).then(this, [this] { emit saved(); });

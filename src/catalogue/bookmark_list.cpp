@@ -1,4 +1,5 @@
 #include "catalogue/bookmark_list.h"
+#include "common/address_rule.h"
 #include "catalogue/bookmark_texts.h"
 #include "catalogue/entry_texts.h"
 #include "catalogue/track_keys.h"
@@ -239,5 +240,15 @@ std::optional<PlayQueueSource::Queue> BookmarkList::queueFrom(int row) const
     if (row < 0 || row >= rowCount() || m_rows.at(row).item.kind != LibraryItem::Kind::Audio)
         return std::nullopt;
     const Bookmark &b = m_rows.at(row);
-    return Queue{LazyList<Row>(QList<Row>{trackRowOf(b.item.id, b.snapshot)}), 0, b.positionMs};
+    return Queue{LazyList<Row>(QList<Row>{trackRowOf(b.item, b.snapshot)}), 0, b.positionMs};
+}
+
+std::optional<Row> BookmarkList::trackAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const Bookmark &b = m_rows.at(row);
+    if (b.item.kind == LibraryItem::Kind::Live || !AddressRule::allows(b.snapshot.url, AddressRule::Use::Recording))
+        return std::nullopt;
+    return trackRowOf(b.item, b.snapshot);
 }

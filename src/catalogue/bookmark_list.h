@@ -78,6 +78,7 @@ public:
     std::optional<qint64> positionAt(int row) const;
     // A recording's row: the recording alone, from the bookmark's moment.
     std::optional<Queue> queueFrom(int row) const override;
+    std::optional<Row> trackAt(int row) const override;
 
 signals:
     void itemChanged();

@@ -27,13 +27,15 @@ QVariant valueOf(const ValueColumn &column, qsizetype row)
 }
 
 // Row i of a load as a track (keys id, title, album, artist, artUri, attribution,
-// license, number, url).
-Row trackRowOf(const CatalogueRows &rows, int i)
+// license, number, url; and "video" for a video). A recording's address is encoded
+// as its queue has always had it; a video's is the one its page plays, so that its
+// place in the library names the same address either way.
+Row trackRowOf(const CatalogueRows &rows, int i, bool video)
 {
     using C = CatalogueRows::Column;
     static const QString album = QStringLiteral("All");
     auto text = [&](C c) { return rows.column(c).text(i); };
-    return Row(trackKeys(), {
+    QVariantList values{
         QString::number(rows.ids.at(i)),
         text(C::Title),
         album,
@@ -42,8 +44,12 @@ Row trackRowOf(const CatalogueRows &rows, int i)
         text(C::Attribution),
         text(C::License),
         valueOf(rows.column(C::Number), i), // unchanged: a missing number stays missing
-        encodeUri(text(C::Url)),
-    });
+        video ? text(C::Url) : encodeUri(text(C::Url)),
+    };
+    if (!video)
+        return Row(trackKeys(), std::move(values));
+    values.append(true);
+    return Row(videoTrackKeys(), std::move(values));
 }
 
 // A tap's queue: rows of one load (shared with the list, not copied), read as tracks
@@ -51,17 +57,19 @@ Row trackRowOf(const CatalogueRows &rows, int i)
 class QueuedRows : public LazyList<Row>::Source
 {
 public:
-    QueuedRows(CatalogueRows rows, QList<int> queued)
+    QueuedRows(CatalogueRows rows, QList<int> queued, bool video)
         : m_rows(std::move(rows))
         , m_queued(std::move(queued))
+        , m_video(video)
     {
     }
     qsizetype size() const override { return m_queued.size(); }
-    Row at(qsizetype index) const override { return trackRowOf(m_rows, m_queued.at(index)); }
+    Row at(qsizetype index) const override { return trackRowOf(m_rows, m_queued.at(index), m_video); }
 
 private:
     CatalogueRows m_rows;
     QList<int> m_queued; // indices into m_rows
+    bool m_video;
 };
 
 const Catalogue *catalogueFor(const QString &table)
@@ -345,7 +353,7 @@ Row CatalogueList::shownRow(int row) const
 
 Row CatalogueList::trackRow(int i) const
 {
-    return trackRowOf(m_rows, i);
+    return trackRowOf(m_rows, i, m_table == videoTable);
 }
 
 QList<Row> CatalogueList::trackMapRows() const
@@ -428,7 +436,14 @@ std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const
             queued.append(i);
     }
     queued.squeeze();
-    return Queue{LazyList<Row>(std::make_shared<const QueuedRows>(m_rows, std::move(queued))), start};
+    return Queue{LazyList<Row>(std::make_shared<const QueuedRows>(m_rows, std::move(queued), m_table == videoTable)), start};
+}
+
+std::optional<Row> CatalogueList::trackAt(int row) const
+{
+    if (!isPlayable(row))
+        return std::nullopt;
+    return trackRow(fullIndex(row));
 }
 
 AudioCatalogue::AudioCatalogue(QObject *parent)

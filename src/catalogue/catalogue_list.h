@@ -116,6 +116,9 @@ public:
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;
+    // The shown row's track when it is playable: a recording's, or a video's to be
+    // heard in the audio queue.
+    std::optional<Row> trackAt(int row) const override;
 
     QCoro::Task<> fetch();
     // The reload after the start-up download replaced the table: the rows the user
@@ -124,7 +127,7 @@ public:
     QCoro::Task<bool> refresh();
 
     // The same track maps with their keys in order: id, title, album, artist,
-    // artUri, attribution, license, number, url.
+    // artUri, attribution, license, number, url (and video, true, for a video).
     QList<Row> trackMapRows() const;
     // The copy of a shown row (nine keys, in column order).
     Row shownRow(int row) const;

@@ -1,6 +1,7 @@
 #include "catalogue/library_list.h"
 #include "catalogue/entry_texts.h"
 #include "catalogue/track_keys.h"
+#include "common/address_rule.h"
 #include "common/async.h"
 #include "common/service_locator.h"
 #include "storage/library.h"
@@ -214,7 +215,17 @@ std::optional<PlayQueueSource::Queue> LibraryList::queueFrom(int row) const
             continue;
         if (r == row)
             start = int(tracks.size());
-        tracks.append(trackRowOf(m_entries.at(r).item.id, m_entries.at(r).snapshot));
+        tracks.append(trackRowOf(m_entries.at(r).item, m_entries.at(r).snapshot));
     }
     return Queue{LazyList<Row>(std::move(tracks)), start};
+}
+
+std::optional<Row> LibraryList::trackAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const LibraryEntry &entry = m_entries.at(row);
+    if (entry.item.kind == LibraryItem::Kind::Live || !AddressRule::allows(entry.snapshot.url, AddressRule::Use::Recording))
+        return std::nullopt;
+    return trackRowOf(entry.item, entry.snapshot);
 }

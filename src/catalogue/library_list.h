@@ -71,6 +71,8 @@ public:
     Q_INVOKABLE void clearHistory();
 
     std::optional<Queue> queueFrom(int row) const override;
+    // Any row's track, a video's too, when its address may be played as sound.
+    std::optional<Row> trackAt(int row) const override;
 
 signals:
     void showsChanged();

@@ -10,10 +10,20 @@ const Row::Keys &trackKeys()
     return keys;
 }
 
-Row trackRowOf(const QString &id, const ItemSnapshot &snapshot)
+const Row::Keys &videoTrackKeys()
+{
+    static const Row::Keys keys = Row::makeKeys(*trackKeys() + QStringList{QStringLiteral("video")});
+    return keys;
+}
+
+Row trackRowOf(const LibraryItem &item, const ItemSnapshot &snapshot)
 {
     const auto orNull = [](const QString &text) { return text.isNull() ? QVariant() : QVariant(text); };
     const ItemSnapshot &s = snapshot;
-    return Row(trackKeys(), {id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
-                             orNull(s.number), s.url});
+    QVariantList values{item.id, s.title, QStringLiteral("All"), s.speaker, s.thumbnail, s.attribution, s.license,
+                        orNull(s.number), s.url};
+    if (item.kind != LibraryItem::Kind::Video)
+        return Row(trackKeys(), std::move(values));
+    values.append(true);
+    return Row(videoTrackKeys(), std::move(values));
 }

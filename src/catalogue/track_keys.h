@@ -6,7 +6,10 @@
 // The keys of a track row (what a tap hands the player as a queue entry), in order:
 // id, title, album, artist, artUri, attribution, license, number, url.
 const Row::Keys &trackKeys();
+// A video's track row, heard as sound in the audio queue: the same keys and "video"
+// (true) after them.
+const Row::Keys &videoTrackKeys();
 
-// A recording the library holds, as a track row made from its snapshot: it plays
-// when the catalogue no longer lists it.
-Row trackRowOf(const QString &id, const ItemSnapshot &snapshot);
+// An item the library holds, as a track row made from its snapshot: it plays when
+// the catalogue no longer lists it (a video as its sound).
+Row trackRowOf(const LibraryItem &item, const ItemSnapshot &snapshot);

@@ -15,8 +15,9 @@ public:
     struct Queue
     {
         // Track rows (id, title, album, artist, artUri, attribution, license, number,
-        // url), each made when it is read, from the list as it was at the tap: a later
-        // load of the list does not change them. Safe to read from any thread.
+        // url, and for a video "video": true), each made when it is read, from the list
+        // as it was at the tap: a later load of the list does not change them. Safe to
+        // read from any thread.
         LazyList<Row> tracks;
         int start = 0; // the tapped row's place among them
         // Where the tapped entry starts (a bookmark's moment); none: where the player
@@ -28,6 +29,10 @@ public:
     // The playable rows, in list order, and the tapped row's place among them; nothing
     // when that row cannot be played.
     virtual std::optional<Queue> queueFrom(int row) const = 0;
+    // The row's track (as a queue's tracks are) when it can be played as sound in the
+    // audio queue: a recording, or a video heard without its picture. Nothing for a
+    // row that cannot be played, or outside the list.
+    virtual std::optional<Row> trackAt(int row) const = 0;
 };
 
 #define PlayQueueSource_iid "org.quilmer.PlayQueueSource"

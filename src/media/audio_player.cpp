@@ -68,6 +68,7 @@ QCoro::Task<> AudioPlayer::setAudioSources(LazyList<AudioSource> sources, std::o
     leaveCurrent(false);
     m_sources = std::move(sources);
     m_order.reset(count, count > 0 ? std::optional<int>(initialIndex.value_or(0)) : std::nullopt);
+    m_playNext = 0;
     // A new list is a change of item even at the same index: its length is reported anew.
     setDuration(std::nullopt);
     if (count == 0) {
@@ -103,7 +104,11 @@ QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
         co_return;
     }
     const bool removesCurrent = m_index == index;
-    const int position = removesCurrent ? m_order.positionOf(index) : -1;
+    const int position = m_order.positionOf(index);
+    const int current = m_index ? m_order.positionOf(*m_index) : -1;
+    const int playNext = m_playNext;
+    if (position > current && position <= current + m_playNext)
+        --m_playNext;
     if (removesCurrent)
         leaveCurrent(false);
     m_sources = m_sources.removed(index);
@@ -115,7 +120,10 @@ QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
         setDuration(std::nullopt);
         unload();
     } else if (removesCurrent) {
-        moveTo(m_order.indexAt(position < m_order.count() ? position : 0), std::nullopt);
+        const bool wraps = position >= m_order.count();
+        moveTo(m_order.indexAt(wraps ? 0 : position), std::nullopt);
+        // The first of the items put in to play next took its place: the rest stay next.
+        m_playNext = wraps ? 0 : std::max(0, playNext - 1);
     } else if (*m_index > index) {
         --*m_index;
     } else {
@@ -126,6 +134,90 @@ QCoro::Task<> AudioPlayer::removeAudioSourceAt(int index)
     applyPlayState();
     emitPlaybackEvent();
     wakeWaiters();
+}
+
+int AudioPlayer::insertionIndex(int playPosition) const
+{
+    if (playPosition >= m_order.count())
+        return m_order.count();
+    return playPosition <= 0 ? 0 : m_order.indexAt(playPosition - 1) + 1;
+}
+
+QCoro::Task<> AudioPlayer::insertAudioSource(int playPosition, AudioSource source)
+{
+    if (m_disposed)
+        co_return;
+    const int count = m_order.count();
+    if (playPosition < 0 || playPosition > count) {
+        qCWarning(lcAudio) << "No place to put an audio source at" << playPosition;
+        co_return;
+    }
+    const int index = insertionIndex(playPosition);
+    const int shuffledPosition = playPosition == count ? count
+        : playPosition == 0                           ? 0
+                                                      : m_order.shuffledPositionOf(m_order.indexAt(playPosition - 1)) + 1;
+    const int current = m_index ? m_order.positionOf(*m_index) : -1;
+    m_sources = m_sources.inserted(index, std::move(source));
+    m_order.insert(index, shuffledPosition);
+
+    if (!m_index) {
+        moveTo(index, std::nullopt);
+    } else {
+        if (playPosition > current && playPosition <= current + std::max(m_playNext, 1))
+            ++m_playNext;
+        if (*m_index < index) {
+            // Only the list changed, not what plays.
+            emitSequenceState();
+            co_return;
+        }
+        ++*m_index;
+    }
+    applyPlayState();
+    emitPlaybackEvent();
+    wakeWaiters();
+}
+
+QCoro::Task<> AudioPlayer::moveAudioSource(int fromPosition, int toPosition)
+{
+    if (m_disposed)
+        co_return;
+    const int count = m_order.count();
+    if (fromPosition < 0 || fromPosition >= count || toPosition < 0 || toPosition >= count) {
+        qCWarning(lcAudio) << "No audio source to move from" << fromPosition << "to" << toPosition;
+        co_return;
+    }
+    if (fromPosition == toPosition)
+        co_return;
+    const int current = m_index ? m_order.positionOf(*m_index) : -1;
+    const auto inRun = [&](int position) { return position >= current && position <= current + m_playNext; };
+    if (m_playNext > 0 && (inRun(fromPosition) || inRun(toPosition)))
+        m_playNext = 0; // the order is the listener's own now
+
+    if (m_order.shuffleEnabled()) {
+        m_order.moveShuffled(fromPosition, toPosition);
+        emitSequenceState();
+        co_return;
+    }
+    m_sources = m_sources.moved(fromPosition, toPosition);
+    m_order.moveIndex(fromPosition, toPosition);
+    const int index = PlayOrder::placeAfterMove(m_index.value_or(-1), fromPosition, toPosition);
+    if (!m_index || index == *m_index) {
+        emitSequenceState();
+        co_return;
+    }
+    m_index = index;
+    emitPlaybackEvent();
+}
+
+QCoro::Task<> AudioPlayer::removeAllButCurrent()
+{
+    if (m_disposed || !m_index || m_sources.size() < 2)
+        co_return;
+    m_sources = m_sources.sliced(*m_index, 1);
+    m_order.reset(1, 0);
+    m_playNext = 0;
+    m_index = 0;
+    emitPlaybackEvent();
 }
 
 QCoro::Task<> AudioPlayer::play()
@@ -253,7 +345,7 @@ QCoro::Task<> AudioPlayer::shuffle()
 {
     if (m_disposed || m_order.count() < 2)
         co_return;
-    m_order.reshuffle(m_index);
+    m_order.reshuffle(currentAndNext());
     emitSequenceState();
 }
 
@@ -315,7 +407,8 @@ LazyList<AudioSource> AudioPlayer::effectiveSequence() const
 
 AudioPlayer::SequenceState AudioPlayer::sequenceState() const
 {
-    return SequenceState{m_sources, m_order.shuffleIndices(), m_order.shuffleEnabled(), m_loopMode, m_index};
+    return SequenceState{m_sources,  m_order.shuffleIndices(), m_order.revision(),
+                         m_order.shuffleEnabled(), m_loopMode, m_index};
 }
 
 QCoro::Task<> AudioPlayer::stateChange()
@@ -439,8 +532,22 @@ bool AudioPlayer::step(int direction)
     return true;
 }
 
+QList<int> AudioPlayer::currentAndNext() const
+{
+    if (!m_index)
+        return {};
+    QList<int> leading{*m_index};
+    const int current = m_order.positionOf(*m_index);
+    for (int position = current + 1; position <= current + m_playNext && position < m_order.count(); ++position)
+        leading.append(m_order.indexAt(position));
+    return leading;
+}
+
 void AudioPlayer::moveTo(int index, std::optional<qint64> positionMs)
 {
+    // On to the first of the items put in to play next: the rest of them stay next.
+    const bool toTheNext = m_index && m_order.positionOf(index) == m_order.positionOf(*m_index) + 1;
+    m_playNext = toTheNext ? std::max(0, m_playNext - 1) : 0;
     if (m_index != index)
         leaveCurrent(false);
     m_index = index;

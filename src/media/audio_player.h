@@ -87,6 +87,8 @@ public:
     {
         LazyList<AudioSource> sequence;
         QList<int> shuffleIndices;
+        // Changes whenever the shuffled order does (PlayOrder::revision).
+        quint64 shuffleRevision = 0;
         bool shuffleModeEnabled = false;
         RepeatMode loopMode = RepeatMode::None;
         std::optional<int> currentIndex; // load order
@@ -121,6 +123,25 @@ public:
     // the play order (the first, if it was last). An index outside the list is ignored.
     QCoro::Task<> removeAudioSourceAt(int index);
 
+    // Edits of the list that leave the current item playing as it is: nothing is
+    // loaded again and nothing is left, only the places change. Each completes at once.
+    //
+    // Puts a source in at a position of the play order (0 .. the number of items;
+    // at the end, it is appended). In the other order (the load order while shuffled,
+    // the shuffled order while not) it goes right after the entry it follows in play
+    // order, first when it leads, and at the end when appended, so switching shuffle
+    // keeps it after the same entry. An empty list takes it as its current item,
+    // loaded when playing is wished for. A position outside is ignored.
+    QCoro::Task<> insertAudioSource(int playPosition, AudioSource source);
+    // The load-order index a source put in at playPosition takes.
+    int insertionIndex(int playPosition) const;
+    // Moves the entry at one position of the play order to another: with shuffle off
+    // in the load order, with shuffle on in the shuffled order alone. Positions
+    // outside the list are ignored.
+    QCoro::Task<> moveAudioSource(int fromPosition, int toPosition);
+    // Takes every item out but the current one.
+    QCoro::Task<> removeAllButCurrent();
+
     // Completes once the engine plays the current item, at once when it already
     // does or there is nothing to play, and early when pause(), stop() or dispose()
     // withdraw the wish to play. Throws AudioPlayerError when the item fails to load.
@@ -148,7 +169,9 @@ public:
     QCoro::Task<> seekToPrevious();
 
     QCoro::Task<> setLoopMode(RepeatMode mode);
-    // A new random order of all items, led by the current one.
+    // A new random order of all items, led by the current one and the items put in
+    // to play right after it (inserted at the position after it, one after another,
+    // since it became current): they still play next.
     QCoro::Task<> shuffle();
     QCoro::Task<> setShuffleModeEnabled(bool enabled);
     // Puts back a shuffled order kept from before (a permutation of the load-order
@@ -210,6 +233,8 @@ private:
     void onEngineFailed(const QString &message, PlaybackFailure kind);
 
     bool step(int direction);
+    // The current item and the items put in to play right after it (see shuffle()).
+    QList<int> currentAndNext() const;
     // To another item, at positionMs or, when none is given, its start position.
     void moveTo(int index, std::optional<qint64> positionMs);
     qint64 startPositionOf(int index) const;
@@ -234,6 +259,9 @@ private:
     PlayOrder m_order;
     RepeatMode m_loopMode = RepeatMode::None;
     std::optional<int> m_index;
+    // How many items right after the current one in play order were put there to
+    // play next since it became current; a move among them ends the run.
+    int m_playNext = 0;
     double m_speed = 1.0;
     int m_volume = 100;
     bool m_muted = false;

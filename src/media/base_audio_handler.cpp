@@ -19,6 +19,9 @@ QCoro::Task<> BaseAudioHandler::skipToPrevious() { co_return; }
 QCoro::Task<> BaseAudioHandler::skipToQueueItem(int) { co_return; }
 QCoro::Task<> BaseAudioHandler::addQueueItem(MediaItem) { co_return; }
 QCoro::Task<> BaseAudioHandler::removeQueueItemAt(int) { co_return; }
+QCoro::Task<> BaseAudioHandler::insertQueueItem(int, MediaItem) { co_return; }
+QCoro::Task<> BaseAudioHandler::moveQueueItem(int, int) { co_return; }
+QCoro::Task<> BaseAudioHandler::clearQueueButCurrent() { co_return; }
 QCoro::Task<> BaseAudioHandler::setRepeatMode(RepeatMode) { co_return; }
 QCoro::Task<> BaseAudioHandler::setShuffleMode(ShuffleMode) { co_return; }
 QCoro::Task<> BaseAudioHandler::customAction(QString) { co_return; }

@@ -35,8 +35,19 @@ public:
     virtual QCoro::Task<> skipToNext();
     virtual QCoro::Task<> skipToPrevious();
     virtual QCoro::Task<> skipToQueueItem(int index);
+    // Appends an entry to the queue (see insertQueueItem).
     virtual QCoro::Task<> addQueueItem(MediaItem item);
     virtual QCoro::Task<> removeQueueItemAt(int index);
+    // Edits of the queue that leave the current entry playing as it is. Places are
+    // those of the published queue (play order), as skipToQueueItem takes them.
+    // Puts an entry in at a place (at the queue's length, after the last): the place
+    // after the current entry plays it next, shuffle on or off.
+    virtual QCoro::Task<> insertQueueItem(int position, MediaItem item);
+    // Moves the entry at one place to another; with shuffle on, that changes the
+    // shuffled order only.
+    virtual QCoro::Task<> moveQueueItem(int fromPosition, int toPosition);
+    // Takes every entry out but the current one.
+    virtual QCoro::Task<> clearQueueButCurrent();
     virtual QCoro::Task<> setRepeatMode(RepeatMode mode);
     virtual QCoro::Task<> setShuffleMode(ShuffleMode mode);
     virtual QCoro::Task<> customAction(QString name);

@@ -10,6 +10,7 @@ QVariantMap MediaItem::toVariantMap() const
         {QStringLiteral("duration"), durationMs ? QVariant(*durationMs) : QVariant()},
         {QStringLiteral("artUri"), artUri.toString()},
         {QStringLiteral("extras"), extras},
+        {QStringLiteral("isVideo"), video},
     };
 }
 

@@ -9,8 +9,10 @@
 #include <QVariantMap>
 #include <optional>
 
-// One playable audio entry as the audio service knows it. Never changed in place:
-// a change is a copy with one field replaced. Two items are equal when their ids are.
+// One playable audio entry as the audio service knows it: a recording, or a video
+// heard as sound alone. Never changed in place: a change is a copy with one field
+// replaced. Two items are equal when their ids and kinds are (a video and a
+// recording may have the same id).
 struct MediaItem
 {
     QString id;
@@ -20,6 +22,7 @@ struct MediaItem
     std::optional<qint64> durationMs;
     QUrl artUri;
     bool playable = true;
+    bool video = false;
     // "url" (required: the address to play), "number", "attribution", "license"
     QVariantMap extras;
 
@@ -37,7 +40,7 @@ struct MediaItem
     // The form QML reads.
     QVariantMap toVariantMap() const;
 
-    friend bool operator==(const MediaItem &a, const MediaItem &b) { return a.id == b.id; }
+    friend bool operator==(const MediaItem &a, const MediaItem &b) { return a.id == b.id && a.video == b.video; }
 };
 
 Q_DECLARE_METATYPE(MediaItem)

@@ -23,14 +23,29 @@ void PlayOrder::reset(int count, std::optional<int> first)
 
 void PlayOrder::reshuffle(std::optional<int> first)
 {
+    reshuffle(first ? QList<int>{*first} : QList<int>{});
+}
+
+void PlayOrder::reshuffle(const QList<int> &leading)
+{
     if (m_shuffled.size() >= 2) {
         std::shuffle(m_shuffled.begin(), m_shuffled.end(), m_random);
-        if (first) {
-            // Moving the item to the front keeps the rest in their drawn order.
-            auto it = std::find(m_shuffled.begin(), m_shuffled.end(), *first);
-            if (it != m_shuffled.end())
-                std::rotate(m_shuffled.begin(), it, it + 1);
+        // The leading items go to the front; the rest keep their drawn order.
+        std::vector<bool> leads(size_t(m_shuffled.size()), false);
+        for (int index : leading) {
+            if (index >= 0 && index < m_shuffled.size())
+                leads[size_t(index)] = true;
         }
+        const auto rest = std::remove_if(m_shuffled.begin(), m_shuffled.end(), [&leads](int i) { return leads[size_t(i)]; });
+        m_shuffled.erase(rest, m_shuffled.end());
+        QList<int> front;
+        for (int index : leading) {
+            if (index >= 0 && size_t(index) < leads.size() && leads[size_t(index)]) {
+                front.append(index);
+                leads[size_t(index)] = false; // each once
+            }
+        }
+        m_shuffled = front + m_shuffled;
     }
     placeShuffled();
 }
@@ -45,10 +60,58 @@ void PlayOrder::remove(int index)
     placeShuffled();
 }
 
+void PlayOrder::insert(int index, int shuffledPosition)
+{
+    // Whole passes over plain numbers, which the compiler does many at a time.
+    for (int &i : m_shuffled)
+        i += i >= index ? 1 : 0;
+    m_shuffled.insert(shuffledPosition, index);
+    for (int &position : m_shuffledPosition)
+        position += position >= shuffledPosition ? 1 : 0;
+    m_shuffledPosition.insert(index, shuffledPosition);
+    ++m_revision;
+}
+
+void PlayOrder::moveIndex(int from, int to)
+{
+    if (from == to)
+        return;
+    for (int &i : m_shuffled)
+        i = placeAfterMove(i, from, to);
+    m_shuffledPosition.move(from, to);
+    ++m_revision;
+}
+
+void PlayOrder::moveShuffled(int fromPosition, int toPosition)
+{
+    if (fromPosition == toPosition)
+        return;
+    m_shuffled.move(fromPosition, toPosition);
+    placeShuffled(std::min(fromPosition, toPosition), std::max(fromPosition, toPosition));
+    ++m_revision;
+}
+
+int PlayOrder::placeAfterMove(int place, int from, int to)
+{
+    if (place == from)
+        return to;
+    if (from < to && place > from && place <= to)
+        return place - 1;
+    if (to < from && place >= to && place < from)
+        return place + 1;
+    return place;
+}
+
 void PlayOrder::placeShuffled()
 {
     m_shuffledPosition.resize(m_shuffled.size());
-    for (int position = 0; position < m_shuffled.size(); ++position)
+    placeShuffled(0, int(m_shuffled.size()) - 1);
+    ++m_revision;
+}
+
+void PlayOrder::placeShuffled(int first, int last)
+{
+    for (int position = first; position <= last; ++position)
         m_shuffledPosition[m_shuffled.at(position)] = position;
 }
 

@@ -1,8 +1,11 @@
 #include "catalogue/catalogue_list.h"
+#include "catalogue/library_list.h"
 #include "catalogue/livestream_list.h"
 #include "catalogue/model_slice.h"
 #include "common/service_locator.h"
 #include "net/catalogue_sync.h"
+#include "storage/database_thread.h"
+#include "storage/library.h"
 #include "storage/sql_manager.h"
 #include "fixture_http_server.h"
 #include "sqlite_cli.h"
@@ -10,6 +13,7 @@
 #include "wait_for.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -239,6 +243,76 @@ private slots:
         awaitTask(list.fetch());
         QCOMPARE(list.count(), 0);
         QCOMPARE(idsOf(queue->tracks), (QList<QString>{"1", "3", "4"}));
+    }
+
+    // A row's track for the queue's "play next" and "add to queue": the playable rows of
+    // either catalogue, a video's marked as one and with the address its page plays.
+    void trackOfARowForTheAudioQueue_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("id"); // empty: none
+        QTest::addColumn<QString>("url");
+        const QString encoded = QStringLiteral("https://media.example.org/a/%E4%B8%BB%E6%97%A5%203.mp3");
+        const QString raw = QStringLiteral("https://media.example.org/a/主日 3.mp3");
+        QTest::newRow("a recording") << audioTable << 2 << "3" << encoded;
+        QTest::newRow("a video") << "video" << 2 << "3" << raw;
+        QTest::newRow("a recording that cannot play") << audioTable << 1 << "" << "";
+        QTest::newRow("a video without an address") << "video" << 4 << "" << "";
+        QTest::newRow("past the end") << "video" << 5 << "" << "";
+    }
+
+    void trackOfARowForTheAudioQueue()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, row);
+        QFETCH(QString, id);
+        QFETCH(QString, url);
+        CatalogueList list;
+        list.setTable(table);
+        awaitTask(list.fetch()); // ids 1..5 in id order: 2 is ftp, 5 has no address
+        const std::optional<Row> track = list.trackAt(row);
+        QCOMPARE(track.has_value(), !id.isEmpty());
+        if (!track)
+            return;
+        QCOMPARE(track->text(u"id"), id);
+        QCOMPARE(track->text(u"url"), url);
+        QCOMPARE(track->value(u"video").toBool(), table == u"video");
+        QCOMPARE(track->keys().mid(0, 9), list.trackMapRows().first().keys().mid(0, 9));
+    }
+
+    // The listener's own lists offer their rows to the audio queue too: a video heard
+    // without its picture, a recording as it was kept; not what may not be played.
+    void libraryRowsForTheAudioQueue()
+    {
+        auto library = std::make_shared<Library>(std::make_shared<DatabaseThread>(),
+                                                 QDir(home->path()).filePath(QStringLiteral("library.db")));
+        awaitTask(library->open());
+        getIt().registerSingleton<Library>(library);
+        ItemSnapshot recording{QStringLiteral("讲"), QStringLiteral("第1讲"), QStringLiteral("2020"), QStringLiteral("王"),
+                               QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("https://m.example/a%201.mp3"), {}};
+        ItemSnapshot video = recording;
+        video.url = QStringLiteral("https://m.example/v 1.mp4");
+        ItemSnapshot elsewhere = recording;
+        elsewhere.url = QStringLiteral("ftp://m.example/2.mp3");
+        library->keepPlace({LibraryItem::Kind::Audio, QStringLiteral("1")}, recording, 60'000, 600'000);
+        library->keepPlace({LibraryItem::Kind::Video, QStringLiteral("1")}, video, 60'000, 600'000);
+        library->keepPlace({LibraryItem::Kind::Audio, QStringLiteral("2")}, elsewhere, 60'000, 600'000);
+        LibraryList list;
+        QTRY_COMPARE(list.count(), 3);
+        QStringList offered; // kind, id and url of each row's track, in row order
+        for (int row = 0; row < list.count(); ++row) {
+            const std::optional<Row> track = list.trackAt(row);
+            QCOMPARE(track.has_value(), list.idAt(row) != u"2");
+            if (track) {
+                QCOMPARE(track->value(u"video").toBool(), list.isVideo(row));
+                offered.append(QStringLiteral("%1 %2 %3").arg(list.isVideo(row) ? "video" : "audio", track->text(u"id"),
+                                                              track->text(u"url")));
+            }
+        }
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"audio 1 https://m.example/a%201.mp3", "video 1 https://m.example/v 1.mp4"}));
+        QVERIFY(!list.trackAt(3));
     }
 
     // Filters take the changed attribute from the argument and the other from the

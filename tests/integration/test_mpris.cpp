@@ -339,6 +339,46 @@ private slots:
             QVERIFY2(!offered.value(QLatin1String(can)).toBool(), can);
     }
 
+    // The desktop's next and previous follow the queue as the listener edited it, with
+    // shuffle off or on: an entry put in to play next, one moved after it. A video
+    // heard there is a track apart from the recording of the same id.
+    void nextAndPreviousFollowTheEditedQueue_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::newRow("in order") << false;
+        QTest::newRow("shuffled") << true;
+    }
+
+    void nextAndPreviousFollowTheEditedQueue()
+    {
+        QFETCH(bool, shuffle);
+        f->load(4, 1);
+        setModes(RepeatMode::None, shuffle);
+        const int current = f->handler->currentQueuePosition();
+        const QString currentId = f->handler->mediaItem.value()->id;
+        MediaItem video = AudioFixture::items(1).first();
+        video.id = currentId;
+        video.video = true;
+        video.extras.insert(QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/video.mp4"));
+        awaitTask(f->handler->insertQueueItem(current + 1, video));
+        awaitTask(f->handler->moveQueueItem(4, current + 2));
+        AudioFixture::settle();
+        const QStringList queue = AudioFixture::ids(f->handler->queue.value());
+        const QString moved = queue.at(current + 2) + QStringLiteral(".mp3");
+
+        QCOMPARE(ctl({QStringLiteral("next")}).exitCode, 0);
+        QTRY_COMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("video.mp4"));
+        f->engine->finishLoading(60'000);
+        AudioFixture::settle();
+        const QString trackId = ctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")}).out;
+        QCOMPARE(trackId, QStringLiteral("'%1'").arg(MprisService::trackIdFor(currentId, true)));
+        QVERIFY(trackId != QStringLiteral("'%1'").arg(MprisService::trackIdFor(currentId)));
+        QCOMPARE(ctl({QStringLiteral("next")}).exitCode, 0);
+        QTRY_COMPARE(f->engine->loads.last().url.fileName(), moved);
+        QCOMPARE(ctl({QStringLiteral("previous")}).exitCode, 0);
+        QTRY_COMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("video.mp4"));
+    }
+
     void positionSeeksTheEngine()
     {
         f->load(3, 0, 60'000);

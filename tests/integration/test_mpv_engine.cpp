@@ -1,5 +1,7 @@
 #include "media/audio_player.h"
+#include "common/address_rule.h"
 #include "platform/linux/mpv_engine.h"
+#include "platform/linux/mpv_engine_factory.h"
 #include "platform/platform_services.h"
 
 #include "demo_catalogue.h"
@@ -459,6 +461,39 @@ private slots:
         engine.reset();
         QVERIFY2(timer.elapsed() < 3'000, qPrintable(QString::number(timer.elapsed())));
         QTest::qWait(100); // wakeups posted before the end find nobody
+    }
+
+    // A video put in the audio queue is heard, not seen: the app's audio engine opens
+    // its address (the rule lets a video's address play as a recording does) and
+    // decodes its sound alone, with no picture decoded and no video output.
+    void aVideoInTheAudioQueueIsHeardAlone()
+    {
+        const QJsonArray videos = m_demo.items(QStringLiteral("video"));
+        QVERIFY(!videos.isEmpty());
+        const QUrl address(videos.first().toObject().value(u"url").toString(), QUrl::TolerantMode);
+        QVERIFY(address.path().endsWith(u".mp4"));
+        QVERIFY(AddressRule::allows(address, AddressRule::Use::Recording));
+        MpvEngineFactory factory;
+        std::unique_ptr<PlaybackEngine> owned = factory.createAudioEngine();
+        auto *engine = qobject_cast<MpvEngine *>(owned.get());
+        QVERIFY(engine);
+        Recorder recorder(engine);
+        QVERIFY(loadAndOpen(*engine, recorder, address) > 0);
+        QVERIFY(startPlaying(*engine, recorder));
+
+        mpv_handle *mpv = engine->handle();
+        const auto text = [mpv](const char *name) {
+            char *value = mpv_get_property_string(mpv, name);
+            const QString out = value ? QString::fromUtf8(value) : QString();
+            mpv_free(value);
+            return out;
+        };
+        QVERIFY2(text("track-list").contains(QLatin1String("\"type\":\"video\"")), "the file holds pictures");
+        QCOMPARE(text("vid"), QStringLiteral("no"));
+        QCOMPARE(text("current-tracks/video"), QString()); // none chosen, so none decoded
+        QCOMPARE(text("vo-configured"), QStringLiteral("no"));
+        QVERIFY(!text("current-tracks/audio").isEmpty());
+        QVERIFY(recorder.failures.isEmpty());
     }
 
     void audioPlayerPlaysAListOverMpv()

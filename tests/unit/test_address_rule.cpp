@@ -48,14 +48,16 @@ private slots:
         QVERIFY(root.mkpath(QStringLiteral("downloads")));
         m_downloads = QFileInfo(root.filePath(QStringLiteral("downloads"))).canonicalFilePath();
         for (const QString &path : {file(QStringLiteral("audio-1.mp3")), file(QStringLiteral("audio-2.mp3.part")),
-                                    file(QStringLiteral("audio-3.mp3")), root.filePath(QStringLiteral("outside.mp3"))}) {
+                                    file(QStringLiteral("audio-3.mp3")), file(QStringLiteral("video-2.mp4")),
+                                    root.filePath(QStringLiteral("outside.mp3"))}) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         // A link inside the folder to a file outside it; the library records both.
         QVERIFY(QFile::link(root.filePath(QStringLiteral("outside.mp3")), file(QStringLiteral("link.mp3"))));
         getIt().registerSingleton<DownloadedFiles>(std::make_shared<RecordedFiles>(
-            m_downloads, QStringList{file(QStringLiteral("audio-1.mp3")), file(QStringLiteral("video-1.mp4")), file(QStringLiteral("link.mp3")),
+            m_downloads, QStringList{file(QStringLiteral("audio-1.mp3")), file(QStringLiteral("video-1.mp4")),
+                                     file(QStringLiteral("video-2.mp4")), file(QStringLiteral("link.mp3")),
                                      QFileInfo(root.filePath(QStringLiteral("outside.mp3"))).canonicalFilePath()}));
     }
 
@@ -97,6 +99,10 @@ private slots:
         const QString downloaded = QUrl::fromLocalFile(file(QStringLiteral("audio-1.mp3"))).toString();
         row("download, recording", downloaded, U::Recording, true);
         row("download, video", QUrl::fromLocalFile(file(QStringLiteral("video-1.mp4"))).toString(), U::Video, false); // not on disk
+        // A video heard in the audio queue is opened as a recording is.
+        const QString downloadedVideo = QUrl::fromLocalFile(file(QStringLiteral("video-2.mp4"))).toString();
+        row("downloaded video, video", downloadedVideo, U::Video, true);
+        row("downloaded video, heard as a recording", downloadedVideo, U::Recording, true);
         row("download, live", downloaded, U::LiveStream, false);
         row("download, picture", downloaded, U::Picture, false);
         row("download, catalogue server", downloaded, U::CatalogueServer, false);

@@ -1,6 +1,7 @@
 #include "audio_fixture.h"
 #include "common/async.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The audio handler over the real audio player and a fake engine.
@@ -127,6 +128,95 @@ private slots:
         for (int index : f->handler->player().shuffleIndices())
             expected.append(QString::number(index + 1));
         QCOMPARE(AudioFixture::ids(f->handler->queue.value()), expected);
+    }
+
+    // The listener's own edits of the queue, shuffle off and on: the published queue
+    // is the queue before with the same edit made, the current entry plays on
+    // untouched, and the next and previous entries are those the queue shows around it.
+    void queueEditsLeaveTheCurrentEntryPlaying_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("from"); // a place in the queue before the edit
+        QTest::addColumn<int>("to");
+        for (bool shuffle : {false, true}) {
+            const char *order = shuffle ? "shuffled" : "in order";
+            auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", order, name) << shuffle; };
+            row("play next") << "insert" << 3 << 0;
+            row("put in first") << "insert" << 0 << 0;
+            row("append") << "insert" << 6 << 0;
+            row("one from before moved after") << "move" << 0 << 4;
+            row("one from after moved before") << "move" << 5 << 1;
+            row("the current moved to the end") << "move" << 2 << 5;
+            row("the next taken out") << "remove" << 3 << 0;
+            row("all but the current taken out") << "clear" << 0 << 0;
+        }
+    }
+
+    void queueEditsLeaveTheCurrentEntryPlaying()
+    {
+        QFETCH(bool, shuffle);
+        QFETCH(QString, edit);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        f->load(6, 2);
+        if (shuffle) {
+            awaitTask(f->handler->setShuffleMode(ShuffleMode::All)); // the current leads
+            awaitTask(f->handler->skipToQueueItem(2));
+            AudioFixture::settle();
+            f->engine->finishLoading(60000);
+        }
+        awaitTask(f->handler->play());
+        AudioFixture::settle();
+        QStringList expected = AudioFixture::ids(f->handler->queue.value());
+        const QString current = currentId();
+        QCOMPARE(expected.indexOf(current), 2);
+        const qsizetype loads = f->engine->loads.size();
+        const qsizetype seeks = f->engine->seeks.size();
+
+        QSignalSpy left(f->handler, &BaseAudioHandler::itemLeft);
+        MediaItem added;
+        added.id = QStringLiteral("x");
+        added.extras.insert(QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/x.mp3"));
+        if (edit == u"insert") {
+            awaitTask(f->handler->insertQueueItem(from, added));
+            expected.insert(from, added.id);
+        } else if (edit == u"move") {
+            awaitTask(f->handler->moveQueueItem(from, to));
+            expected.move(from, to);
+        } else if (edit == u"remove") {
+            awaitTask(f->handler->removeQueueItemAt(f->handler->loadOrderIndex(from)));
+            expected.removeAt(from);
+        } else {
+            awaitTask(f->handler->clearQueueButCurrent());
+            expected = QStringList{current};
+        }
+        AudioFixture::settle();
+
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), expected);
+        QCOMPARE(f->handler->player().sequence().size(), expected.size());
+        QCOMPARE(currentId(), current);
+        const int position = int(expected.indexOf(current));
+        QCOMPARE(f->handler->currentQueuePosition(), position);
+        QCOMPARE(f->engine->loads.size(), loads);
+        QCOMPARE(f->engine->seeks.size(), seeks);
+        QCOMPARE(f->engine->stopCalls, 0);
+        QCOMPARE(left.count(), 0);
+        QVERIFY(f->engine->wantsPlaying());
+        QCOMPARE(f->handler->playbackState.value().processingState, ProcessingState::Ready);
+
+        // Next and previous, each from the current entry: what the queue shows beside it.
+        const auto loadedBy = [this](const std::function<QCoro::Task<>()> &step) {
+            const qsizetype before = f->engine->loads.size();
+            awaitTask(step());
+            AudioFixture::settle();
+            return f->engine->loads.size() > before ? f->engine->loads.last().url.fileName().chopped(4) : QString();
+        };
+        BaseAudioHandler &handler = *f->handler;
+        QCOMPARE(loadedBy([&] { return handler.skipToNext(); }), expected.value(position + 1));
+        if (position + 1 < expected.size())
+            QCOMPARE(loadedBy([&] { return handler.skipToQueueItem(position); }), current);
+        QCOMPARE(loadedBy([&] { return handler.skipToPrevious(); }), expected.value(position - 1));
     }
 
     void skipOutsideTheQueueDoesNothing()

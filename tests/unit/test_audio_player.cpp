@@ -179,6 +179,164 @@ private slots:
         QVERIFY(placesMatchOrder(order));
     }
 
+    // Every edit keeps the load order and the shuffled order what the same edit of
+    // two plain lists would make them, and each index's shuffled place true.
+    void playOrderEditsKeepBothOrders_data()
+    {
+        QTest::addColumn<QString>("steps");
+        // i<index>,<shuffled position>: put in; l<from>,<to>: moved in load order;
+        // s<from>,<to>: moved in the shuffled order; r<index>: taken out.
+        QTest::newRow("put in at both ends and between") << "i0,0 i7,7 i3,1 i4,8";
+        QTest::newRow("moved in load order") << "l0,5 l5,0 l2,3 l5,1";
+        QTest::newRow("moved in the shuffled order") << "s0,5 s5,0 s1,4 s4,2";
+        QTest::newRow("everything, one after another") << "i2,3 s3,0 l0,6 r4 i6,6 s6,1 l3,2 r0";
+    }
+
+    void playOrderEditsKeepBothOrders()
+    {
+        QFETCH(QString, steps);
+        PlayOrder order;
+        order.setRandomSeed(5);
+        order.reset(6, 2);
+        QList<int> loadOrder = range(6); // what stands at each index, by its first index
+        QList<int> shuffled = order.shuffleIndices();
+        int fresh = 100;
+        for (const QString &step : steps.split(u' ')) {
+            const QStringList numbers = step.mid(1).split(u',');
+            const int a = numbers.value(0).toInt();
+            const int b = numbers.value(1).toInt();
+            const quint64 revision = order.revision();
+            switch (step.at(0).toLatin1()) {
+            case 'i':
+                order.insert(a, b);
+                loadOrder.insert(a, fresh);
+                shuffled.insert(b, fresh++);
+                break;
+            case 'l':
+                order.moveIndex(a, b);
+                loadOrder.move(a, b);
+                break;
+            case 's':
+                order.moveShuffled(a, b);
+                shuffled.move(a, b);
+                break;
+            case 'r':
+                order.remove(a);
+                shuffled.removeOne(loadOrder.takeAt(a));
+                break;
+            }
+            QVERIFY2(order.revision() != revision || step.at(0) == u'l', qPrintable(step));
+            QList<int> shuffledNow;
+            for (int index : order.shuffleIndices())
+                shuffledNow.append(loadOrder.at(index));
+            QVERIFY2(shuffledNow == shuffled, qPrintable(step));
+            QVERIFY(isPermutation(order.shuffleIndices(), order.count()));
+            QVERIFY(placesMatchOrder(order));
+        }
+    }
+
+    // An item put in to play next plays next, shuffle on or off, and still does once
+    // shuffle is switched, by a fresh order too (as the handler switches it on).
+    void playNextStaysNextWhenShuffleIsSwitched_data()
+    {
+        QTest::addColumn<bool>("shuffleFirst");
+        QTest::newRow("put in in order, then shuffled") << false;
+        QTest::newRow("put in shuffled, then in order") << true;
+    }
+
+    void playNextStaysNextWhenShuffleIsSwitched()
+    {
+        QFETCH(bool, shuffleFirst);
+        Rig rig;
+        awaitTask(rig.player.setShuffleModeEnabled(shuffleFirst));
+        rig.load(6, 3);
+        rig.goToPosition(2);
+        const int current = *rig.player.currentIndex();
+        const auto nextAfter = [&rig](int index) { return rig.player.sequence().at(*rig.player.nextInOrder(index, false)).tag.toInt(); };
+        const auto playNext = [&rig](int tag) {
+            const int position = rig.player.playPosition(*rig.player.currentIndex()) + 1;
+            awaitTask(rig.player.insertAudioSource(position, {urlOf(tag), tag}));
+        };
+        playNext(100);
+        playNext(101); // the last put in plays first
+        QCOMPARE(rig.player.sequence().at(*rig.player.currentIndex()).tag.toInt(), current);
+        const auto check = [&](const char *when) {
+            const int index = *rig.player.currentIndex();
+            QVERIFY2(nextAfter(index) == 101, when);
+            QVERIFY2(nextAfter(*rig.player.nextInOrder(index, false)) == 100, when);
+        };
+        check("at first");
+        awaitTask(rig.player.setShuffleModeEnabled(!shuffleFirst));
+        check("switched");
+        awaitTask(rig.player.shuffle());
+        awaitTask(rig.player.setShuffleModeEnabled(true));
+        check("a fresh order");
+        // Once the first of them plays, the other is still next; once past, a fresh
+        // order owes them nothing.
+        awaitTask(rig.player.seekToNext());
+        QCOMPARE(rig.player.sequence().at(*rig.player.currentIndex()).tag.toInt(), 101);
+        awaitTask(rig.player.shuffle());
+        QCOMPARE(nextAfter(*rig.player.currentIndex()), 100);
+        QVERIFY(isPermutation(rig.player.shuffleIndices(), 8));
+    }
+
+    // An edit of the list changes places only: the current item is neither loaded
+    // again nor left, and the current index follows it.
+    void editsLeaveTheCurrentItemAsItIs_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("from"); // positions in play order
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("currentPositionAfter");
+        for (bool shuffle : {false, true}) {
+            const char *order = shuffle ? "shuffled" : "in order";
+            auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", order, name) << shuffle; };
+            row("put in before") << "insert" << 0 << 0 << 3;
+            row("put in after") << "insert" << 3 << 0 << 2;
+            row("appended") << "insert" << 5 << 0 << 2;
+            row("one moved over it") << "move" << 4 << 0 << 3;
+            row("it moved") << "move" << 2 << 4 << 4;
+            row("the rest taken out") << "clear" << 0 << 0 << 0;
+        }
+    }
+
+    void editsLeaveTheCurrentItemAsItIs()
+    {
+        QFETCH(bool, shuffle);
+        QFETCH(QString, edit);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, currentPositionAfter);
+        Rig rig;
+        awaitTask(rig.player.setShuffleModeEnabled(shuffle));
+        rig.load(5, 1);
+        rig.goToPosition(2);
+        awaitTask(rig.player.play());
+        const int tag = rig.player.sequence().at(*rig.player.currentIndex()).tag.toInt();
+        const QList<int> loadOrderBefore = tagsOf(rig.player.sequence());
+        const qsizetype loads = rig.engine->loads.size();
+        int left = 0;
+        connect(&rig.player, &AudioPlayer::itemLeft, this, [&left] { ++left; });
+
+        if (edit == u"insert")
+            awaitTask(rig.player.insertAudioSource(from, {urlOf(9), 9}));
+        else if (edit == u"move")
+            awaitTask(rig.player.moveAudioSource(from, to));
+        else
+            awaitTask(rig.player.removeAllButCurrent());
+
+        QCOMPARE(rig.player.sequence().at(*rig.player.currentIndex()).tag.toInt(), tag);
+        QCOMPARE(rig.player.playPosition(*rig.player.currentIndex()), currentPositionAfter);
+        QCOMPARE(rig.engine->loads.size(), loads);
+        QCOMPARE(left, 0);
+        QCOMPARE(rig.player.processingState(), ProcessingState::Ready);
+        QVERIFY(rig.engine->wantsPlaying());
+        QVERIFY(isPermutation(rig.player.shuffleIndices(), int(rig.player.sequence().size())));
+        if (shuffle && edit == u"move")
+            QCOMPARE(tagsOf(rig.player.sequence()), loadOrderBefore); // the shuffled order alone
+    }
+
     void stepping_data()
     {
         QTest::addColumn<bool>("shuffle");
@@ -336,7 +494,8 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         for (const char *operation : {"setLoopMode", "setShuffleModeEnabled", "shuffle", "removeAudioSourceAt",
-                                      "setAudioSources", "seekToNext", "seekToIndex"})
+                                      "setAudioSources", "seekToNext", "seekToIndex", "insertAudioSource",
+                                      "moveAudioSource", "removeAllButCurrent"})
             QTest::newRow(operation) << QString::fromLatin1(operation);
     }
 
@@ -363,6 +522,12 @@ private slots:
             rig.player.seekToNext();
         else if (operation == u"seekToIndex")
             rig.player.seek(0, 3);
+        else if (operation == u"insertAudioSource")
+            rig.player.insertAudioSource(0, {urlOf(9), 9});
+        else if (operation == u"moveAudioSource")
+            rig.player.moveAudioSource(3, 0);
+        else if (operation == u"removeAllButCurrent")
+            rig.player.removeAllButCurrent();
 
         // No event loop has run: the state must already have been sent, and sent as it is now.
         QVERIFY(!states.isEmpty());
@@ -680,6 +845,9 @@ private slots:
         awaitTask(rig.player.setShuffleModeEnabled(true));
         awaitTask(rig.player.shuffle());
         awaitTask(rig.player.removeAudioSourceAt(0));
+        awaitTask(rig.player.insertAudioSource(1, {urlOf(9), 9}));
+        awaitTask(rig.player.moveAudioSource(0, 2));
+        awaitTask(rig.player.removeAllButCurrent());
         awaitTask(rig.player.pause());
         awaitTask(rig.player.stop());
         // Late reports of the engine are not heard either.

@@ -1,6 +1,9 @@
 #include "audio_fixture.h"
 #include "audio_helpers/session_keeper.h"
+#include "audio_helpers/player_invoke.h"
 #include "audio_helpers/sleep_timer.h"
+#include "catalogue/catalogue_list.h"
+#include "storage/sql_manager.h"
 #include "temp_home.h"
 
 #include <QFile>
@@ -118,6 +121,9 @@ private slots:
         items[1].artist = QStringLiteral("讲员");
         items[1].extras.insert(QStringLiteral("number"), QStringLiteral("第2讲"));
         items[2].extras.remove(QStringLiteral("url")); // kept, and skipped when its turn comes
+        MediaItem video = items[1]; // a video heard as sound, with the id of a recording
+        video.video = true;
+        items.append(video);
         SessionKeeper::Session session;
         session.queue = items;
         session.current = 1;
@@ -132,8 +138,10 @@ private slots:
         QCOMPARE(back.status, SessionFile::Read::Found);
         QVERIFY(back.queueFromItsFile);
         const SessionKeeper::Session &read = back.session;
-        QCOMPARE(AudioFixture::ids(read.queue), (QStringList{"1", "2", "3"}));
+        QCOMPARE(AudioFixture::ids(read.queue), (QStringList{"1", "2", "3", "2"}));
+        QVERIFY(read.queue.at(3).video);
         const MediaItem second = read.queue.at(1);
+        QVERIFY(!second.video);
         QCOMPARE(second.title, QStringLiteral("第2讲"));
         QCOMPARE(second.artist, QStringLiteral("讲员"));
         QCOMPARE(second.extras.value(QStringLiteral("number")).toString(), QStringLiteral("第2讲"));
@@ -150,6 +158,8 @@ private slots:
 
         QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(2), items.at(1)}));
         QCOMPARE(SessionFile::read(sessionPath()).session.current, 1);
+        QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(3), items.at(1)}));
+        QCOMPARE(SessionFile::read(sessionPath()).session.current, 1); // the recording, not the video
         QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(1), items.at(0)}));
         QCOMPARE(SessionFile::read(sessionPath()).session.current, 0);
         QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(0)}));
@@ -192,6 +202,7 @@ private slots:
         QCOMPARE(read.session.speed, speed);
         if (entries > 0) {
             QCOMPARE(read.session.queue.at(0).id, QStringLiteral("7"));
+            QVERIFY(!read.session.queue.at(0).video); // older files hold recordings alone
             QCOMPARE(read.session.positionMs, 5);
         }
     }
@@ -224,6 +235,61 @@ private slots:
         const SessionFile::Read read = SessionFile::read(sessionPath());
         QCOMPARE(AudioFixture::ids(read.session.queue), (QStringList{"1", "2", "3"}));
         QCOMPARE(read.session.current, 1);
+    }
+
+    // The listener's edits reach the queue's file, and the next run plays the edited
+    // order, shuffled or not: the entry put in to play next comes after the current
+    // one, the moved one stands where it was put.
+    void editedQueueComesBackInItsOrder_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::newRow("in order") << false;
+        QTest::newRow("shuffled") << true;
+    }
+
+    void editedQueueComesBackInItsOrder()
+    {
+        QFETCH(bool, shuffle);
+        QStringList edited;
+        QString current;
+        {
+            SessionKeeper keeper(*f->handler, sessionPath());
+            awaitTask(keeper.restore());
+            playList(5, 1);
+            if (shuffle) {
+                awaitTask(f->handler->setShuffleMode(ShuffleMode::All));
+                AudioFixture::settle();
+            }
+            QSignalSpy saved(&keeper, &SessionKeeper::saved);
+            QVERIFY(saved.wait(2000));
+            const QString queueFile = SessionFile::queuePath(sessionPath());
+            QTRY_VERIFY(QFile::exists(queueFile));
+            QVERIFY(QFile::remove(queueFile));
+
+            MediaItem next = AudioFixture::items(6).last();
+            next.id = QStringLiteral("x");
+            next.extras.insert(QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/x.mp3"));
+            awaitTask(f->hub().playNext(next));
+            f->hub().moveQueueEntry(4, 0);
+            AudioFixture::settle();
+            edited = AudioFixture::ids(f->handler->queue.value());
+            current = f->handler->mediaItem.value()->id;
+            QCOMPARE(edited.at(edited.indexOf(current) + 1), QStringLiteral("x"));
+            keeper.saveNow();
+            QVERIFY(QFile::exists(queueFile)); // written again: its entries changed
+        }
+        f.reset();
+        f = std::make_unique<AudioFixture>(); // a new run
+        f->hub().init();
+        SessionKeeper keeper(*f->handler, sessionPath());
+        awaitTask(keeper.restore());
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), edited);
+        QCOMPARE(f->engine->loads.last().url.fileName(), current + QStringLiteral(".mp3"));
+        f->engine->finishLoading(60'000);
+        awaitTask(f->handler->skipToNext());
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("x.mp3"));
     }
 
     // While playing, the place within the entry is kept in a small file of its own
@@ -344,6 +410,66 @@ private slots:
         AudioFixture::settle();
         QCOMPARE(AudioFixture::ids(f->handler->queue.value()), expected);
         QVERIFY(!AudioFixture::ids(f->handler->queue.value()).contains(removed));
+    }
+
+    // A row's menu puts a recording, or a video to be heard, in the queue straight from
+    // its list: with nothing current it plays; then play next goes after the current
+    // entry and add to the queue at the end.
+    void rowsOfAListGoIntoTheQueue()
+    {
+        f.reset();
+        TempHome home;
+        f = std::make_unique<AudioFixture>();
+        f->hub().init();
+        const auto rowOf = [](int id, const QString &url) {
+            return Row{{QStringLiteral("id"), id}, {QStringLiteral("number"), QString()}, {QStringLiteral("year"), QStringLiteral("2020")},
+                       {QStringLiteral("title"), QStringLiteral("第%1讲").arg(id)}, {QStringLiteral("speaker"), QStringLiteral("王")},
+                       {QStringLiteral("attribution"), QString()}, {QStringLiteral("license"), QString()},
+                       {QStringLiteral("url"), url}, {QStringLiteral("thumbnail"), QString()}};
+        };
+        QList<Row> recordings, videos;
+        for (int id = 1; id <= 3; ++id) {
+            recordings.append(rowOf(id, QStringLiteral("http://127.0.0.1:9/%1.mp3").arg(id)));
+            videos.append(rowOf(id, QStringLiteral("http://127.0.0.1:9/v%1.mp4").arg(id)));
+        }
+        const SqlManager &sql = getIt().get<SqlManager>();
+        awaitTask(sql.replaceAll(QStringLiteral("video_audio"), recordings));
+        awaitTask(sql.replaceAll(QStringLiteral("video"), videos));
+        AudioCatalogue audio;
+        VideoCatalogue video;
+        awaitTask(audio.fetch());
+        awaitTask(video.fetch());
+        PlayRequests &requests = getIt().get<PlayRequests>();
+        PageManager &hub = f->hub();
+
+        requests.addToQueueOf(&audio, 0);
+        AudioFixture::settle();
+        f->engine->finishLoading(60'000);
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("1.mp3"));
+        QVERIFY(f->engine->wantsPlaying());
+        requests.addToQueueOf(&audio, 2);
+        requests.playNextOf(&video, 1);
+        requests.playNextOf(&audio, 3); // past the list's end: nothing
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), (QStringList{"1", "2", "3"}));
+        QCOMPARE(f->handler->queue.value().at(1).video, true);
+        QCOMPARE(f->engine->loads.size(), 1);
+
+        // The video plays as sound; what the screens read of it says it is one.
+        QCOMPARE(hub.property("currentSong").toMap().value(QStringLiteral("isVideo")), QVariant(false));
+        hub.next();
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("v2.mp4"));
+        f->engine->finishLoading(60'000);
+        AudioFixture::settle();
+        QCOMPARE(hub.property("currentSong").toMap().value(QStringLiteral("isVideo")), QVariant(true));
+        QCOMPARE(hub.property("currentSong").toMap().value(QStringLiteral("id")), QVariant(QStringLiteral("2")));
+
+        QObject notAList;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a list of recordings")));
+        requests.playNextOf(&notAList, 0);
+        f.reset(); // before the folder goes
     }
 
     void queueEntryTappedPlays()

@@ -340,6 +340,124 @@ private slots:
         QCOMPARE(hub->queuePosition(), 0);
     }
 
+    // Each edit of the queue reaches the list as what it was, never as a new list, with
+    // shuffle on or off (the list shows the play order either way), and the current
+    // entry's place follows.
+    void queueModelTellsEachEdit_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::addColumn<QString>("edit");
+        // What the model tells: "inserted first", "removed first-last ...", "moved row to".
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("positionAfter");
+        for (bool shuffle : {false, true}) {
+            const char *order = shuffle ? "shuffled" : "in order";
+            auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", order, name) << shuffle; };
+            row("play next") << "next" << "inserted 3" << 2;
+            row("add to the queue") << "add" << "inserted 5" << 2;
+            row("moved down past the current") << "move 0 4" << "moved 0 5" << 1;
+            row("moved up") << "move 4 3" << "moved 4 3" << 2;
+            row("taken out") << "remove 4" << "removed 4-4" << 2;
+            row("cleared") << "clear" << "removed 3-4 removed 0-1" << 0;
+        }
+    }
+
+    void queueModelTellsEachEdit()
+    {
+        QFETCH(bool, shuffle);
+        QFETCH(QString, edit);
+        QFETCH(QString, told);
+        QFETCH(int, positionAfter);
+        QAbstractItemModel *model = hub->queueModel();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        playList(5, 2);
+        if (shuffle) {
+            awaitTask(hub->setShuffleMode(ShuffleMode::All));
+            hub->playQueueEntry(2);
+            AudioFixture::settle();
+        }
+        QCOMPARE(hub->queuePosition(), 2);
+        QStringList log;
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [&log](const QModelIndex &, int first) { log.append(QStringLiteral("inserted %1").arg(first)); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [&log](const QModelIndex &, int first, int last) {
+            log.append(QStringLiteral("removed %1-%2").arg(first).arg(last));
+        });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [&log](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+            log.append(QStringLiteral("moved %1 %2").arg(from).arg(to));
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [&log] { log.append(QStringLiteral("reset")); });
+        const QString currentTitle = model->data(model->index(2, 0), QueueModel::TitleRole).toString();
+
+        MediaItem item = PageManager::mediaItemFromTrackMap(trackMaps(6).last().toMap());
+        const QStringList words = edit.split(u' ');
+        if (words[0] == u"next")
+            awaitTask(hub->playNext(item));
+        else if (words[0] == u"add")
+            awaitTask(hub->addToQueue(item));
+        else if (words[0] == u"move")
+            hub->moveQueueEntry(words[1].toInt(), words[2].toInt());
+        else if (words[0] == u"remove")
+            hub->removeQueueEntry(words[1].toInt());
+        else
+            hub->clearQueue();
+        AudioFixture::settle();
+
+        QCOMPARE(log.join(u' '), told);
+        QCOMPARE(hub->queuePosition(), positionAfter);
+        QCOMPARE(model->data(model->index(positionAfter, 0), QueueModel::TitleRole).toString(), currentTitle);
+        QCOMPARE(f->engine->loads.size(), shuffle ? 2 : 1);
+    }
+
+    // Play next and add to the queue put the item beside what plays; an item already
+    // queued is queued again. With nothing current, it is a queue of its own and plays.
+    void playNextAndAddToQueue_data()
+    {
+        QTest::addColumn<QString>("before"); // "playing", "stopped" or "nothing"
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("itemNumber");
+        QTest::addColumn<QStringList>("queue");
+        QTest::addColumn<bool>("lastSong");
+        QTest::newRow("play next") << "playing" << true << 6 << QStringList{"1", "2", "6", "3"} << false;
+        QTest::newRow("add to the queue") << "playing" << false << 6 << QStringList{"1", "2", "3", "6"} << false;
+        QTest::newRow("the current item queued again at the end") << "playing" << false << 2 << QStringList{"1", "2", "3", "2"} << false;
+        QTest::newRow("the last item queued again next") << "playing" << true << 3 << QStringList{"1", "2", "3", "3"} << false;
+        QTest::newRow("after a stop, play next") << "stopped" << true << 6 << QStringList{"6"} << true;
+        QTest::newRow("with an empty queue, add") << "nothing" << false << 6 << QStringList{"6"} << true;
+    }
+
+    void playNextAndAddToQueue()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, next);
+        QFETCH(int, itemNumber);
+        QFETCH(QStringList, queue);
+        QFETCH(bool, lastSong);
+        if (before != u"nothing")
+            playList(3, 1);
+        if (before == u"stopped")
+            awaitTask(hub->stop());
+        const qsizetype loads = f->engine->loads.size();
+        const MediaItem item = PageManager::mediaItemFromTrackMap(trackMaps(6).at(itemNumber - 1).toMap());
+        auto request = next ? hub->playNext(item) : hub->addToQueue(item);
+        AudioFixture::settle();
+        if (before != u"playing")
+            f->engine->finishLoading(60000); // it plays once loaded
+        awaitTask(std::move(request));
+        AudioFixture::settle();
+        QCOMPARE(AudioFixture::ids(f->handler->queue.value()), queue);
+        QCOMPARE(hub->isLastSong(), lastSong);
+        if (before == u"playing") {
+            QCOMPARE(currentId(), QStringLiteral("2"));
+            QCOMPARE(hub->queuePosition(), 1);
+            QCOMPARE(f->engine->loads.size(), loads);
+        } else {
+            QCOMPARE(f->engine->loads.size(), loads + 1);
+            QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("6.mp3"));
+            QVERIFY(f->engine->wantsPlaying());
+        }
+    }
+
     void theLastListHandedOverDecides()
     {
         auto first = PlayerInvoke::init(0, trackMaps(2));

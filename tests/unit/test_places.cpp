@@ -121,6 +121,29 @@ private slots:
                  QStringLiteral("1:1205000\n2:300000"));
     }
 
+    // A video heard in the audio queue has the video's place, shared with its page:
+    // it starts where the video was left and keeps its place there, never in the
+    // recording of the same id.
+    void aVideoHeardKeepsTheVideosPlace()
+    {
+        const LibraryItem video{LibraryItem::Kind::Video, QStringLiteral("2")};
+        library->keepPlace(video, {}, 400'000, 3'600'000);
+        QList<MediaItem> items = AudioFixture::items(2);
+        items[1].id = QStringLiteral("2");
+        items[1].video = true;
+        awaitTask(f->handler->setNewPlaylist(items, 0)); // a recording 1, the video 2
+        AudioFixture::settle();
+        f->engine->finishLoading(3'600'000);
+        playTo(1, 900'000);
+        QCOMPARE(lastLoadStart(), 400'000 - ListeningRules::recordingLeadInMs);
+        playTo(0, 0);
+        const std::optional<ItemState> kept = library->state(video);
+        QVERIFY(kept);
+        QCOMPARE(kept->positionMs, std::optional<qint64>(900'000));
+        QCOMPARE(place(1), std::nullopt); // the recording with id 2
+        QCOMPARE(PlaceKeeper::libraryItemOf(items[1]), video);
+    }
+
     void aPauseOrASeekKeepsThePlace()
     {
         f->engine->setPosition(600'000);

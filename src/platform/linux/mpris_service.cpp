@@ -308,7 +308,7 @@ QString MprisService::objectPath()
     return QStringLiteral("/org/mpris/MediaPlayer2");
 }
 
-QString MprisService::trackIdFor(const QString &itemId)
+QString MprisService::trackIdFor(const QString &itemId, bool video)
 {
     // A path element takes only [A-Za-z0-9_]: every other byte becomes _XX, and
     // so does '_' itself, so two different ids never share a path.
@@ -323,7 +323,7 @@ QString MprisService::trackIdFor(const QString &itemId)
     }
     if (element.isEmpty())
         element = QStringLiteral("_");
-    return QStringLiteral("/quilmer/track/") + element;
+    return (video ? QStringLiteral("/quilmer/video/") : QStringLiteral("/quilmer/track/")) + element;
 }
 
 QString MprisService::playbackStatus() const
@@ -369,7 +369,7 @@ std::optional<qint64> MprisService::lengthUs() const
 QString MprisService::currentTrackId() const
 {
     const std::optional<MediaItem> &item = m_handler.mediaItem.value();
-    return item ? trackIdFor(item->id) : kNoTrack;
+    return item ? trackIdFor(item->id, item->video) : kNoTrack;
 }
 
 QVariantMap MprisService::metadata() const

@@ -35,8 +35,9 @@ public:
     static QString serviceName();
     static QString objectPath();
     // The track id an item is known by: an object path made of its id alone,
-    // outside /org/mpris, which MPRIS reserves for its own paths.
-    static QString trackIdFor(const QString &itemId);
+    // outside /org/mpris, which MPRIS reserves for its own paths; a video heard in
+    // the queue has a path of its own, apart from a recording of the same id.
+    static QString trackIdFor(const QString &itemId, bool video = false);
 
     BaseAudioHandler &handler() const { return m_handler; }
     // Whether the player holds its bus name (the answer may still be on its way).
