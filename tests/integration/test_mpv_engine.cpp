@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 10'000;
-const QString kDemoPort = QStringLiteral("18690");
 
 MpvEngine::Options silentOutput()
 {
@@ -129,7 +128,7 @@ public:
     static void initMain() { Platform::setUpProcess(); } // as main does, before the application object
 
 private:
-    DemoCatalogue m_demo{kDemoPort};
+    DemoCatalogue m_demo{QStringLiteral("mpv-engine")};
     QString m_demoDir;
     QString m_baseUrl;
     // The catalogue's audio URLs, written raw as the server lists them.

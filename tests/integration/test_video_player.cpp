@@ -16,7 +16,6 @@ Q_DECLARE_METATYPE(AddressRule::Use)
 namespace {
 
 constexpr int kTimeoutMs = 15'000;
-const QString kDemoPort = QStringLiteral("18691");
 
 
 QCoro::Task<> record(VideoPlayer *player, std::optional<bool> *result)
@@ -56,7 +55,7 @@ class TestVideoPlayer : public QObject
 {
     Q_OBJECT
 
-    DemoCatalogue m_demo{kDemoPort};
+    DemoCatalogue m_demo{QStringLiteral("video-player")};
     QString m_video;  // a demo video of a few seconds
     QString m_stream; // the live HLS stream
 

@@ -1,17 +1,40 @@
 #include "demo_catalogue.h"
 
+#include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 
-DemoCatalogue::DemoCatalogue(QString port)
-    : m_port(std::move(port))
-    , m_sourceDir(qEnvironmentVariable("QUILMER_SOURCE_DIR"))
+namespace {
+// Whether nothing listens on the port now; 0 asks for one the system chooses.
+// Yields the port, or an empty text.
+QString freePort(quint16 port = 0)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, port))
+        return {};
+    return QString::number(probe.serverPort());
+}
+
+// The port the folder's catalogue was made for (its addresses name it), or 0.
+quint16 madeForPort(const QString &dir)
+{
+    QFile file(dir + QStringLiteral("/base-url"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return quint16(QUrl(QString::fromUtf8(file.readAll()).trimmed()).port(0));
+}
+} // namespace
+
+DemoCatalogue::DemoCatalogue(const QString &name)
+    : m_sourceDir(qEnvironmentVariable("QUILMER_SOURCE_DIR"))
 {
     const QString binaryDir = qEnvironmentVariable("QUILMER_BINARY_DIR");
     if (!binaryDir.isEmpty())
-        m_dir = binaryDir + QStringLiteral("/demo-") + m_port;
+        m_dir = binaryDir + QStringLiteral("/demo-") + name;
 }
 
 DemoCatalogue::~DemoCatalogue()
@@ -25,6 +48,16 @@ bool DemoCatalogue::start()
         qWarning("Run through ctest, which says where the sources and the build are.");
         return false;
     }
+    // The folder's media are made once (a while on a busy machine) for one address:
+    // its port again when it is free, else a free one and the folder made anew.
+    if (const quint16 before = madeForPort(m_dir); before != 0)
+        m_port = freePort(before);
+    if (m_port.isEmpty()) {
+        QDir(m_dir).removeRecursively();
+        m_port = freePort();
+    }
+    if (m_port.isEmpty())
+        return false;
     m_started = runServe(QStringLiteral("start")) == 0;
     return m_started;
 }

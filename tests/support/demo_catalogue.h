@@ -3,13 +3,14 @@
 #include <QJsonArray>
 #include <QString>
 
-// The demo catalogue (nginx with generated media and a live HLS stream) on its
-// own port under the build directory, for suites that need real media over HTTP.
-// Each suite takes a port of its own, so suites can run side by side.
+// The demo catalogue (nginx with generated media and a live HLS stream) in a folder
+// of its own under the build directory, for suites that need real media over HTTP.
+// Each suite names its folder (where the media, made on a first run, are kept) and
+// is served on a port free when it starts, so suites and runs go side by side.
 class DemoCatalogue
 {
 public:
-    explicit DemoCatalogue(QString port);
+    explicit DemoCatalogue(const QString &name);
     ~DemoCatalogue();
 
     // Generates the media on a first run, which takes a while on a busy machine.
