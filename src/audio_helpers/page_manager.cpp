@@ -313,24 +313,7 @@ QCoro::Task<> PageManager::queueItem(MediaItem item, bool next)
         co_await playing;
         co_return;
     }
-    // An item the queue holds already is moved there rather than queued twice: a talk
-    // is heard once, and a tap queues the whole list it was in.
-    const MediaItemList queued = _audioHandler->queue.value();
-    const qsizetype size = queued.size();
-    qsizetype already = -1;
-    for (qsizetype i = 0; i < size && already < 0; ++i) {
-        if (queued.at(i) == item)
-            already = i;
-    }
-    if (already == current)
-        co_return; // it plays now
-    if (already >= 0) {
-        const int to = !next ? int(size - 1) : already < current ? current : current + 1;
-        auto moving = _audioHandler->moveQueueItem(int(already), to);
-        co_await moving;
-        co_return;
-    }
-    const int position = next ? current + 1 : int(size);
+    const int position = next ? current + 1 : int(_audioHandler->queue.value().size());
     auto inserting = _audioHandler->insertQueueItem(position, std::move(item));
     co_await inserting;
 }

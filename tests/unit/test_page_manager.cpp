@@ -410,8 +410,7 @@ private slots:
     }
 
     // Play next and add to the queue put the item beside what plays; an item already
-    // queued is moved there, and the one playing stays where it is. With nothing
-    // current, it is a queue of its own and plays.
+    // queued is queued again. With nothing current, it is a queue of its own and plays.
     void playNextAndAddToQueue_data()
     {
         QTest::addColumn<QString>("before"); // "playing", "stopped" or "nothing"
@@ -419,13 +418,10 @@ private slots:
         QTest::addColumn<int>("itemNumber");
         QTest::addColumn<QStringList>("queue");
         QTest::addColumn<bool>("lastSong");
-        QTest::newRow("play next") << "playing" << true << 6 << QStringList{"1", "2", "6", "3", "4", "5"} << false;
-        QTest::newRow("add to the queue") << "playing" << false << 6 << QStringList{"1", "2", "3", "4", "5", "6"} << false;
-        QTest::newRow("the current item added stays") << "playing" << false << 2 << QStringList{"1", "2", "3", "4", "5"} << false;
-        QTest::newRow("the current item next stays") << "playing" << true << 2 << QStringList{"1", "2", "3", "4", "5"} << false;
-        QTest::newRow("a queued item next moves up") << "playing" << true << 4 << QStringList{"1", "2", "4", "3", "5"} << false;
-        QTest::newRow("an item before the current one next") << "playing" << true << 1 << QStringList{"2", "1", "3", "4", "5"} << false;
-        QTest::newRow("a queued item added moves to the end") << "playing" << false << 3 << QStringList{"1", "2", "4", "5", "3"} << false;
+        QTest::newRow("play next") << "playing" << true << 6 << QStringList{"1", "2", "6", "3"} << false;
+        QTest::newRow("add to the queue") << "playing" << false << 6 << QStringList{"1", "2", "3", "6"} << false;
+        QTest::newRow("the current item queued again at the end") << "playing" << false << 2 << QStringList{"1", "2", "3", "2"} << false;
+        QTest::newRow("the last item queued again next") << "playing" << true << 3 << QStringList{"1", "2", "3", "3"} << false;
         QTest::newRow("after a stop, play next") << "stopped" << true << 6 << QStringList{"6"} << true;
         QTest::newRow("with an empty queue, add") << "nothing" << false << 6 << QStringList{"6"} << true;
     }
@@ -438,7 +434,7 @@ private slots:
         QFETCH(QStringList, queue);
         QFETCH(bool, lastSong);
         if (before != u"nothing")
-            playList(5, 1);
+            playList(3, 1);
         if (before == u"stopped")
             awaitTask(hub->stop());
         const qsizetype loads = f->engine->loads.size();
@@ -453,7 +449,7 @@ private slots:
         QCOMPARE(hub->isLastSong(), lastSong);
         if (before == u"playing") {
             QCOMPARE(currentId(), QStringLiteral("2"));
-            QCOMPARE(hub->queuePosition(), queue.indexOf(QStringLiteral("2")));
+            QCOMPARE(hub->queuePosition(), 1);
             QCOMPARE(f->engine->loads.size(), loads);
         } else {
             QCOMPARE(f->engine->loads.size(), loads + 1);
