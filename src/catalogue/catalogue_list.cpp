@@ -1,4 +1,5 @@
 #include "catalogue/catalogue_list.h"
+#include "common/clipboard.h"
 #include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
 #include "catalogue/entry_texts.h"
@@ -416,6 +417,12 @@ void CatalogueList::setFavourite(int row, bool favourite)
         return;
     const int i = fullIndex(row);
     getIt().get<Library>().setFavourite(libraryItem(i), snapshot(i), favourite);
+}
+
+void CatalogueList::copyLink(int row) const
+{
+    if (row >= 0 && row < rowCount() && getIt().isRegistered<Clipboard>())
+        getIt().get<Clipboard>().setText(m_rows.column(CatalogueRows::Url).text(fullIndex(row)));
 }
 
 std::optional<PlayQueueSource::Queue> CatalogueList::queueFrom(int row) const

@@ -113,6 +113,8 @@ public:
     Q_INVOKABLE void setFinished(int row, bool finished);
     // Makes the shown row's entry one of the listener's favourites, or not.
     Q_INVOKABLE void setFavourite(int row, bool favourite);
+    // Puts the row's address on the clipboard.
+    Q_INVOKABLE void copyLink(int row) const;
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;

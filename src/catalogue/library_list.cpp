@@ -1,4 +1,5 @@
 #include "catalogue/library_list.h"
+#include "common/clipboard.h"
 #include "catalogue/entry_texts.h"
 #include "catalogue/track_keys.h"
 #include "common/address_rule.h"
@@ -156,6 +157,7 @@ QVariant LibraryList::data(const QModelIndex &index, int role) const
     case FinishedRole: return entry.state.showsFinished();
     case DayRole: return dayOf(entry.playedAt);
     case FavouriteRole: return m_library && m_library->isFavourite(entry.item);
+    case UrlRole: return s.url;
     default: return {};
     }
 }
@@ -165,7 +167,7 @@ QHash<int, QByteArray> LibraryList::roleNames() const
     return {
         {IdRole, "id"}, {IsVideoRole, "isVideo"}, {TitleRole, "title"}, {NumberRole, "number"}, {SpeakerRole, "speaker"},
         {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"}, {LengthRole, "length"}, {ProgressRole, "progress"},
-        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {DayRole, "day"}, {FavouriteRole, "favourite"},
+        {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {DayRole, "day"}, {FavouriteRole, "favourite"}, {UrlRole, "url"},
     };
 }
 
@@ -196,6 +198,12 @@ void LibraryList::setFavourite(int row, bool favourite)
         return;
     const LibraryEntry &entry = m_entries.at(row);
     m_library->setFavourite(entry.item, entry.snapshot, favourite);
+}
+
+void LibraryList::copyLink(int row) const
+{
+    if (row >= 0 && row < rowCount() && getIt().isRegistered<Clipboard>())
+        getIt().get<Clipboard>().setText(m_entries.at(row).snapshot.url);
 }
 
 void LibraryList::clearHistory()

@@ -47,6 +47,8 @@ public:
         DayRole,
         // Among the listener's favourites.
         FavouriteRole,
+        // The item's address, as the library keeps it.
+        UrlRole,
     };
 
     explicit LibraryList(QObject *parent = nullptr);
@@ -67,6 +69,8 @@ public:
     Q_INVOKABLE void setFinished(int row, bool finished);
     // Makes the row's item one of the listener's favourites, or not.
     Q_INVOKABLE void setFavourite(int row, bool favourite);
+    // Puts the row's address on the clipboard.
+    Q_INVOKABLE void copyLink(int row) const;
     // Forgets the history (the places and marks stay).
     Q_INVOKABLE void clearHistory();
 
