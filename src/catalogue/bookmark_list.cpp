@@ -1,14 +1,16 @@
 #include "catalogue/bookmark_list.h"
-#include "common/address_rule.h"
 #include "catalogue/bookmark_texts.h"
 #include "catalogue/entry_texts.h"
 #include "catalogue/track_keys.h"
+#include "common/address_rule.h"
 #include "common/clipboard.h"
 #include "common/service_locator.h"
 #include "storage/library.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
 #include <QSaveFile>
 
 namespace {
@@ -127,14 +129,21 @@ void BookmarkList::refresh()
     }
     qsizetype removed, inserted;
     oneRowApart(m_rows, rows, &removed, &inserted);
+    // The row after one put in or taken out may start its group, or no longer does.
+    const auto headingAfter = [this](qsizetype row) {
+        if (row < rowCount())
+            emit dataChanged(index(int(row)), index(int(row)), {HeadingRole});
+    };
     if (removed >= 0) {
         beginRemoveRows({}, int(removed), int(removed));
         m_rows = std::move(rows);
         endRemoveRows();
+        headingAfter(removed);
     } else if (inserted >= 0) {
         beginInsertRows({}, int(inserted), int(inserted));
         m_rows = std::move(rows);
         endInsertRows();
+        headingAfter(inserted + 1);
     } else {
         beginResetModel();
         m_rows = std::move(rows);
@@ -165,6 +174,8 @@ QVariant BookmarkList::data(const QModelIndex &index, int role) const
     case NoteRole: return b.note;
     case CreatedAtRole: return QDateTime::fromMSecsSinceEpoch(b.createdAt);
     case SectionRole: return sectionOf(b.item);
+    case HeadingRole:
+        return index.row() > 0 && m_rows.at(index.row() - 1).item == b.item ? QString() : BookmarkTexts::heading(b.snapshot);
     default: return {};
     }
 }
@@ -175,6 +186,7 @@ QHash<int, QByteArray> BookmarkList::roleNames() const
         {BookmarkIdRole, "bookmarkId"}, {KindRole, "kind"}, {IsVideoRole, "isVideo"}, {ItemIdRole, "itemId"},
         {TitleRole, "title"}, {SpeakerRole, "speaker"}, {PositionMsRole, "positionMs"}, {TimeTextRole, "timeText"},
         {NoteRole, "note"}, {CreatedAtRole, "createdAt"}, {SectionRole, "section"},
+        {HeadingRole, "heading"},
     };
 }
 
@@ -221,13 +233,22 @@ void BookmarkList::copy(int row) const
 
 QString BookmarkList::exportMarkdown(const QUrl &file) const
 {
-    if (!file.isLocalFile())
+    // Qt 6.4's file dialog hands over a file name typed in it as a bare path.
+    const bool barePath = file.scheme().isEmpty() && QDir::isAbsolutePath(file.path());
+    if (!file.isLocalFile() && !barePath)
         return QCoreApplication::translate("BookmarkList", "书签只能导出到本机的文件：%1").arg(file.toDisplayString());
-    QSaveFile out(file.toLocalFile());
+    QSaveFile out(barePath ? file.path() : file.toLocalFile());
     const QByteArray utf8 = BookmarkTexts::markdown(m_rows).toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(utf8) != utf8.size() || !out.commit())
         return QCoreApplication::translate("BookmarkList", "无法导出书签：%1").arg(out.errorString());
     return {};
+}
+
+QUrl BookmarkList::suggestedExportFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    //: The name first offered for the file of exported bookmarks
+    return QUrl::fromLocalFile(QDir(folder).filePath(QCoreApplication::translate("BookmarkList", "书签") + QStringLiteral(".md")));
 }
 
 std::optional<qint64> BookmarkList::positionAt(int row) const

@@ -13,8 +13,8 @@ class Library;
 // The listener's bookmarks, from the library: one item's, by position, once kind
 // and itemId name it; otherwise every item's, grouped by item, the group whose
 // newest bookmark is newest first, each group by position. The role `section` is
-// the same for the rows of one group (a ListView sections on it; sectionTitle()
-// reads its heading). It follows the library at once.
+// the same for the rows of one group (sectionTitle() reads its heading), and
+// `heading` holds it on the group's first row. It follows the library at once.
 //
 // A recording's row tapped plays it alone from the bookmark's moment (a
 // PlayQueueSource whose queue starts there).
@@ -27,6 +27,9 @@ class BookmarkList : public QAbstractListModel, public PlayQueueSource
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY itemChanged)
     Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY itemChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Where an export is offered to go first: the documents folder, a file named for
+    // the bookmarks.
+    Q_PROPERTY(QUrl suggestedExportFile READ suggestedExportFile CONSTANT)
 
 public:
     enum Role {
@@ -44,6 +47,10 @@ public:
         CreatedAtRole,
         // The group's key: the same for every row of one item.
         SectionRole,
+        // The group's heading ("title — speaker") on its first row, empty on the
+        // others: a list shows it above that row. (Qt 6.4 cannot make a ListView's
+        // section headings from a component bound to its file's ids.)
+        HeadingRole,
     };
 
     explicit BookmarkList(QObject *parent = nullptr);
@@ -73,6 +80,7 @@ public:
     // Writes the list's rows to file (a local file's address) as Markdown, in UTF-8.
     // The empty text when it was written; else why not, to show in the window.
     Q_INVOKABLE QString exportMarkdown(const QUrl &file) const;
+    static QUrl suggestedExportFile();
 
     // The row's moment; none for a row the list does not have.
     std::optional<qint64> positionAt(int row) const;

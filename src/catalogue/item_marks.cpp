@@ -77,13 +77,17 @@ QString ItemMarks::addBookmark(qreal positionMs)
 
 ItemSnapshot ItemMarks::snapshotOf(const QVariantMap &details)
 {
-    // A track names the speaker "artist" and the picture "artUri"; a row, "speaker"
-    // and "thumbnail".
-    const auto text = [&details](std::initializer_list<const char *> keys) {
-        for (const char *key : keys) {
-            const QVariant value = details.value(QLatin1String(key));
-            if (value.isValid() && !value.isNull())
-                return value.toString();
+    // A track names the speaker "artist" and the picture "artUri", and keeps its
+    // address, number and credits in "extras" (the now-playing page's currentSong); a
+    // row has them all at the top, the speaker as "speaker", the picture "thumbnail".
+    const QVariantMap extras = details.value(QStringLiteral("extras")).toMap();
+    const auto text = [&details, &extras](std::initializer_list<const char *> keys) {
+        for (const QVariantMap *from : {&details, &extras}) {
+            for (const char *key : keys) {
+                const QVariant value = from->value(QLatin1String(key));
+                if (value.isValid() && !value.isNull())
+                    return value.toString();
+            }
         }
         return QString();
     };

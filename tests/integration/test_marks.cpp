@@ -75,7 +75,8 @@ QStringList rowsOf(const BookmarkList &list)
     return rows;
 }
 
-// The details the now-playing page hands over (PageManager.currentSong).
+// The details the now-playing page hands over (PageManager.currentSong, a queue
+// entry's map): the address, number and credits are its extras.
 QVariantMap currentSong(const QString &id, const QString &title, const QString &artist)
 {
     return {{QStringLiteral("id"), id},
@@ -83,7 +84,9 @@ QVariantMap currentSong(const QString &id, const QString &title, const QString &
             {QStringLiteral("artist"), artist},
             {QStringLiteral("album"), QStringLiteral("All")},
             {QStringLiteral("artUri"), QString()},
-            {QStringLiteral("url"), QStringLiteral("https://media.example.org/a/%1.mp3").arg(id)},
+            {QStringLiteral("extras"),
+             QVariantMap{{QStringLiteral("url"), QStringLiteral("https://media.example.org/a/%1.mp3").arg(id)},
+                         {QStringLiteral("number"), QVariant()}}},
             {QStringLiteral("isVideo"), false}};
 }
 
@@ -221,6 +224,9 @@ private slots:
         QCOMPARE(QSet<QString>({section(0), section(1), section(3)}).size(), 3);
         QCOMPARE(all.sectionTitle(section(1)), QStringLiteral("信心与顺服 — Bob"));
         QCOMPARE(all.sectionTitle(section(0)), QStringLiteral("家庭与信仰"));
+        const auto heading = [&all](int row) { return all.data(all.index(row), BookmarkList::HeadingRole).toString(); };
+        QCOMPARE((QStringList{heading(0), heading(1), heading(2), heading(3)}),
+                 (QStringList{"家庭与信仰", "信心与顺服 — Bob", "", "影片 — 李"}));
         const QModelIndex video = all.index(3);
         QCOMPARE(all.data(video, BookmarkList::KindRole).toString(), QStringLiteral("video"));
         QVERIFY(all.data(video, BookmarkList::IsVideoRole).toBool());
@@ -253,6 +259,8 @@ private slots:
         QCOMPARE(inserted.first().at(1).toInt(), 0);
         QCOMPARE(rowsOf(all), (QStringList{"信心与顺服@0:05:", "信心与顺服@0:30:开头\n第二行", "信心与顺服@10:00:",
                                            "家庭与信仰@0:10:", "影片@0:42:"}));
+        QCOMPARE(heading(0), QStringLiteral("信心与顺服 — Bob"));
+        QCOMPARE(heading(1), QString()); // the group's first row before the insertion
         ofTalk.remove(2);
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed.first().at(1).toInt(), 2);
@@ -273,6 +281,11 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(written.readAll()),
                  QStringLiteral("# 信心与顺服 — Bob\n\n- [12:34](https://media.example.org/a/1.mp3#t=754) 第一点\n"));
+
+        // As the file dialog hands over a name typed in it: a path, no scheme.
+        const QString typed = QDir(home->path()).filePath(QStringLiteral("输入的名字.md"));
+        QCOMPARE(all.exportMarkdown(QUrl(typed)), QString());
+        QVERIFY(QFile::exists(typed));
 
         const QString blocked = QDir(home->path()).filePath(QStringLiteral("no-such-folder/书签.md"));
         QVERIFY(!all.exportMarkdown(QUrl::fromLocalFile(blocked)).isEmpty());
