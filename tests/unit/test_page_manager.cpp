@@ -357,6 +357,8 @@ private slots:
             row("add to the queue") << "add" << "inserted 5" << 2;
             row("moved down past the current") << "move 0 4" << "moved 0 5" << 1;
             row("moved up") << "move 4 3" << "moved 4 3" << 2;
+            row("the current moved up") << "move 2 1" << "moved 2 1" << 1;
+            row("the current moved down") << "move 2 4" << "moved 2 5" << 4;
             row("taken out") << "remove 4" << "removed 4-4" << 2;
             row("cleared") << "clear" << "removed 3-4 removed 0-1" << 0;
         }
