@@ -2,24 +2,34 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quilmer
+import Quilmer.Common
+import Quilmer.Audio
 import Quilmer.Interaction
 
 // The context menu of an entry's row or tile, one for a whole list, made the first
 // time it opens: a right click, a long press, the Menu key or Shift+F10 on a row
-// opens it there (openAt). What it offers: marking the entry heard (a video: seen)
-// to its end, or not.
+// opens it there (openAt). What it offers: the entry played next or added to the
+// queue (a video: its sound), marked a favourite or not, heard (a video: seen) to
+// its end or not, and its address copied.
 Item {
     id: root
     anchors.fill: parent
-    // Called with true or false when the listener marks the entry.
-    property var onMark: null
+    // The list the entry is a row of (a catalogue list or one of "我的"), and the row.
+    property var list: null
+    property int row: -1
     property bool isVideo: false
     property bool finished: false
+    property bool favourite: false
+    property string address: ""
 
-    function openAt(item, x, y, isVideo, finished, onMark) {
-        root.isVideo = isVideo
-        root.finished = finished
-        root.onMark = onMark
+    // entry: { list, row, isVideo, finished, favourite, address }
+    function openAt(item: Item, x: real, y: real, entry: var) {
+        root.list = entry.list
+        root.row = entry.row
+        root.isVideo = entry.isVideo
+        root.finished = entry.finished
+        root.favourite = entry.favourite
+        root.address = entry.address || ""
         // Opened over the whole list, at the row's point: a pop-up moved into a row
         // would tell a screen reader (and the tests) the row's place, not its own.
         const menu = popup.make()
@@ -39,11 +49,47 @@ Item {
             Menu {
                 objectName: "rowMenu"
                 MenuItem {
+                    objectName: "playNextEntry"
+                    text: qsTr("下一首播放")
+                    Accessible.name: text
+                    onTriggered: {
+                        PlayRequests.playNextOf(root.list, root.row)
+                        Notices.post(qsTr("将在下一首播放"))
+                    }
+                }
+                MenuItem {
+                    objectName: "addToQueueEntry"
+                    text: qsTr("添加到播放队列")
+                    Accessible.name: text
+                    onTriggered: {
+                        PlayRequests.addToQueueOf(root.list, root.row)
+                        Notices.post(qsTr("已添加到播放队列"))
+                    }
+                }
+                MenuSeparator {}
+                MenuItem {
+                    objectName: "favouriteEntry"
+                    text: root.favourite ? qsTr("取消收藏") : qsTr("收藏")
+                    Accessible.name: text
+                    onTriggered: root.list.setFavourite(root.row, !root.favourite)
+                }
+                MenuItem {
                     readonly property string label: root.finished ? (root.isVideo ? qsTr("标为未看完") : qsTr("标为未听完"))
                                                                   : (root.isVideo ? qsTr("标为已看完") : qsTr("标为已听完"))
+                    objectName: "finishedEntry"
                     text: label
                     Accessible.name: label
-                    onTriggered: if (root.onMark) root.onMark(!root.finished)
+                    onTriggered: root.list.setFinished(root.row, !root.finished)
+                }
+                MenuItem {
+                    objectName: "copyLinkEntry"
+                    text: qsTr("复制链接")
+                    Accessible.name: text
+                    enabled: root.address !== ""
+                    onTriggered: {
+                        root.list.copyLink(root.row)
+                        Notices.post(qsTr("链接已复制"))
+                    }
                 }
             }
         }

@@ -19,7 +19,8 @@ Item {
         id: audioCatalogue
         searchText: screen.searchText
         // The player's entry: its row reads `current` (ids compared as text, in C++).
-        currentId: PageManager.currentSong ? PageManager.currentSong.id : ""
+        // A video's sound in the queue is not the recording of the same id.
+        currentId: PageManager.currentSong && !PageManager.currentSong.isVideo ? PageManager.currentSong.id : ""
         Component.onCompleted: _fetchAudios()
     }
 
@@ -82,7 +83,8 @@ Item {
                 }
                 function openMenu(x: real, y: real): void {
                     GridView.view.currentIndex = index
-                    rowMenu.openAt(rowItem, x, y, false, model.finished, (marked) => audioCatalogue.setFinished(index, marked))
+                    rowMenu.openAt(rowItem, x, y, { list: audioCatalogue, row: index, isVideo: false, finished: model.finished,
+                                                    favourite: model.favourite === true, address: model.url || "" })
                 }
                 onPressAndHold: openMenu(width / 2, height / 2)
                 Keys.onPressed: (event) => {

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Quilmer
 import Quilmer.Audio
+import Quilmer.Catalogue
 import Quilmer.Media
 import Quilmer.Route
 
@@ -190,6 +191,18 @@ Page {
                 width: parent.width
                 onQueueRequested: queue.open()
             }
+            Item { width: 1; height: 8 }
+            ItemMarksPanel {
+                id: marksPanel
+                width: parent.width
+                marks: ItemMarks {
+                    kind: page.song && page.song.isVideo ? "video" : "audio"
+                    itemId: page.song ? page.song.id : ""
+                    details: page.song ? page.song : ({})
+                }
+                positionMs: PageManager.progressCurrent
+                onSeekRequested: (ms) => PageManager.seek(ms)
+            }
             Item { width: 1; height: 20 }
         }
     }
@@ -226,7 +239,7 @@ Page {
     }
 
     // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
-    // Space plays and pauses, as in every desktop player. A focused button keeps
+    // Space plays and pauses, as in every desktop player; B adds a bookmark. A focused button keeps
     // Space for itself, and a slider its arrows. The page's controls take the focus by
     // Tab only, so a click on one leaves Space with the player.
     Keys.onPressed: (event) => {
@@ -238,6 +251,8 @@ Page {
             PageManager.skipForward()
         else if (event.key === Qt.Key_Space)
             PageManager.playButton === PlayerStates.ButtonState.Playing ? PageManager.pause() : PageManager.play()
+        else if (event.key === Qt.Key_B)
+            marksPanel.addBookmark()
         else
             return
         event.accepted = true

@@ -3,14 +3,17 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
+import Quilmer.Common
 import Quilmer.Audio
 import Quilmer.Catalogue
+import Quilmer.Interaction
 import Quilmer.Route
 
-// The listener's own ("我的"): what they are in the middle of, and what they played
-// lately, from the library, so an item shows and plays when the catalogue no longer
-// lists it. A tap plays a recording from its place with the rest of the list's
-// recordings as its queue, or opens a video's page.
+// The listener's own ("我的"): what they are in the middle of, what they played
+// lately, their favourites and their bookmarks, from the library, so an item shows
+// and plays when the catalogue no longer lists it. A tap plays a recording from its
+// place with the rest of the list's recordings as its queue, or opens a video's
+// page; a bookmark's tap plays its item from that moment.
 Page {
     id: mine
     title: qsTr("我的")
@@ -31,7 +34,7 @@ Page {
             id: tabs
             objectName: "mineTabs"
             width: parent.width
-            labels: [qsTr("继续收听"), qsTr("最近播放")]
+            labels: [qsTr("继续收听"), qsTr("最近播放"), qsTr("收藏"), qsTr("书签")]
             Accessible.name: qsTr("我的")
         }
     }
@@ -43,12 +46,16 @@ Page {
         initialItem: inProgressTab
         Connections {
             target: tabs
-            function onCurrentIndexChanged() { tabView.replace(tabs.currentIndex === 0 ? inProgressTab : historyTab) }
+            function onCurrentIndexChanged() {
+                tabView.replace([inProgressTab, historyTab, favouritesTab, bookmarksTab][tabs.currentIndex])
+            }
         }
     }
 
     Component { id: inProgressTab; LibraryTab { shows: LibraryList.InProgress; emptyText: qsTr("还没有听到一半的录音或视频") } }
     Component { id: historyTab; LibraryTab { shows: LibraryList.RecentlyPlayed; emptyText: qsTr("还没有播放记录") } }
+    Component { id: favouritesTab; LibraryTab { shows: LibraryList.Favourites; emptyText: qsTr("还没有收藏") } }
+    Component { id: bookmarksTab; BookmarksTab {} }
 
     // One of the lists, with its rows and, for the history, the way to clear it.
     component LibraryTab: Item {
@@ -92,13 +99,13 @@ Page {
 
             ListView {
                 id: list
-                objectName: entries.shows === LibraryList.InProgress ? "inProgressList" : "historyList"
+                objectName: ["inProgressList", "historyList", "favouritesList"][entries.shows]
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 model: entries
                 clip: true
                 Accessible.role: Accessible.List
-                Accessible.name: entries.shows === LibraryList.InProgress ? qsTr("继续收听") : qsTr("最近播放")
+                Accessible.name: [qsTr("继续收听"), qsTr("最近播放"), qsTr("收藏")][entries.shows]
                 bottomMargin: Metrics.miniPlayerHeight // room for the mini player
                 reuseItems: true
                 Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
@@ -125,8 +132,8 @@ Page {
                     }
                     function openMenu(x: real, y: real): void {
                         ListView.view.currentIndex = index
-                        rowMenu.openAt(rowItem, x, y, model.isVideo, model.finished,
-                                       (finished) => entries.setFinished(index, finished))
+                        rowMenu.openAt(rowItem, x, y, { list: entries, row: index, isVideo: model.isVideo, finished: model.finished,
+                                                        favourite: model.favourite === true, address: model.url || "" })
                     }
                     onPressAndHold: openMenu(width / 2, height / 2)
                     Keys.onPressed: (event) => {
@@ -224,6 +231,109 @@ Page {
                 }
             }
             onAccepted: entries.clearHistory()
+        }
+    }
+
+    // Every bookmark, grouped by its item (the group with the newest bookmark first):
+    // a tap plays the item from that moment; each can be copied, its note edited, or
+    // deleted; all of them can be exported.
+    component BookmarksTab: Item {
+        id: bookmarksView
+        function focusDefault() {
+            if (bookmarkList.count > 0)
+                bookmarkList.forceActiveFocus(Qt.OtherFocusReason)
+            else
+                exportButton.forceActiveFocus(Qt.OtherFocusReason)
+        }
+
+        BookmarkList { id: allBookmarks }
+
+        function play(row: int, isVideo: bool, itemId: string, positionMs: real) {
+            if (isVideo) {
+                Router.push("/playVideo/" + itemId + "/" + Math.floor(positionMs))
+                return
+            }
+            Router.push("/mainPlayerPlaying")
+            PlayRequests.playQueueOf(allBookmarks, row)
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Button {
+                id: exportButton
+                objectName: "exportBookmarks"
+                Layout.alignment: Qt.AlignRight
+                Layout.rightMargin: 8
+                enabled: allBookmarks.count > 0
+                flat: true
+                text: qsTr("导出全部书签")
+                Accessible.name: text
+                onClicked: exportDialog.make().open()
+            }
+
+            ListView {
+                id: bookmarkList
+                objectName: "bookmarksList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                model: allBookmarks
+                clip: true
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("书签")
+                bottomMargin: Metrics.miniPlayerHeight // room for the mini player
+                Keys.onPressed: (event) => ListKeys.handle(bookmarkList, event, ListView.Contain)
+                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
+                delegate: BookmarkRow {
+                    required property string heading
+                    required property string bookmarkId
+                    required property string itemId
+                    required property string title
+                    required property bool isVideo
+                    required property real positionMs
+                    width: ListView.view.width
+                    itemTitle: Texts.titleOrUntitled(title)
+                    groupHeading: heading
+                    focus: ListView.isCurrentItem
+                    focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
+                    Accessible.focusable: true
+                    onClicked: {
+                        ListView.view.currentIndex = index
+                        bookmarksView.play(index, isVideo, itemId, positionMs)
+                    }
+                    onCopyRequested: {
+                        allBookmarks.copy(index)
+                        Notices.post(qsTr("书签已复制"))
+                    }
+                    onEditRequested: {
+                        bookmarksView.editingId = bookmarkId
+                        noteEditor.edit(timeText, note)
+                    }
+                    onDeleteRequested: allBookmarks.remove(index)
+                }
+            }
+        }
+
+        Label {
+            anchors.centerIn: parent
+            visible: allBookmarks.count === 0
+            text: qsTr("还没有书签：在正在播放页或视频页按“添加书签”")
+            color: Theme.colorOnSurfaceVariant
+            Accessible.name: text
+        }
+
+        // The bookmark whose note the editor holds.
+        property string editingId: ""
+        BookmarkNoteEditor {
+            id: noteEditor
+            parent: Overlay.overlay
+            onSaved: (note) => allBookmarks.setNote(allBookmarks.rowOf(bookmarksView.editingId), note)
+        }
+        OnDemandPopup {
+            id: exportDialog
+            parentItem: bookmarksView
+            popup: Component { BookmarkExportDialog { bookmarks: allBookmarks } }
         }
     }
 }

@@ -53,7 +53,7 @@ Item {
                 onOpening: videoList.currentIndex = index
                 onMenuRequested: (x, y) => {
                     videoList.currentIndex = index
-                    screen.openMenu(this, x, y, index, model.finished)
+                    screen.openMenu(this, x, y, index, model)
                 }
             }
         }
@@ -140,7 +140,7 @@ Item {
                             }
                             onMenuRequested: (x, y) => {
                                 opening()
-                                screen.openMenu(this, x, y, gridRow.index * grid.columns + index, model.finished)
+                                screen.openMenu(this, x, y, gridRow.index * grid.columns + index, model)
                             }
                         }
                     }
@@ -151,7 +151,8 @@ Item {
 
     // Each tile's context menu.
     RowMenu { id: rowMenu }
-    function openMenu(tile, x, y, row, finished) {
-        rowMenu.openAt(tile, x, y, true, finished, (marked) => videoCatalogue.setFinished(row, marked))
+    function openMenu(tile: Item, x: real, y: real, row: int, entry: var) {
+        rowMenu.openAt(tile, x, y, { list: videoCatalogue, row: row, isVideo: true, finished: entry.finished,
+                                     favourite: entry.favourite === true, address: entry.url || "" })
     }
 }

@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quilmer
+import Quilmer.Common
+import Quilmer.Catalogue
+import Quilmer.Interaction
+
+// What the listener keeps of the item a page plays: the heart (a favourite), a
+// bookmark at the moment playing ("添加书签", or B on the page), with a note, and
+// the item's bookmarks: a tap goes to that moment.
+Column {
+    id: panel
+    // The item's marks (its ItemMarks), and where its playback is, in milliseconds.
+    required property ItemMarks marks
+    property real positionMs: 0
+    signal seekRequested(real positionMs)
+
+    spacing: 4
+    // The bookmark whose note the editor holds.
+    property string editingId: ""
+
+    // Marks the moment playing and asks for its note.
+    function addBookmark() {
+        if (panel.marks.itemId === "")
+            return
+        const moment = Math.max(0, Math.floor(panel.positionMs / 1000) * 1000)
+        const id = panel.marks.addBookmark(moment)
+        Notices.post(qsTr("已添加书签"))
+        panel.editingId = id
+        noteEditor.edit(TimeText.format(moment), "")
+    }
+
+    RowLayout {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 8
+        ToolButton {
+            objectName: "favouriteButton"
+            focusPolicy: Qt.TabFocus
+            enabled: panel.marks.itemId !== ""
+            checkable: true
+            checked: panel.marks.favourite
+            Accessible.name: qsTr("收藏")
+            ToolTip.visible: hovered
+            ToolTip.text: panel.marks.favourite ? qsTr("取消收藏") : qsTr("收藏")
+            contentItem: MaterialIcon {
+                name: panel.marks.favourite ? "favorite" : "favorite_border"
+                color: panel.marks.favourite ? Theme.redAccent : Theme.colorOnSurface
+            }
+            onClicked: {
+                panel.marks.favourite = !panel.marks.favourite
+                checked = Qt.binding(() => panel.marks.favourite)
+            }
+        }
+        ToolButton {
+            objectName: "addBookmarkButton"
+            focusPolicy: Qt.TabFocus
+            enabled: panel.marks.itemId !== ""
+            Accessible.name: qsTr("添加书签")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("添加书签 (B)")
+            contentItem: MaterialIcon { name: "bookmark_add" }
+            onClicked: panel.addBookmark()
+        }
+    }
+
+    Label {
+        visible: bookmarkRows.count > 0
+        width: parent.width
+        topPadding: 12
+        text: qsTr("书签")
+        font.weight: Font.Medium
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Repeater {
+        id: bookmarkRows
+        model: panel.marks.bookmarks
+        delegate: BookmarkRow {
+            required property string bookmarkId
+            required property real positionMs
+            objectName: "bookmarkRow"
+            width: panel.width
+            focusPolicy: Qt.TabFocus
+            onClicked: panel.seekRequested(positionMs)
+            onCopyRequested: {
+                panel.marks.bookmarks.copy(index)
+                Notices.post(qsTr("书签已复制"))
+            }
+            onEditRequested: {
+                panel.editingId = bookmarkId
+                noteEditor.edit(timeText, note)
+            }
+            onDeleteRequested: panel.marks.bookmarks.remove(index)
+        }
+    }
+
+    BookmarkNoteEditor {
+        id: noteEditor
+        parent: Overlay.overlay
+        onSaved: (note) => panel.marks.bookmarks.setNote(panel.marks.bookmarks.rowOf(panel.editingId), note)
+    }
+}
