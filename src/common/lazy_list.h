@@ -384,6 +384,9 @@ private:
                 m_made->held = from->held;
                 m_made->parent = from->id;
                 m_made->edit = edit;
+                // An edit splits a piece or two at most: room for all at once.
+                m_made->pieces.reserve(from->pieces.size() + 3);
+                m_made->ends.reserve(from->pieces.size() + 3);
             }
         }
         void push(const Piece &piece)
