@@ -394,7 +394,10 @@ QCoro::Task<> MyAudioHandler::insertQueueItem(int position, MediaItem item)
         co_return;
     const bool inStep = queueInStep();
     const int index = _player->insertionIndex(position);
-    m_items = m_items.inserted(index, item);
+    // One entry for both lists, so that a queue made again from the entries later
+    // holds the same entries as the one published now.
+    const MediaItemList added{item};
+    m_items = m_items.inserted(index, added);
     moveFailures([index](int failed) { return failed >= index ? failed + 1 : failed; });
     setQueueUnplayable(false); // an entry not yet tried
     {
@@ -402,7 +405,7 @@ QCoro::Task<> MyAudioHandler::insertQueueItem(int position, MediaItem item)
         auto inserting = _player->insertAudioSource(position, _createAudioSource(item));
         co_await inserting;
     }
-    publishEdited(queue.value().inserted(position, std::move(item)), inStep);
+    publishEdited(queue.value().inserted(position, added), inStep);
 }
 
 QCoro::Task<> MyAudioHandler::moveQueueItem(int fromPosition, int toPosition)

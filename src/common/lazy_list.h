@@ -98,22 +98,25 @@ public:
         return made(built);
     }
 
-    // The same list with values (or value) put in at place; at size(), after the last.
-    LazyList inserted(qsizetype place, QList<T> values) const
+    // The same list with another list's entries put in at place (at size(), after the
+    // last), sharing what they come from: two lists given the same entries this way
+    // hold the same entries by the measure of sameEntries.
+    LazyList inserted(qsizetype place, const LazyList &entries) const
     {
-        if (values.isEmpty())
+        if (entries.isEmpty())
             return *this;
-        auto added = std::make_shared<const Items>(std::move(values));
-        Builder built(m_pieces.get(), {ListEdit::Inserted, place, added->size(), 0});
+        Builder built(m_pieces.get(), {ListEdit::Inserted, place, entries.size(), 0});
         if (m_pieces)
             built.pushPlaces(*m_pieces, 0, place);
-        built.push({added.get(), nullptr, 0, int(added->size())});
+        built.pushPlaces(*entries.m_pieces, 0, entries.size());
         if (m_pieces)
             built.pushPlaces(*m_pieces, place, size());
-        built.hold(std::move(added));
-        return made(built);
+        built.holdAllOf(*entries.m_pieces);
+        LazyList copy = made(built);
+        copy.m_replaced.insert(entries.m_replaced);
+        return copy;
     }
-    LazyList inserted(qsizetype place, T value) const { return inserted(place, QList<T>{std::move(value)}); }
+    LazyList inserted(qsizetype place, T value) const { return inserted(place, LazyList(QList<T>{std::move(value)})); }
     LazyList appended(T value) const { return inserted(size(), std::move(value)); }
 
     // The same list with the entry at `from` taken out and put back so that it stands at `to`.
@@ -384,6 +387,9 @@ private:
                 m_made->held = from->held;
                 m_made->parent = from->id;
                 m_made->edit = edit;
+                // An edit splits a piece or two at most: room for all at once.
+                m_made->pieces.reserve(from->pieces.size() + 3);
+                m_made->ends.reserve(from->pieces.size() + 3);
             }
         }
         void push(const Piece &piece)
@@ -418,7 +424,19 @@ private:
         {
             m_made->held = std::make_shared<const Held>(Held{std::move(what), std::move(m_made->held)});
         }
-        void holdAllOf(const Pieces &other) { m_made->held = other.held; }
+        // Holds what the other list's pieces point into too.
+        void holdAllOf(const Pieces &other)
+        {
+            if (!m_made->held) {
+                m_made->held = other.held;
+                return;
+            }
+            std::vector<std::shared_ptr<const void>> theirs;
+            for (const Held *link = other.held.get(); link; link = link->next.get())
+                theirs.push_back(link->what);
+            for (auto it = theirs.rbegin(); it != theirs.rend(); ++it)
+                hold(*it);
+        }
         // Lets go of what no piece points into any more (after most entries went).
         void holdOnlyWhatIsUsed()
         {

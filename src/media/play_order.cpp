@@ -62,13 +62,16 @@ void PlayOrder::remove(int index)
 
 void PlayOrder::insert(int index, int shuffledPosition)
 {
-    // Whole passes over plain numbers, which the compiler does many at a time.
-    for (int &i : m_shuffled)
-        i += i >= index ? 1 : 0;
-    m_shuffled.insert(shuffledPosition, index);
-    for (int &position : m_shuffledPosition)
-        position += position >= shuffledPosition ? 1 : 0;
+    // Only the entries that move are touched, found through the other array: the
+    // indices from `index` on, the shuffled places from `shuffledPosition` on. An
+    // entry appended touches none.
+    const int count = int(m_shuffled.size());
+    for (int i = index; i < count; ++i)
+        ++m_shuffled[m_shuffledPosition.at(i)];
     m_shuffledPosition.insert(index, shuffledPosition);
+    for (int position = shuffledPosition; position < count; ++position)
+        ++m_shuffledPosition[m_shuffled.at(position)];
+    m_shuffled.insert(shuffledPosition, index);
     ++m_revision;
 }
 
@@ -76,8 +79,9 @@ void PlayOrder::moveIndex(int from, int to)
 {
     if (from == to)
         return;
-    for (int &i : m_shuffled)
-        i = placeAfterMove(i, from, to);
+    // The indices between the two places are all that change.
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        m_shuffled[m_shuffledPosition.at(i)] = placeAfterMove(i, from, to);
     m_shuffledPosition.move(from, to);
     ++m_revision;
 }

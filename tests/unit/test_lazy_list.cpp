@@ -79,6 +79,7 @@ private slots:
             {"one moved up", list.moved(4, 0), false, E{E::Moved, 4, 1, 0}},
             {"one kept", list.sliced(2, 1), false, E{E::Sliced, 2, 1, 0}},
             {"moved and moved back", list.moved(1, 3).moved(3, 1), true, std::nullopt},
+            {"the same entries put in another way", list.removed(1).inserted(1, list.sliced(1, 1)), true, std::nullopt},
             {"another order", shuffled, false, std::nullopt},
             {"two taken out", list.removed(1).removed(1), false, std::nullopt},
             {"made apart with the same values", LazyList<int>{0, 1, 2, 3, 4}, false, std::nullopt},
