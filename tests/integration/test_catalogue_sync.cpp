@@ -191,6 +191,14 @@ private slots:
             << QByteArray(json("{'data':[1,2],'data':[{'id':3,'title':'good'}]}"));
         QTest::newRow("what only a lenient reader takes: raw control characters, a number ending in a dot")
             << answerWith(json("[{'id':11,'title':'tab\there, line\nbreak','number':1.}]"));
+        QByteArray longTexts = "[";
+        for (int i = 1; i <= 4000; ++i)
+            longTexts += json("{'id':") + QByteArray::number(i) + json(",'title':'") + QByteArray(i % 37, 'a')
+                         + "\\\"\xC3\xA9\\n" + QByteArray(i % 23, 'b') + "\xF0\x9F\x98\x80" + json("','url':'")
+                         + QByteArray(i % 41, 'c') + json("'},");
+        longTexts += json("{'id':4001,'title':'last'}]");
+        QTest::newRow("texts of every length across the reader's pieces, escapes and multi-byte characters anywhere")
+            << answerWith(longTexts);
         QTest::newRow("byte order mark, escaped keys, whitespace")
             << QByteArray("\xEF\xBB\xBF \r\n\t{ \"d\\u0061ta\" : [ { \"\\u0069d\" : 3 , \"t\\u0069tle\" : \"x\" } ] } \n");
     }
