@@ -1,4 +1,5 @@
 #include "net/catalogue_download.h"
+#include "net/answer_files.h"
 #include "storage/catalogue_schema.h"
 #include "common/log.h"
 #include "storage/sql_manager.h"
@@ -7,11 +8,9 @@
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrlQuery>
 #include <rapidjson/reader.h>
@@ -568,16 +567,6 @@ int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows
     return readCarefully(catalogue, body, rows, mayRetryLeniently, pieceBytes);
 }
 
-// Where the answers being downloaded are written: the cache folder, which may be
-// emptied at any time and is never a memory-backed one.
-QString answerFileTemplate()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("catalogue-answer-XXXXXX.json"));
-}
-
 } // namespace
 
 int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizetype pieceBytes)
@@ -588,8 +577,10 @@ int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizet
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl)
 {
     const QUrl url = requestUrl(baseUrl, catalogue);
-    // Removed when the download is over, however it ended.
-    QTemporaryFile answer(answerFileTemplate());
+    AnswerFiles::removeLeftBehindOnce();
+    // Removed when the download is over, however it ended (but for a crash: the
+    // next run removes what that leaves).
+    QTemporaryFile answer(AnswerFiles::fileTemplate());
     if (!answer.open())
         throw CatalogueError(CatalogueError::Cause::Unreachable,
                              QStringLiteral("%1: cannot make a file for the answer: %2").arg(catalogue.label, answer.errorString()));
