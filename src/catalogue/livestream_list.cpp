@@ -8,10 +8,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-namespace {
-const QString titleKey = QStringLiteral("title");
-} // namespace
-
 LivestreamList::LivestreamList(QObject *parent)
     : QAbstractListModel(parent)
     , m_availability(new CatalogueAvailability(this))
@@ -29,11 +25,11 @@ QVariant LivestreamList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Row &row = m_rows.at(index.row());
+    const int i = index.row();
     switch (role) {
-    case IdRole: return row.text(u"id"); // as text: QML's numbers would round ids past 2^53
-    case TitleRole: return row.value(u"title");
-    case UrlRole: return row.value(u"url");
+    case IdRole: return QString::number(m_rows.ids.at(i)); // as text: QML's numbers would round ids past 2^53
+    case TitleRole: return m_rows.titles.text(i);
+    case UrlRole: return m_rows.urls.isNull(i) ? QVariant() : QVariant(m_rows.urls.text(i));
     default: return {};
     }
 }
@@ -46,23 +42,13 @@ QHash<int, QByteArray> LivestreamList::roleNames() const
 QCoro::Task<> LivestreamList::fetch()
 {
     QPointer<LivestreamList> self(this);
-    const QString table = QStringLiteral("livestream");
-    auto reading = getIt().get<SqlManager>().queryList(table);
-    const QList<Row> rows = co_await reading;
+    // A stream without a title is listed as "error"; the table keeps it without one.
+    auto reading = getIt().get<SqlManager>().queryLivestream(QCoreApplication::translate("CatalogueList", "error"));
+    LivestreamRows rows = co_await reading;
     if (!self)
         co_return;
-    static const Row::Keys keys = Row::makeKeys({QStringLiteral("id"), titleKey, QStringLiteral("url")});
-    QList<Row> copies;
-    copies.reserve(rows.size());
-    for (const Row &row : rows) {
-        Row copy(keys, {row.value(u"id"), row.value(titleKey), row.value(u"url")});
-        // A stream without a title is listed as "error"; only our copy changes.
-        if (copy.value(titleKey).isNull())
-            copy.insert(titleKey, QCoreApplication::translate("CatalogueList", "error"));
-        copies.append(std::move(copy));
-    }
     beginResetModel();
-    m_rows = std::move(copies);
+    m_rows = std::move(rows);
     endResetModel();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue_availability.h"
-#include "common/row.h"
+#include "storage/catalogue_rows.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroQmlTask>
@@ -39,5 +39,5 @@ public:
 
 private:
     CatalogueAvailability *m_availability; // a child
-    QList<Row> m_rows;
+    LivestreamRows m_rows;
 };

@@ -1,4 +1,5 @@
 #include "net/catalogue_download.h"
+#include "net/answer_files.h"
 #include "storage/catalogue_schema.h"
 #include "common/log.h"
 #include "storage/sql_manager.h"
@@ -7,11 +8,9 @@
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrlQuery>
 #include <rapidjson/reader.h>
@@ -19,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -180,8 +180,11 @@ class AnswerReader
 public:
     using Ch = char;
 
-    AnswerReader(const Catalogue &catalogue, TableWriter &rows)
+    // checkTexts: each text and key is checked to be valid UTF-8 as it comes, and the
+    // first that is not stops the reading (as IllegalUTF8String).
+    AnswerReader(const Catalogue &catalogue, TableWriter &rows, bool checkTexts)
         : m_rows(rows)
+        , m_checkTexts(checkTexts)
     {
         for (const QString &member : catalogue.members)
             m_members.append(member.toUtf8());
@@ -223,12 +226,18 @@ public:
     }
     bool String(const char *str, rapidjson::SizeType length, bool)
     {
+        if (!isGoodText(str, length))
+            return stop(QJsonParseError::IllegalUTF8String);
         return scalar(Kind::Text, [&](int column) {
-            m_rows.setText(column, withoutLoneSurrogates(std::string_view(str, length), m_scratch));
+            // A text checked valid holds no surrogate.
+            const std::string_view text(str, length);
+            m_rows.setText(column, m_checkTexts ? text : withoutLoneSurrogates(text, m_scratch));
         });
     }
     bool Key(const char *str, rapidjson::SizeType length, bool)
     {
+        if (!isGoodText(str, length))
+            return stop(QJsonParseError::IllegalUTF8String);
         const std::string_view key(str, length);
         if (m_depth == 1 && m_rootIsObject) {
             m_nextIsData = key == "data";
@@ -284,6 +293,11 @@ private:
         case Kind::Missing: break;
         }
         return QStringLiteral("missing");
+    }
+
+    bool isGoodText(const char *str, rapidjson::SizeType length) const
+    {
+        return !m_checkTexts || QByteArrayView(str, qsizetype(length)).isValidUtf8();
     }
 
     // The value coming now is a member of an item that is still being written.
@@ -362,6 +376,7 @@ private:
     }
 
     TableWriter &m_rows;
+    const bool m_checkTexts;
     QList<QByteArray> m_members; // the catalogue's members as UTF-8, matched against keys
     std::string m_scratch;
 
@@ -473,28 +488,55 @@ qint64 endOfWhitespace(QIODevice &body, qint64 offset, qsizetype pieceBytes)
     }
 }
 
-int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, bool mayRetryLeniently,
+// A leading byte order mark is skipped, as QJsonDocument skips it: its size.
+qsizetype byteOrderMark(QIODevice &body)
+{
+    return body.seek(0) && body.peek(3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
+
+// Iterative: no recursion, so a deeply nested answer cannot exhaust the stack. Numbers
+// come as text, to be read as QJsonDocument reads them. What follows the document is
+// checked after it, as QJsonDocument checks it.
+constexpr unsigned parseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+
+// The one pass that reads a good answer: each text's UTF-8 is checked as it comes,
+// decoded, which is valid exactly when the answer's own bytes are (an escape decodes
+// to whole characters; outside its texts a good answer is ASCII). Yields nothing at
+// the first fault of any kind, a lone surrogate escape included: the careful reading
+// then names it.
+std::optional<int> readGoodAnswer(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizetype pieceBytes)
+{
+    const qsizetype skipped = byteOrderMark(body);
+    if (!body.seek(skipped))
+        return std::nullopt;
+    DeviceReadStream stream(body, pieceBytes);
+    AnswerReader reader(catalogue, rows, true);
+    rapidjson::Reader parser;
+    if (parser.Parse<parseFlags>(stream, reader).IsError())
+        return std::nullopt;
+    if (endOfWhitespace(body, skipped + qint64(stream.Tell()), pieceBytes) < body.size() || !reader.fault().isEmpty())
+        return std::nullopt;
+    return reader.items();
+}
+
+// Reads an answer that has a fault, so that the fault is named where QJsonDocument
+// names it (or the answer is taken as a lenient reader takes it).
+int readCarefully(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, bool mayRetryLeniently,
                   qsizetype pieceBytes)
 {
-    Q_ASSERT(pieceBytes >= 4);
     const qint64 size = body.size();
-    // A leading byte order mark is skipped, as QJsonDocument skips it.
-    const qsizetype skipped = body.seek(0) && body.peek(3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const qsizetype skipped = byteOrderMark(body);
     // UTF-8 is checked in one fast pass over the whole answer; only a bad one is read
     // again checking each text, so its fault is found where QJsonDocument finds it.
     const bool utf8 = body.seek(skipped) && isValidUtf8(body, pieceBytes);
     if (!body.seek(skipped))
         fail(catalogue, QStringLiteral("cannot read the answer: %1").arg(body.errorString()));
     DeviceReadStream stream(body, pieceBytes);
-    AnswerReader reader(catalogue, rows);
+    AnswerReader reader(catalogue, rows, false);
     rapidjson::Reader parser;
-    // Iterative: no recursion, so a deeply nested answer cannot exhaust the stack. Numbers
-    // come as text, to be read as QJsonDocument reads them. What follows the document is
-    // checked below, as QJsonDocument checks it.
-    constexpr unsigned flags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-    const rapidjson::ParseResult result = utf8 ? parser.Parse<flags>(stream, reader)
-                                               : parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, reader);
+    const rapidjson::ParseResult result = utf8 ? parser.Parse<parseFlags>(stream, reader)
+                                               : parser.Parse<parseFlags | rapidjson::kParseValidateEncodingFlag>(stream, reader);
     if (result.IsError()) {
         if (mayRetryLeniently && mayBeLenientJson(result.Code()) && size <= maxLenientBytes)
             return parseLeniently(catalogue, body, rows, pieceBytes);
@@ -514,14 +556,15 @@ int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows
     return reader.items();
 }
 
-// Where the answers being downloaded are written: the cache folder, which may be
-// emptied at any time and is never a memory-backed one.
-QString answerFileTemplate()
+int parseStrictly(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, bool mayRetryLeniently,
+                  qsizetype pieceBytes)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("catalogue-answer-XXXXXX.json"));
+    Q_ASSERT(pieceBytes >= 4);
+    if (const std::optional<int> items = readGoodAnswer(catalogue, body, rows, pieceBytes))
+        return *items;
+    // Rare: a bad answer is read twice more, and what the first pass wrote goes.
+    rows.restart();
+    return readCarefully(catalogue, body, rows, mayRetryLeniently, pieceBytes);
 }
 
 } // namespace
@@ -534,8 +577,10 @@ int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizet
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl)
 {
     const QUrl url = requestUrl(baseUrl, catalogue);
-    // Removed when the download is over, however it ended.
-    QTemporaryFile answer(answerFileTemplate());
+    AnswerFiles::removeLeftBehindOnce();
+    // Removed when the download is over, however it ended (but for a crash: the
+    // next run removes what that leaves).
+    QTemporaryFile answer(AnswerFiles::fileTemplate());
     if (!answer.open())
         throw CatalogueError(CatalogueError::Cause::Unreachable,
                              QStringLiteral("%1: cannot make a file for the answer: %2").arg(catalogue.label, answer.errorString()));

@@ -14,6 +14,32 @@ QString textOf(const QVariant &value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+ValueColumn &columnOf(ValueColumn &column) { return column; }
+ValueColumn &columnOf(ValueColumn *column) { return *column; }
+
+// Reads every row of a table whose columns are its integer key and then texts, in
+// table order, into ids and one ValueColumn a text column (a missing value stays
+// missing, except a title's, which becomes nullTitle), and finishes the columns.
+template<class Columns>
+void readColumns(SqliteConnection &db, const CatalogueTable &schema, QList<qint64> &ids, Columns &columns,
+                 qsizetype titleColumn, const QString &nullTitle)
+{
+    Q_ASSERT(schema.columns.size() == qsizetype(std::size(columns)) + 1);
+    SqliteConnection::Statement select(db, QStringLiteral("SELECT %1 FROM %2").arg(schema.columns.join(u','), schema.name));
+    while (select.step()) {
+        ids.append(select.column(0).toLongLong());
+        for (qsizetype c = 0; c < qsizetype(std::size(columns)); ++c) {
+            QString text = textOf(select.column(int(c) + 1));
+            if (c == titleColumn && text.isNull())
+                text = nullTitle;
+            columnOf(columns[c]).append(text);
+        }
+    }
+    ids.squeeze();
+    for (auto &column : columns)
+        columnOf(column).finish();
+}
+
 } // namespace
 
 const Row::Keys &CatalogueRows::keys()
@@ -31,24 +57,21 @@ CatalogueRows CatalogueRows::read(SqliteConnection &db, const QString &table, co
     const CatalogueTable *schema = CatalogueSchema::table(table);
     if (!schema || schema->columns != *keys())
         throw DatabaseError(QStringLiteral("not a catalogue table: %1").arg(table));
-    SqliteConnection::Statement select(db, QStringLiteral("SELECT %1 FROM %2").arg(keys()->join(u','), schema->name));
-
     CatalogueRows out;
     // Titles and addresses hardly repeat, so looking them up would cost more than it saves.
     for (const Column c : {Title, Url, Thumbnail})
         out.columns[c] = ValueColumn(ValueColumn::Repeats::Unique);
-    while (select.step()) {
-        out.ids.append(select.column(0).toLongLong());
-        for (int c = 0; c < TextColumnCount; ++c) {
-            QString text = textOf(select.column(c + 1));
-            if (c == Title && text.isNull())
-                text = nullTitle;
-            out.columns[c].append(text);
-        }
-    }
-    out.ids.squeeze();
-    for (ValueColumn &column : out.columns)
-        column.finish();
+    readColumns(db, *schema, out.ids, out.columns, Title, nullTitle);
+    return out;
+}
+
+LivestreamRows LivestreamRows::read(SqliteConnection &db, const QString &nullTitle)
+{
+    const CatalogueTable *schema = CatalogueSchema::table(u"livestream");
+    Q_ASSERT(schema && schema->columns.size() == 3);
+    LivestreamRows out;
+    std::array<ValueColumn *, 2> columns{&out.titles, &out.urls};
+    readColumns(db, *schema, out.ids, columns, 0, nullTitle);
     return out;
 }
 

@@ -33,3 +33,18 @@ struct CatalogueRows
     // Row i with the nine keys; a missing value is an invalid QVariant.
     Row row(qsizetype i) const;
 };
+
+// The live list's copy of the livestream table, read as CatalogueRows reads its
+// tables: the integer keys, the titles and the addresses stored compactly.
+struct LivestreamRows
+{
+    QList<qint64> ids;
+    ValueColumn titles{ValueColumn::Repeats::Unique};
+    ValueColumn urls{ValueColumn::Repeats::Unique};
+
+    // Every row, in table order; a row without a title gets nullTitle. Runs on the
+    // database thread; throws DatabaseError.
+    static LivestreamRows read(SqliteConnection &db, const QString &nullTitle);
+
+    qsizetype size() const { return ids.size(); }
+};

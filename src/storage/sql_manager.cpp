@@ -196,3 +196,9 @@ QCoro::Task<CatalogueRows> SqlManager::queryCatalogue(QString table, QString nul
     auto job = onDatabase([table, nullTitle](SqliteConnection &db) { return CatalogueRows::read(db, table, nullTitle); });
     co_return co_await job;
 }
+
+QCoro::Task<LivestreamRows> SqlManager::queryLivestream(QString nullTitle) const
+{
+    auto job = onDatabase([nullTitle](SqliteConnection &db) { return LivestreamRows::read(db, nullTitle); });
+    co_return co_await job;
+}

@@ -51,6 +51,8 @@ public:
     // Every row of a catalogue table (video or video_audio) as a list screen keeps
     // them, read and copied on the database thread; see CatalogueRows::read.
     QCoro::Task<CatalogueRows> queryCatalogue(QString table, QString nullTitle) const;
+    // The livestream table as the live list keeps it; see LivestreamRows::read.
+    QCoro::Task<LivestreamRows> queryLivestream(QString nullTitle) const;
 
     static QString databasePath();
 

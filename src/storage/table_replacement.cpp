@@ -41,29 +41,28 @@ public:
 
     void setNull(int column) override
     {
-        bind(column, QVariant(), [&] { m_insert.bindNull(column + 1); });
+        bind(column, [] { return QVariant(); }, [&] { m_insert.bindNull(column + 1); });
     }
     void setInteger(int column, qint64 value) override
     {
-        bind(column, QVariant(qlonglong(value)), [&] { m_insert.bindInteger(column + 1, value); });
+        bind(column, [&] { return QVariant(qlonglong(value)); }, [&] { m_insert.bindInteger(column + 1, value); });
     }
     void setBool(int column, bool value) override
     {
-        bind(column, QVariant(value), [&] { m_insert.bindInteger(column + 1, value ? 1 : 0); });
+        bind(column, [&] { return QVariant(value); }, [&] { m_insert.bindInteger(column + 1, value ? 1 : 0); });
     }
     void setReal(int column, double value) override
     {
-        bind(column, QVariant(value), [&] { m_insert.bindReal(column + 1, value); });
+        bind(column, [&] { return QVariant(value); }, [&] { m_insert.bindReal(column + 1, value); });
     }
     void setText(int column, std::string_view utf8) override
     {
-        // Only an id is made a QString, to name its row should the row be left out.
-        const QVariant id = column == m_idColumn ? QVariant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))) : QVariant();
-        bind(column, id, [&] { m_insert.bindText(column + 1, utf8.data(), qsizetype(utf8.size())); });
+        bind(column, [&] { return QVariant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); },
+             [&] { m_insert.bindText(column + 1, utf8.data(), qsizetype(utf8.size())); });
     }
     void setUnstorable(int column, const char *typeName) override
     {
-        bind(column, QVariant(), [&] {
+        bind(column, [] { return QVariant(); }, [&] {
             throw DatabaseError(QStringLiteral("cannot store a value of type %1").arg(QLatin1String(typeName)));
         });
     }
@@ -93,12 +92,14 @@ public:
     }
 
 private:
-    template<class Bind>
-    void bind(int column, QVariant id, Bind bindValue)
+    // id() gives the value as the row's id, made only for the id column: to name the
+    // row should it be left out.
+    template<class Id, class Bind>
+    void bind(int column, Id id, Bind bindValue)
     {
         Q_ASSERT(column >= 0 && column < m_faults.size());
         if (column == m_idColumn)
-            m_id = std::move(id);
+            m_id = id();
         if (m_faulty)
             m_faults[column] = QString();
         try {

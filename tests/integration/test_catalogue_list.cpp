@@ -580,21 +580,44 @@ private slots:
         QCOMPARE(slice.rowCount(), 0);
     }
 
-    // The live list: table order (by id), a stream without a title listed as "error",
-    // the model's contract kept through loads.
+    // The live list: table order (by id), a stream without a title listed as "error"
+    // (an empty one kept empty), ids as text, a missing address missing, the model's
+    // contract kept through loads.
     void liveListKeepsTableOrder()
     {
+        const QString id = QStringLiteral("id"), title = QStringLiteral("title"), url = QStringLiteral("url");
         store(QStringLiteral("livestream"),
-              {Row{{QStringLiteral("id"), 12}, {QStringLiteral("title"), QStringLiteral("十二台")}, {QStringLiteral("url"), QStringLiteral("http://l/12")}},
-               Row{{QStringLiteral("id"), 3}, {QStringLiteral("title"), QVariant()}, {QStringLiteral("url"), QStringLiteral("http://l/3")}}});
+              {Row{{id, 12}, {title, QStringLiteral("十二台")}, {url, QStringLiteral("http://l/12")}},
+               Row{{id, 3}, {title, QVariant()}, {url, QStringLiteral("http://l/3")}},
+               Row{{id, qlonglong(9007199254740993)}, {title, QStringLiteral("")}, {url, QVariant()}},
+               Row{{id, 7}, {title, QStringLiteral("seven")}, {url, QStringLiteral("")}}});
         LivestreamList list;
         QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         awaitTask(list.fetch());
-        QCOMPARE(list.rowCount(), 2);
-        QCOMPARE(list.data(list.index(0), LivestreamList::TitleRole).toString(), QStringLiteral("error"));
-        QCOMPARE(list.data(list.index(1), LivestreamList::TitleRole).toString(), QStringLiteral("十二台"));
-        awaitTask(list.fetch());
-        QCOMPARE(list.rowCount(), 2);
+        struct Expected
+        {
+            const char *id;
+            const char *title;
+            QVariant url;
+        };
+        const QList<Expected> expected{
+            {"3", "error", QStringLiteral("http://l/3")},
+            {"7", "seven", QStringLiteral("")},
+            {"12", "十二台", QStringLiteral("http://l/12")},
+            {"9007199254740993", "", QVariant()},
+        };
+        for (int load = 0; load < 2; ++load) {
+            QCOMPARE(list.rowCount(), expected.size());
+            for (int i = 0; i < expected.size(); ++i) {
+                const QModelIndex index = list.index(i);
+                QCOMPARE(list.data(index, LivestreamList::IdRole), QVariant(QString::fromUtf8(expected[i].id)));
+                QCOMPARE(list.data(index, LivestreamList::TitleRole), QVariant(QString::fromUtf8(expected[i].title)));
+                const QVariant address = list.data(index, LivestreamList::UrlRole);
+                QCOMPARE(address.isValid(), expected[i].url.isValid());
+                QCOMPARE(address.toString(), expected[i].url.toString());
+            }
+            awaitTask(list.fetch());
+        }
     }
 
     void failedReadEmptiesTheLists()

@@ -1,4 +1,5 @@
 #include "net/catalogue_download.h"
+#include "net/answer_files.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "net/catalogue_sync.h"
@@ -18,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QTest>
 
@@ -191,6 +194,14 @@ private slots:
             << QByteArray(json("{'data':[1,2],'data':[{'id':3,'title':'good'}]}"));
         QTest::newRow("what only a lenient reader takes: raw control characters, a number ending in a dot")
             << answerWith(json("[{'id':11,'title':'tab\there, line\nbreak','number':1.}]"));
+        QByteArray longTexts = "[";
+        for (int i = 1; i <= 4000; ++i)
+            longTexts += json("{'id':") + QByteArray::number(i) + json(",'title':'") + QByteArray(i % 37, 'a')
+                         + "\\\"\xC3\xA9\\n" + QByteArray(i % 23, 'b') + "\xF0\x9F\x98\x80" + json("','url':'")
+                         + QByteArray(i % 41, 'c') + json("'},");
+        longTexts += json("{'id':4001,'title':'last'}]");
+        QTest::newRow("texts of every length across the reader's pieces, escapes and multi-byte characters anywhere")
+            << answerWith(longTexts);
         QTest::newRow("byte order mark, escaped keys, whitespace")
             << QByteArray("\xEF\xBB\xBF \r\n\t{ \"d\\u0061ta\" : [ { \"\\u0069d\" : 3 , \"t\\u0069tle\" : \"x\" } ] } \n");
     }
@@ -321,6 +332,46 @@ private slots:
         server.answer(videoList, pieces);
         QCOMPARE(awaitTask(CatalogueDownload::download(http, getIt().get<SqlManager>(), Catalogue::video(), QUrl(server.baseUrl()))), whole);
         QCOMPARE(table(select), expected);
+    }
+
+    // A crash during a download leaves its answer's file in the cache folder; a later
+    // run removes those left untouched long enough, and nothing else there.
+    void answersAnEarlierRunLeftAreRemoved()
+    {
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", (home->path() + QStringLiteral("/.cache")).toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            if (oldCache.isNull())
+                qunsetenv("XDG_CACHE_HOME");
+            else
+                qputenv("XDG_CACHE_HOME", oldCache);
+        });
+        const QDir cache(QFileInfo(AnswerFiles::fileTemplate()).path());
+        QVERIFY(cache.path().startsWith(home->path()));
+        const QDateTime now = QDateTime::currentDateTime();
+        struct File
+        {
+            const char *name;
+            int hoursOld;
+            bool stays;
+        };
+        const QList<File> files{
+            {"catalogue-answer-Ab12Cd.json", 2, false},
+            {"catalogue-answer-Ef34Gh.json", 30 * 24, false},
+            {"catalogue-answer-Ij56Kl.json", 0, true}, // a download of now (another run's)
+            {"catalogue-answer-Mn78Op.txt", 2, true},
+            {"live_db.json", 2, true},
+        };
+        for (const File &f : files) {
+            QFile file(cache.filePath(QString::fromLatin1(f.name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"data\":[");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(now.addSecs(-3600 * f.hoursOld), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(AnswerFiles::removeLeftBehind(now.addSecs(-3600)), 2);
+        for (const File &f : files)
+            QVERIFY2(cache.exists(QString::fromLatin1(f.name)) == f.stays, f.name);
     }
 
     void badAnswerKeepsTablesAndSkipsLaterCatalogues_data()
