@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <rapidjson/reader.h>
 
@@ -578,14 +580,17 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
 {
     const QUrl url = requestUrl(baseUrl, catalogue);
     AnswerFiles::removeLeftBehindOnce();
-    // Removed when the download is over, however it ended (but for a crash: the
-    // next run removes what that leaves).
     QTemporaryFile answer(AnswerFiles::fileTemplate());
     if (!answer.open())
         throw CatalogueError(CatalogueError::Cause::Unreachable,
                              QStringLiteral("%1: cannot make a file for the answer: %2").arg(catalogue.label, answer.errorString()));
+    answer.setAutoRemove(false);
     answer.close();
     const QString path = answer.fileName();
+    // Removed when the download is over, however it ended (but for a crash: the next
+    // run removes what that leaves), on a pool thread: freeing the blocks of a large
+    // answer takes the file system milliseconds the interface thread cannot spare.
+    const auto removal = qScopeGuard([path] { QThreadPool::globalInstance()->start([path] { QFile::remove(path); }); });
     try {
         auto fetching = http.get(url, path);
         const qint64 size = co_await fetching;
