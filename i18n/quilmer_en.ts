@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>BookmarkExportDialog</name>
+    <message>
+        <source>导出全部书签</source>
+        <translation>Export all bookmarks</translation>
+    </message>
+    <message>
+        <source>Markdown 文件 (*.md)</source>
+        <translation>Markdown files (*.md)</translation>
+    </message>
+    <message>
+        <source>书签已导出</source>
+        <translation>Bookmarks exported</translation>
+    </message>
+</context>
+<context>
     <name>BookmarkList</name>
     <message>
         <source>书签只能导出到本机的文件：%1</source>
@@ -29,6 +44,57 @@
     <message>
         <source>无法导出书签：%1</source>
         <translation>Could not export the bookmarks: %1</translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <extracomment>The name first offered for the file of exported bookmarks</extracomment>
+        <translation>Bookmarks</translation>
+    </message>
+</context>
+<context>
+    <name>BookmarkNoteEditor</name>
+    <message>
+        <source>书签备注</source>
+        <translation>Bookmark note</translation>
+    </message>
+    <message>
+        <source>位置 %1</source>
+        <translation>At %1</translation>
+    </message>
+    <message>
+        <source>备注（可不填）</source>
+        <translation>Note (optional)</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BookmarkRow</name>
+    <message>
+        <source>书签 %1</source>
+        <translation>Bookmark %1</translation>
+    </message>
+    <message>
+        <source>（无备注）</source>
+        <translation>(no note)</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>编辑备注</source>
+        <translation>Edit note</translation>
+    </message>
+    <message>
+        <source>删除书签</source>
+        <translation>Delete bookmark</translation>
     </message>
 </context>
 <context>
@@ -151,6 +217,37 @@
     <message>
         <source>Quilmer直播</source>
         <translation>Quilmer直播</translation>
+    </message>
+</context>
+<context>
+    <name>ItemMarksPanel</name>
+    <message>
+        <source>已添加书签</source>
+        <translation>Bookmark added</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>Favourite</translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation>Remove from favourites</translation>
+    </message>
+    <message>
+        <source>添加书签</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>添加书签 (B)</source>
+        <translation>Add bookmark (B)</translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>书签已复制</source>
+        <translation>Bookmark copied</translation>
     </message>
 </context>
 <context>
@@ -334,6 +431,30 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>收藏</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>还没有收藏</source>
+        <translation>No favourites yet</translation>
+    </message>
+    <message>
+        <source>导出全部书签</source>
+        <translation>Export all bookmarks</translation>
+    </message>
+    <message>
+        <source>书签已复制</source>
+        <translation>Bookmark copied</translation>
+    </message>
+    <message>
+        <source>还没有书签：在正在播放页或视频页按“添加书签”</source>
+        <translation>No bookmarks yet: press “Add bookmark” on the now-playing page or a video&apos;s page</translation>
+    </message>
 </context>
 <context>
     <name>MiniPlayer</name>
@@ -509,13 +630,25 @@
         <source>正在播放</source>
         <translation>Playing</translation>
     </message>
+    <message>
+        <source>清空队列</source>
+        <translation>Clear queue</translation>
+    </message>
+    <message>
+        <source>保留正在播放的一项</source>
+        <translation>Keeps the entry playing</translation>
+    </message>
+    <message>
+        <source>%1 已移到第 %2 位</source>
+        <translation>%1 moved to place %2</translation>
+    </message>
+    <message>
+        <source>第 %1 项，共 %2 项；Ctrl+上下方向键移动</source>
+        <translation>%1 of %2; Ctrl+Up or Down moves it</translation>
+    </message>
 </context>
 <context>
     <name>RowMenu</name>
-    <message>
-        <source>操作</source>
-        <translation>Actions</translation>
-    </message>
     <message>
         <source>标为未看完</source>
         <translation>Mark as unwatched</translation>
@@ -531,6 +664,38 @@
     <message>
         <source>标为已听完</source>
         <translation>Mark as played</translation>
+    </message>
+    <message>
+        <source>下一首播放</source>
+        <translation>Play next</translation>
+    </message>
+    <message>
+        <source>将在下一首播放</source>
+        <translation>Plays next</translation>
+    </message>
+    <message>
+        <source>添加到播放队列</source>
+        <translation>Add to queue</translation>
+    </message>
+    <message>
+        <source>已添加到播放队列</source>
+        <translation>Added to the queue</translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation>Remove from favourites</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>Add to favourites</translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>链接已复制</source>
+        <translation>Link copied</translation>
     </message>
 </context>
 <context>

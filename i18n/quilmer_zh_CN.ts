@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>BookmarkExportDialog</name>
+    <message>
+        <source>导出全部书签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Markdown 文件 (*.md)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>书签已导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BookmarkList</name>
     <message>
         <source>书签只能导出到本机的文件：%1</source>
@@ -28,6 +43,57 @@
     </message>
     <message>
         <source>无法导出书签：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <extracomment>The name first offered for the file of exported bookmarks</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BookmarkNoteEditor</name>
+    <message>
+        <source>书签备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位置 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注（可不填）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BookmarkRow</name>
+    <message>
+        <source>书签 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（无备注）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除书签</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -150,6 +216,37 @@
     <name>HomePage</name>
     <message>
         <source>Quilmer直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ItemMarksPanel</name>
+    <message>
+        <source>已添加书签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加书签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加书签 (B)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>书签已复制</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -334,6 +431,30 @@
         <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出全部书签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>书签已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有书签：在正在播放页或视频页按“添加书签”</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MiniPlayer</name>
@@ -508,13 +629,25 @@
         <source>正在播放</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>清空队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保留正在播放的一项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 已移到第 %2 位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 项，共 %2 项；Ctrl+上下方向键移动</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RowMenu</name>
-    <message>
-        <source>操作</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>标为未看完</source>
         <translation type="unfinished"></translation>
@@ -529,6 +662,38 @@
     </message>
     <message>
         <source>标为已听完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一首播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将在下一首播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到播放队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已添加到播放队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>链接已复制</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
