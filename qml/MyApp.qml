@@ -46,6 +46,17 @@ ApplicationWindow {
     Shortcut { sequence: "Media Previous"; context: Qt.ApplicationShortcut; onActivated: PageManager.previous() }
     Shortcut { sequence: "Media Stop"; context: Qt.ApplicationShortcut; onActivated: PageManager.stopFromQml() }
 
+    // The list of the keys, made the first time it is asked for.
+    Shortcut {
+        sequences: ["F1", "Ctrl+?", "Ctrl+Shift+/"]
+        onActivated: keysHelp.open()
+    }
+    OnDemandPopup {
+        id: keysHelp
+        parentItem: window.contentItem
+        popup: Component { KeysHelp {} }
+    }
+
     // Above the mini player and the navigation bar on the home page; made once the
     // first frame is out, so a start that has nothing to say pays nothing for it.
     FirstFrameWatch { id: firstFrame }

@@ -46,6 +46,14 @@ Item {
             shownView.currentIndex = 0
     }
     onShownViewChanged: keepCurrentRow()
+
+    // F5 and Ctrl+R refresh the list shown, as a pull does; a list under another page,
+    // or another tab's, is not shown.
+    Shortcut {
+        sequences: ["F5", "Ctrl+R"]
+        enabled: skeleton.visible && skeleton.refresh !== null && pull.status !== "refreshing"
+        onActivated: pull.begin()
+    }
     Connections {
         target: skeleton.shownView
         function onCountChanged() { skeleton.keepCurrentRow() }

@@ -34,6 +34,8 @@ TextField {
         visible: field.text !== ""
         focusPolicy: Qt.NoFocus
         Accessible.name: qsTr("清除搜索")
+        ToolTip.visible: hovered
+        ToolTip.text: Accessible.name
         contentItem: MaterialIcon { name: "close"; size: 20; color: Theme.colorOnSurfaceVariant }
         onClicked: field.clear()
     }

@@ -20,6 +20,8 @@ ToolBar {
         anchors.verticalCenter: parent.verticalCenter
         contentItem: MaterialIcon { name: "arrow_back" }
         Accessible.name: qsTr("返回")
+        ToolTip.visible: hovered
+        ToolTip.text: Accessible.name + " (Esc)"
         onClicked: Router.pop()
     }
     Label {

@@ -219,6 +219,8 @@ Item {
                 width: 40; height: 40
                 contentItem: MaterialIcon { name: chrome.player && chrome.player.playing ? "pause" : "play_arrow"; color: "white" }
                 Accessible.name: chrome.player && chrome.player.playing ? qsTr("暂停") : qsTr("播放")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name + " (Space)"
                 onClicked: chrome.togglePlay()
             }
             Label {
@@ -267,6 +269,8 @@ Item {
                 visible: chrome.controller ? chrome.controller.allowMuting : false
                 contentItem: MaterialIcon { name: chrome.player && chrome.player.muted ? "volume_off" : "volume_up"; color: "white" }
                 Accessible.name: chrome.player && chrome.player.muted ? qsTr("取消静音") : qsTr("静音")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name + " (M)"
                 onClicked: { chrome.player.muted = !chrome.player.muted; chrome.showControls() }
             }
             ToolButton {
@@ -276,6 +280,8 @@ Item {
                 visible: chrome.controller ? chrome.controller.showOptions : false
                 contentItem: MaterialIcon { name: "more_vert"; color: "white" }
                 Accessible.name: qsTr("选项")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
                 onClicked: speedMenu.open()
                 OnDemandPopup {
                     id: speedMenu
@@ -307,6 +313,8 @@ Item {
                 visible: chrome.controller ? chrome.controller.allowFullScreen : false
                 contentItem: MaterialIcon { name: chrome.fullScreen ? "fullscreen_exit" : "fullscreen"; color: "white" }
                 Accessible.name: chrome.fullScreen ? qsTr("退出全屏") : qsTr("全屏")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name + " (F)"
                 onClicked: chrome.setFullScreen(!chrome.fullScreen)
             }
         }

@@ -50,6 +50,8 @@ Row {
         ToolButton {
             focusPolicy: root.buttonFocusPolicy
             Accessible.name: qsTr("上一首")
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.name + " (P)"
             enabled: !PageManager.isFirstSong
             implicitWidth: root.skipIconSize + 16
             implicitHeight: root.skipIconSize + 16
@@ -62,6 +64,8 @@ Row {
         ToolButton {
             focusPolicy: root.buttonFocusPolicy
             Accessible.name: qsTr("下一首")
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.name + " (N)"
             enabled: !PageManager.isLastSong
             implicitWidth: root.skipIconSize + 16
             implicitHeight: root.skipIconSize + 16
@@ -94,6 +98,8 @@ Row {
                 height: width
                 fill: root.compact ? "transparent" : Theme.primaryFixed
                 Accessible.name: playBox.showsPause ? qsTr("暂停") : qsTr("播放")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name + " (Space)"
                 contentItem: MaterialIcon {
                     name: playBox.showsPause ? "pause" : "play_arrow"
                     size: root.playIconSize

@@ -16,6 +16,8 @@ RowLayout {
         focusPolicy: Qt.TabFocus
         objectName: "muteButton"
         Accessible.name: PageManager.muted ? qsTr("取消静音") : qsTr("静音")
+        ToolTip.visible: hovered
+        ToolTip.text: Accessible.name + " (M)"
         contentItem: MaterialIcon { name: PageManager.muted || PageManager.volume === 0 ? "volume_off" : "volume_up" }
         onClicked: PageManager.setMuted(!PageManager.muted)
     }
@@ -69,6 +71,8 @@ RowLayout {
         focusPolicy: Qt.TabFocus
         objectName: "sleepButton"
         Accessible.name: SleepTimer.active ? qsTr("睡眠定时 %1").arg(shownRemaining) : qsTr("睡眠定时")
+        ToolTip.visible: hovered
+        ToolTip.text: Accessible.name
         readonly property string shownRemaining: SleepTimer.untilEndOfItem ? qsTr("本集结束时") : TimeText.format(SleepTimer.remainingMs)
         contentItem: RowLayout {
             spacing: 4
@@ -114,6 +118,8 @@ RowLayout {
         objectName: "sleepCancel"
         visible: SleepTimer.active
         Accessible.name: qsTr("取消睡眠定时")
+        ToolTip.visible: hovered
+        ToolTip.text: Accessible.name
         contentItem: MaterialIcon { name: "close"; size: 20 }
         onClicked: SleepTimer.cancel()
     }
@@ -121,6 +127,8 @@ RowLayout {
         focusPolicy: Qt.TabFocus
         objectName: "queueButton"
         Accessible.name: qsTr("播放队列")
+        ToolTip.visible: hovered
+        ToolTip.text: Accessible.name
         contentItem: MaterialIcon { name: "queue_music" }
         onClicked: root.queueRequested()
     }

@@ -193,6 +193,8 @@ Item {
                 }
                 ToolButton {
                     Accessible.name: qsTr("停止")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
                     contentItem: MaterialIcon { name: "stop"; size: 25 }
                     onClicked: PageManager.stopFromQml()
                 }

@@ -34,6 +34,8 @@ Page {
             objectName: "closeButton"
             focusPolicy: Qt.TabFocus
             Accessible.name: qsTr("关闭")
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.name + " (Esc)"
             contentItem: MaterialIcon { name: "expand_more"; size: 28 }
             onClicked: Router.pop()
         }
@@ -129,6 +131,8 @@ Page {
                     focusPolicy: Qt.TabFocus
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: qsTr("后退10秒")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name + " (←)"
                     contentItem: MaterialIcon { name: "replay_10"; size: 32 }
                     onClicked: PageManager.skipBackward()
                 }
@@ -142,6 +146,8 @@ Page {
                     focusPolicy: Qt.TabFocus
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: qsTr("前进10秒")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name + " (→)"
                     contentItem: MaterialIcon { name: "forward_10"; size: 32 }
                     onClicked: PageManager.skipForward()
                 }
@@ -161,6 +167,8 @@ Page {
                     Accessible.name: PageManager.repeatButton === Playback.RepeatMode.One ? qsTr("重复：单曲")
                                    : PageManager.repeatButton === Playback.RepeatMode.All ? qsTr("重复：全部")
                                    : qsTr("重复：关")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
                     contentItem: MaterialIcon {
                         name: PageManager.repeatButton === Playback.RepeatMode.One ? "repeat_one" : "repeat"
                         color: PageManager.repeatButton === Playback.RepeatMode.None ? Theme.toggleOff : Theme.colorOnSurface
@@ -177,6 +185,8 @@ Page {
                     checkable: true
                     checked: PageManager.isShuffleModeEnabled
                     Accessible.name: qsTr("随机")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
                     contentItem: MaterialIcon {
                         name: "shuffle"
                         color: PageManager.isShuffleModeEnabled ? Theme.colorOnSurface : Theme.toggleOff
@@ -239,10 +249,25 @@ Page {
     }
 
     // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
-    // Space plays and pauses, as in every desktop player; B adds a bookmark. A focused button keeps
-    // Space for itself, and a slider its arrows. The page's controls take the focus by
+    // Space plays and pauses, as in every desktop player; + and - (or Ctrl+↑ and
+    // Ctrl+↓) turn the volume, M mutes, N and P go to the next and previous entry, B
+    // adds a bookmark. A focused button keeps Space for itself, and a slider its arrows. The page's controls take the focus by
     // Tab only, so a click on one leaves Space with the player.
     Keys.onPressed: (event) => {
+        const volumeBy = (step) => PageManager.setVolume(Math.max(0, Math.min(1, PageManager.volume + step)))
+        if (event.modifiers === Qt.ControlModifier && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+            volumeBy(event.key === Qt.Key_Up ? 0.05 : -0.05)
+            event.accepted = true
+            return
+        }
+        // + and - come with Shift on many layouts, and from the keypad.
+        if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal || event.key === Qt.Key_Minus) {
+            if (event.modifiers & ~(Qt.ShiftModifier | Qt.KeypadModifier))
+                return
+            volumeBy(event.key === Qt.Key_Minus ? -0.05 : 0.05)
+            event.accepted = true
+            return
+        }
         if (event.modifiers !== Qt.NoModifier)
             return
         if (event.key === Qt.Key_Left)
@@ -253,6 +278,12 @@ Page {
             PageManager.playButton === PlayerStates.ButtonState.Playing ? PageManager.pause() : PageManager.play()
         else if (event.key === Qt.Key_B)
             marksPanel.addBookmark()
+        else if (event.key === Qt.Key_M)
+            PageManager.setMuted(!PageManager.muted)
+        else if (event.key === Qt.Key_N)
+            PageManager.next()
+        else if (event.key === Qt.Key_P)
+            PageManager.previous()
         else
             return
         event.accepted = true

@@ -37,6 +37,8 @@ Page {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: qsTr("搜索")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name + " (Ctrl+F)"
                 contentItem: MaterialIcon { name: "search" }
                 onClicked: videos.searching && search.text === "" ? videos.searching = false : videos.openSearch()
             }
