@@ -251,6 +251,117 @@
     </message>
 </context>
 <context>
+    <name>KeysHelp</name>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>空格</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>播放或暂停</source>
+        <translation>Play or pause</translation>
+    </message>
+    <message>
+        <source>← / →</source>
+        <translation>← / →</translation>
+    </message>
+    <message>
+        <source>后退或前进 10 秒</source>
+        <translation>Back or forward 10 seconds</translation>
+    </message>
+    <message>
+        <source>+ / -，Ctrl+↑ / Ctrl+↓</source>
+        <translation>+ / -, Ctrl+↑ / Ctrl+↓</translation>
+    </message>
+    <message>
+        <source>调高或调低音量（正在播放页）</source>
+        <translation>Volume up or down (now playing)</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>N / P</source>
+        <translation>N / P</translation>
+    </message>
+    <message>
+        <source>下一首或上一首（正在播放页）</source>
+        <translation>Next or previous (now playing)</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>添加书签（正在播放页、视频页）</source>
+        <translation>Add a bookmark (now playing, a video&apos;s page)</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>全屏（视频）</source>
+        <translation>Full screen (video)</translation>
+    </message>
+    <message>
+        <source>F5，Ctrl+R</source>
+        <translation>F5, Ctrl+R</translation>
+    </message>
+    <message>
+        <source>刷新列表</source>
+        <translation>Refresh the list</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Menu，Shift+F10</source>
+        <translation>Menu, Shift+F10</translation>
+    </message>
+    <message>
+        <source>打开所选行的菜单</source>
+        <translation>Open the selected row&apos;s menu</translation>
+    </message>
+    <message>
+        <source>Ctrl+↑ / Ctrl+↓</source>
+        <translation>Ctrl+↑ / Ctrl+↓</translation>
+    </message>
+    <message>
+        <source>在播放队列中移动所选项</source>
+        <translation>Move the selected entry in the queue</translation>
+    </message>
+    <message>
+        <source>Esc，Alt+←</source>
+        <translation>Esc, Alt+←</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>F1，Ctrl+?</source>
+        <translation>F1, Ctrl+?</translation>
+    </message>
+    <message>
+        <source>显示这个列表</source>
+        <translation>Show this list</translation>
+    </message>
+</context>
+<context>
     <name>LibraryDatabase</name>
     <message>
         <source>无法写入资料库（%1），本次的收听记录只保存在内存中</source>

@@ -251,6 +251,117 @@
     </message>
 </context>
 <context>
+    <name>KeysHelp</name>
+    <message>
+        <source>键盘快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放或暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>← / →</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后退或前进 10 秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+ / -，Ctrl+↑ / Ctrl+↓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调高或调低音量（正在播放页）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N / P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一首或上一首（正在播放页）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加书签（正在播放页、视频页）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏（视频）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F5，Ctrl+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu，Shift+F10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开所选行的菜单</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+↑ / Ctrl+↓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在播放队列中移动所选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esc，Alt+←</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F1，Ctrl+?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示这个列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LibraryDatabase</name>
     <message>
         <source>无法写入资料库（%1），本次的收听记录只保存在内存中</source>

@@ -4,7 +4,8 @@ on C while A plays makes C follow A, then what followed A before (C stays queued
 it was too: a tap queues the whole list); "添加到播放队列" appends (a video's sound too);
 a row moved by Ctrl+Up changes what the desktop's next plays. A favourite stays in "收藏" and plays once the catalogue has dropped it. A
 bookmark at 0:42 with a note holding markup and a newline shows the note as typed, a
-tap goes back to 0:42, its copy holds "#t=42", and the export lists it.
+tap goes back to 0:42, its copy holds "#t=42", and the export lists it. The keys: the
+list of them, refresh, and the now-playing page's.
 
 Run all:  /usr/bin/python3 tests/e2e/test_queue_marks.py
 """
@@ -200,6 +201,40 @@ def a_bookmark_with_a_note(s):
         raise E2EError(f"the export reads {exported!r}")
 
 
+def keys_for_everything(s):
+    """F1 lists the keys; F5 and Ctrl+R refresh the list shown; on the now-playing page
+    N and P step through the queue, M mutes, - turns the volume down."""
+    open_audio_tab(s, A)
+    s.key("F1")
+    s.find("键盘快捷键", role="list", timeout=5)
+    s.screenshot("e2e-keys-help")
+    s.key("Escape")
+    s.gone("键盘快捷键", role="list", timeout=5)
+
+    server = SERVERS[s.name]
+    asked = lambda: sum(1 for r in server.requests if "Message.Audio.List" in r)
+    before = asked()
+    s.key("F5")
+    s.wait_until(lambda: asked() == before + 1, 10, "F5 to download the audio list again")
+    entry(s, A, timeout=10)
+    s.key("ctrl+r")
+    s.wait_until(lambda: asked() == before + 2, 10, "Ctrl+R to download it again")
+
+    play_row(s, A)
+    page_faded_in()
+    s.key("n")
+    s.wait_until(lambda: title() == B, 10, "N to play the next entry")
+    s.key("p")
+    s.wait_until(lambda: title() == A, 10, "P to go back to the entry before")
+    volume = float(playerctl("volume") or 0)
+    s.key("minus")
+    s.wait_until(lambda: float(playerctl("volume") or 0) < volume, 5, "- to turn the volume down")
+    s.key("m")
+    s.find("取消静音", role="push button", timeout=5)
+    s.key("m")
+    s.find("静音", role="push button", timeout=5)
+
+
 SERVERS = {}
 
 
@@ -234,5 +269,6 @@ def make_session(name):
 
 
 if __name__ == "__main__":
-    run_scenarios([queue_edits_drive_what_plays_next, a_favourite_outlives_the_catalogue, a_bookmark_with_a_note],
+    run_scenarios([queue_edits_drive_what_plays_next, a_favourite_outlives_the_catalogue, a_bookmark_with_a_note,
+                   keys_for_everything],
                   make_session=make_session, timeout=240)
