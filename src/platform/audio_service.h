@@ -34,7 +34,7 @@ struct AudioServiceConfig
 // The background audio service: it hosts the one audio handler, its position
 // stream, and the system's media controls over it. The registry holds it; it
 // lets go of the media controls before the handler.
-class AudioService
+class AudioService : public std::enable_shared_from_this<AudioService>
 {
 public:
     using HandlerBuilder = std::function<std::shared_ptr<BaseAudioHandler>()>;
@@ -54,11 +54,19 @@ public:
     BaseAudioHandler &handler() const { return *m_handler; }
     const std::shared_ptr<BaseAudioHandler> &sharedHandler() const { return m_handler; }
     PositionStream &positionStream() { return m_positionStream; }
+    // Shows another handler on the system's media controls instead of the audio
+    // handler (a player page's video, while the page is there) until the returned
+    // object is destroyed; then the audio handler again. The last one asked for wins.
+    // Null without media controls.
+    std::unique_ptr<QObject> showOnControls(BaseAudioHandler &other);
     const AudioServiceConfig &config() const { return m_config; }
 
 private:
     std::shared_ptr<BaseAudioHandler> m_handler;
     AudioServiceConfig m_config;
     PositionStream m_positionStream;
+    void showOnControlsNow(BaseAudioHandler &handler);
+
     std::unique_ptr<QObject> m_mediaControls; // null without system media controls
+    quint64 m_controlsLease = 0; // the last showOnControls, which alone may end
 };

@@ -5,9 +5,11 @@
 #include "common/service_locator.h"
 #include "storage/sql_manager.h"
 #include "media/video_player.h"
+#include "platform/audio_service.h"
 #include "platform/playback_engine_factory.h"
 #include "platform/screen_wake_lock.h"
 #include "video/chrome_controller.h"
+#include "video/video_media_session.h"
 #include "video/video_place.h"
 #include "storage/library.h"
 
@@ -92,7 +94,36 @@ void PlayerPageState::setUp()
     engines.preload(); // while the page fades in and looks its entry up
     engines.registerVideoBackend({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
     getIt().get<ScreenWakeLock>().enable();
+    pauseAudioWhileShown();
     startDetached(_fetchUrl(), QStringLiteral("Looking up %1 %2").arg(m_table, m_entryId));
+}
+
+void PlayerPageState::pauseAudioWhileShown()
+{
+    if (!getIt().isRegistered<AudioService>())
+        return;
+    BaseAudioHandler &audio = getIt().get<AudioService>().handler();
+    // Opening the page pauses the queue (its place is kept); it does not resume by itself.
+    startDetached(audio.pause(), QStringLiteral("pausing the audio for %1 %2").arg(m_table, m_entryId));
+    // Audio started while the page plays pauses the page's player.
+    audio.playbackState.listen(this, [this](const PlaybackState &state) {
+        if (state.playing && m_videoPlayerController1 && m_videoPlayerController1->playing())
+            m_videoPlayerController1->pause();
+    });
+}
+
+void PlayerPageState::showOnMediaControls(VideoPlayer &player)
+{
+    MediaItem item;
+    item.id = m_entryId;
+    item.title = m_title;
+    item.artist = m_speaker;
+    item.video = true;
+    m_controlsLease.reset();
+    delete m_session;
+    m_session = new VideoMediaSession(player, std::move(item), !isVideoPage(), this);
+    if (getIt().isRegistered<AudioService>())
+        m_controlsLease = getIt().get<AudioService>().showOnControls(*m_session);
 }
 
 QCoro::Task<> PlayerPageState::_fetchUrl()
@@ -201,6 +232,9 @@ void PlayerPageState::onPlayerFailed()
 
 void PlayerPageState::releasePlayer()
 {
+    // The desktop's controls show the audio queue again, before the session goes.
+    m_controlsLease.reset();
+    delete std::exchange(m_session, nullptr);
     if (m_place) {
         m_place->keepNow();
         delete std::exchange(m_place, nullptr);
@@ -246,6 +280,7 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     }
     if (isVideoPage())
         takeUpPlace(*player);
+    showOnMediaControls(*player);
     _createChromeController();
     emit chromeControllerChanged();
     // Playing again: a later drop starts its automatic retries afresh.

@@ -3,12 +3,14 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class ChromeController;
 class VideoPlace;
+class VideoMediaSession;
 #include "media/video_player.h"
 
 // The state of a player page (a video or a live stream): looks its entry up by
@@ -115,6 +117,10 @@ private:
     void releasePlayer();
     // Puts a video page's prepared player where the video was left.
     void takeUpPlace(VideoPlayer &player);
+    // One sound at a time: the audio queue pauses while the page plays, and the
+    // desktop's media controls show the page's player.
+    void pauseAudioWhileShown();
+    void showOnMediaControls(VideoPlayer &player);
 
     QString m_table;
     QString m_entryId;
@@ -139,5 +145,8 @@ private:
     QTimer m_retryTimer;
     int m_automaticRetries = 0;
     VideoPlace *m_place = nullptr; // a child, while a video page's player is prepared
+    // The page's player on the desktop's media controls, while it is prepared.
+    VideoMediaSession *m_session = nullptr; // a child
+    std::unique_ptr<QObject> m_controlsLease;
     QTimer m_startOverOffer;
 };
