@@ -36,15 +36,22 @@ ApplicationWindow {
         window: window
     }
 
-    // The keyboard's media keys act while the window has the focus.
+    // The keyboard's media keys act while the window has the focus: on the audio
+    // queue, or on a player page's video or stream while one is shown (its chrome
+    // takes them then).
+    readonly property bool playerPageShown: {
+        const top = Router.paths.length > 0 ? Router.paths[Router.paths.length - 1] : ""
+        return top.startsWith("/playVideo/") || top.startsWith("/playStream/")
+    }
     Shortcut {
         sequences: ["Media Play", "Toggle Media Play/Pause", "Media Pause"]
         context: Qt.ApplicationShortcut
+        enabled: !window.playerPageShown
         onActivated: PageManager.isPlaying ? PageManager.pause() : PageManager.play()
     }
-    Shortcut { sequence: "Media Next"; context: Qt.ApplicationShortcut; onActivated: PageManager.next() }
-    Shortcut { sequence: "Media Previous"; context: Qt.ApplicationShortcut; onActivated: PageManager.previous() }
-    Shortcut { sequence: "Media Stop"; context: Qt.ApplicationShortcut; onActivated: PageManager.stopFromQml() }
+    Shortcut { sequence: "Media Next"; context: Qt.ApplicationShortcut; enabled: !window.playerPageShown; onActivated: PageManager.next() }
+    Shortcut { sequence: "Media Previous"; context: Qt.ApplicationShortcut; enabled: !window.playerPageShown; onActivated: PageManager.previous() }
+    Shortcut { sequence: "Media Stop"; context: Qt.ApplicationShortcut; enabled: !window.playerPageShown; onActivated: PageManager.stopFromQml() }
 
     // The list of the keys, made the first time it is asked for.
     Shortcut {

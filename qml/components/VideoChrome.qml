@@ -349,6 +349,13 @@ Item {
         enabled: chrome.fullScreen
         onActivated: chrome.setFullScreen(false)
     }
+    // The keyboard's media keys, while the page is shown, act on its player.
+    Shortcut {
+        sequences: ["Media Play", "Toggle Media Play/Pause", "Media Pause"]
+        context: Qt.ApplicationShortcut
+        enabled: chrome.keysEnabled && chrome.player !== null
+        onActivated: chrome.togglePlay()
+    }
 
     // Filling the screen, the chrome covers the window's pages, which are then not
     // drawn at all: nothing opaque may lie over a picture drawn under the window.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """One sound at a time: a recording plays, a video is opened: the recording pauses at
 once, and the desktop's media controls show the video (its title, Playing or Paused);
-`playerctl play-pause` pauses the video; closing the page shows the recording again,
+the keyboard's play key and `playerctl play-pause` act on the video; closing the page shows the recording again,
 paused, at its place.
 
 Run all:  /usr/bin/python3 tests/e2e/test_one_sound.py
@@ -51,6 +51,11 @@ def a_video_pauses_the_recording(s):
     s.wait_until(lambda: shown_position(s) >= 1, 15, "the video to play")
     if playerctl("metadata", "mpris:length") in ("", "0"):
         raise E2EError("the controls show no length for the video")
+    # The keyboard's media key, the window focused, acts on the video too.
+    s.key("XF86AudioPlay")
+    s.wait_until(lambda: status() == "Paused" and title() == VIDEO, 5, "the media key to pause the video")
+    playerctl("play-pause")
+    s.wait_until(lambda: status() == "Playing", 5, "play-pause to play the video again")
     playerctl("play-pause")
     s.wait_until(lambda: status() == "Paused", 5, "play-pause to pause the video")
     s.find("播放", role="push button", timeout=5)
