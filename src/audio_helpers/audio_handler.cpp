@@ -173,8 +173,20 @@ void MyAudioHandler::skipFailedItem(int index, PlaybackFailure cause, bool wasPl
         cause = PlaybackFailure::NoOutput; // the entry itself may be fine
     emit itemFailed(m_items.at(index), cause);
     m_failed.insert(index);
-    const std::optional<int> next = m_outputUnavailable ? std::nullopt : nextPlayable(index);
+    ++m_failedInARow;
+    // A server that cannot be reached would fail every entry after this one too: the
+    // queue stops here, on this entry and its place, until the listener tries again.
+    // An entry that fails on its own is skipped, but a third in a row stops it too.
+    const bool serverGone = cause == PlaybackFailure::Unreachable || cause == PlaybackFailure::ConnectionLost;
+    const std::optional<int> next = m_outputUnavailable || serverGone || m_failedInARow >= kFailuresThatStop
+                                        ? std::nullopt : nextPlayable(index);
     if (!next) {
+        // The queue stands on this entry now: the window names it, with why.
+        if (const int position = currentQueuePosition(); position >= 0) {
+            const MediaItem item = queue.value().at(position);
+            if (!mediaItem.value() || !(*mediaItem.value() == item) || mediaItem.value()->title != item.title)
+                mediaItem.publish(item);
+        }
         setQueueUnplayable(true, m_outputUnavailable ? PlaybackFailure::NoOutput : cause);
         return;
     }
@@ -199,6 +211,7 @@ std::optional<int> MyAudioHandler::nextPlayable(int index) const
 void MyAudioHandler::forgetFailures()
 {
     m_failed.clear();
+    m_failedInARow = 0;
     setQueueUnplayable(false);
 }
 

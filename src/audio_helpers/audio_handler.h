@@ -93,6 +93,9 @@ private:
     MediaItemList m_items;
     // Entries (load order) that failed since one last played; reset by a new queue.
     QSet<int> m_failed;
+    // Entries that failed one after the other since one last played.
+    int m_failedInARow = 0;
+    static constexpr int kFailuresThatStop = 3;
     bool m_outputUnavailable = false;
     // The player's sequence and play order the queue was last built from: the player
     // tells them with every event, and a long queue is built again only when they change.

@@ -178,45 +178,72 @@ private slots:
 
     // A recording that cannot be played is skipped: the queue moves on to the next
     // playable one. The window names the first of a run and, once one plays again,
-    // counts the rest in one message; when none is left the hub says so, and a retry
-    // starts over.
+    // counts the rest in one message. A third failure in a row stops the queue on
+    // that entry, and so does the end of the list; the hub says so, and a retry
+    // tries that entry again.
     void failedRecordingsAreSkippedAndSaid()
     {
         Notices &notices = getIt().get<Notices>();
-        playList(6, 0);
+        playList(8, 0);
         f->engine->fail(QStringLiteral("HTTP error 404"), PlaybackFailure::NotFound);
         AudioFixture::settle();
         QCOMPARE(notices.take(), QStringList{QStringLiteral("无法播放：第1讲")});
         QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
         QVERIFY(f->engine->wantsPlaying());
         QVERIFY(!hub->queueUnplayable());
-        for (int i = 2; i <= 3; ++i) {
-            f->engine->fail(QStringLiteral("gone"), PlaybackFailure::NotFound);
-            AudioFixture::settle();
-        }
+        f->engine->fail(QStringLiteral("gone"), PlaybackFailure::NotFound);
+        AudioFixture::settle();
         QCOMPARE(notices.take(), QStringList{});
-        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("4.mp3"));
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("3.mp3"));
         f->engine->finishLoading(60000);
         AudioFixture::settle();
-        QCOMPARE(notices.take(), QStringList{QStringLiteral("另有 2 条录音无法播放，已跳过")});
+        QCOMPARE(notices.take(), QStringList{QStringLiteral("另有 1 条录音无法播放，已跳过")});
 
-        // A new run to the end of the list: only its first is named, then the page speaks.
+        // Three in a row: the third stops the queue there.
+        hub->next();
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("4.mp3"));
         for (int i = 4; i <= 6; ++i) {
             f->engine->fail(QStringLiteral("gone"), PlaybackFailure::NotFound);
             AudioFixture::settle();
         }
         QVERIFY(hub->queueUnplayable());
         QCOMPARE(hub->queueFailure(), PlaybackFailure::NotFound);
+        QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("6.mp3"));
         QCOMPARE(notices.take(), QStringList{QStringLiteral("无法播放：第4讲")});
 
-        const qsizetype loads = f->engine->loads.size();
+        const QString stoppedOn = f->engine->loads.last().url.fileName();
         hub->retry();
         AudioFixture::settle();
         QVERIFY(!hub->queueUnplayable());
-        QCOMPARE(f->engine->loads.size(), loads + 1);
+        QCOMPARE(f->engine->loads.last().url.fileName(), stoppedOn);
         f->engine->finishLoading(60000);
         AudioFixture::settle();
         QVERIFY(!hub->queueUnplayable());
+    }
+
+    // A server that cannot be reached would fail every entry after this one: the
+    // queue stops on it at once (nothing is tried after it), the page says why, and a
+    // retry takes it up again where it was.
+    void anUnreachableServerStopsTheQueueOnItsEntry()
+    {
+        for (const PlaybackFailure cause : {PlaybackFailure::Unreachable, PlaybackFailure::ConnectionLost}) {
+            playList(5, 1);
+            const qsizetype loads = f->engine->loads.size();
+            f->engine->fail(QStringLiteral("connection refused"), cause);
+            AudioFixture::settle();
+            QVERIFY(hub->queueUnplayable());
+            QCOMPARE(hub->queueFailure(), cause);
+            QCOMPARE(f->engine->loads.size(), loads); // no entry after it tried
+            QCOMPARE(currentId(), QStringLiteral("2"));
+            hub->retry();
+            AudioFixture::settle();
+            QCOMPARE(f->engine->loads.size(), loads + 1);
+            QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("2.mp3"));
+            f->engine->finishLoading(60000);
+            AudioFixture::settle();
+            QVERIFY(!hub->queueUnplayable());
+        }
     }
 
     // Without a sound output nothing is skipped: playback stops on the entry, the
