@@ -581,6 +581,10 @@
         <source>停止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>重试</source>
+        <translation>Try again</translation>
+    </message>
 </context>
 <context>
     <name>MprisService</name>
@@ -840,10 +844,6 @@
 </context>
 <context>
     <name>Texts</name>
-    <message>
-        <source>服务器无响应</source>
-        <translation>The server does not answer</translation>
-    </message>
     <message>
         <source>找不到文件 (404)</source>
         <translation>File not found (404)</translation>

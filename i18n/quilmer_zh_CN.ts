@@ -581,6 +581,10 @@
         <source>停止</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>重试</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MprisService</name>
@@ -839,10 +843,6 @@
 </context>
 <context>
     <name>Texts</name>
-    <message>
-        <source>服务器无响应</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>找不到文件 (404)</source>
         <translation type="unfinished"></translation>

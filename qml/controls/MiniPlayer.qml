@@ -16,7 +16,10 @@ Item {
     // The content lying behind the bar, blurred under it.
     property Item backdrop: null
     readonly property var song: PageManager.currentSong
-    readonly property bool shown: PageManager.processingState !== Playback.ProcessingState.Idle && song !== undefined && song !== null
+    // Shown while audio is loaded, and while the queue stopped on an entry it could not
+    // play (the server gone): that entry, why, and the way to try again.
+    readonly property bool shown: (PageManager.processingState !== Playback.ProcessingState.Idle || PageManager.queueUnplayable)
+                                  && song !== undefined && song !== null
     readonly property Item artwork: body.item ? body.item.artwork : null
     property bool shownOnce: false
     onShownChanged: if (shown) shownOnce = true
@@ -179,17 +182,30 @@ Item {
                         Accessible.name: text
                     }
                     Label {
+                        objectName: "miniPlayerSubtitle"
                         width: parent.width
-                        text: root.song ? root.song.artist : ""
+                        text: PageManager.queueUnplayable ? Texts.failure(PageManager.queueFailure)
+                                                          : root.song ? root.song.artist : ""
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.textSize * 0.9
-                        color: Theme.colorOnSurfaceVariant
+                        color: PageManager.queueUnplayable ? Theme.redAccent : Theme.colorOnSurfaceVariant
+                        Accessible.name: text
                     }
                 }
                 ControlButtons {
+                    visible: !PageManager.queueUnplayable
                     compact: true
                     buttons: ["Play/Pause"]
+                }
+                ToolButton {
+                    objectName: "miniPlayerRetry"
+                    visible: PageManager.queueUnplayable
+                    Accessible.name: qsTr("重试")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
+                    contentItem: MaterialIcon { name: "refresh"; size: 25 }
+                    onClicked: PageManager.retry()
                 }
                 ToolButton {
                     Accessible.name: qsTr("停止")

@@ -27,7 +27,7 @@ QtObject {
 
     function failure(kind) {
         switch (kind) {
-        case Playback.Failure.Unreachable: return qsTr("服务器无响应")
+        case Playback.Failure.Unreachable: return qsTr("无法连接服务器")
         case Playback.Failure.NotFound: return qsTr("找不到文件 (404)")
         case Playback.Failure.Unsupported: return qsTr("不支持的地址")
         case Playback.Failure.Undecodable: return qsTr("无法解码这个文件")

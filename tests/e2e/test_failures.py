@@ -67,7 +67,7 @@ def hostile_titles_are_plain_text(s):
 def dead_stream_says_why_and_tries_again(s):
     s.click(s.find(OFFLINE_ROW, timeout=15))
     s.find("无法播放", role="label", timeout=30)
-    s.find("服务器无响应", role="label")
+    s.find("无法连接服务器", role="label")
     s.screenshot("e2e-dead-stream")
     s.click(s.find("重试", role="push button"))
     s.find("无法播放", role="label", timeout=30)  # still nobody there, and it says so again
@@ -111,6 +111,37 @@ def dead_recordings_are_skipped(s):
     s.screenshot("e2e-nothing-playable")
 
 
+def a_dead_server_stops_the_queue(s):
+    """The server goes after the list loaded: a tap fails once and the queue stops on
+    that recording (it does not run through the rest), the window says why with a way
+    to try again, the mini player stays; with the server back, 重试 plays it."""
+    nav(s, "视频")
+    tabs = s.find("媒体", role="page tab list")
+    s.click(s.find("音频", scope=tabs))
+    row = s.find("能听的录音", timeout=15)
+    server = s.catalogue_server
+    server.__exit__(None, None, None)
+    s.click(row)
+    s.find("无法连接服务器", role="label", timeout=30)
+    s.find("重试", role="push button")
+    s.screenshot("e2e-server-gone-now-playing")
+    close_now_playing(s)
+    mini = s.find("迷你播放器", timeout=10)
+    s.find("无法连接服务器", role="label", scope=mini, timeout=5)
+    s.screenshot("e2e-server-gone-mini-player")
+
+    with CatalogueServer(server.port) as again:
+        recordings_catalogue(again)
+        s.click(s.find("重试", role="push button", scope=mini, timeout=5))
+        # Had the queue gone on, it would stand on the last entry, a file the server lacks.
+        s.wait_until(lambda: playerctl("status") == "Playing", 20, "the recording to play after the retry")
+        if playerctl("metadata", "xesam:title") != "能听的录音":
+            raise E2EError(f"the retry played {playerctl('metadata', 'xesam:title')!r}")
+        asked = [path for path in again.requests if not path.startswith("/?s=")]
+        if any("gone" in path for path in asked):
+            raise E2EError(f"after the retry the app asked for {asked}")
+
+
 def first_run_without_a_server(s):
     s.find("无法连接服务器", role="label", timeout=30)
     retry = s.find("重试", role="push button")
@@ -145,7 +176,7 @@ def make_session(name):
 
 if __name__ == "__main__":
     scenarios = [hostile_titles_are_plain_text, dead_stream_says_why_and_tries_again, dead_recordings_are_skipped,
-                 first_run_without_a_server]
+                 a_dead_server_stops_the_queue, first_run_without_a_server]
     if os.environ.get("QUILMER_E2E_SCENARIO") or os.environ.get("QUILMER_E2E_CATALOGUE_URL"):
         run_scenarios(scenarios, make_session=make_session)
     with demo_server() as url:
