@@ -98,8 +98,25 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilmer直播"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quilmer"));
     commandLine.parse(app);
+    // A later start of the app shows this one's window instead (asked of the session
+    // bus now, the answer read below).
+    Platform::claimInstance([] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (qobject_cast<QQuickWindow *>(window)) {
+                window->showNormal();
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    });
 
     Log::configure(commandLine.verbose());
+    if (!Platform::isTheInstance()) {
+        qCInfo(lcApp) << "Quilmer runs already: its window is shown.";
+        if (!commandLine.catalogueUrl().isEmpty())
+            qCInfo(lcApp) << "--catalogue-url is ignored: the running app keeps its catalogue server.";
+        return 0;
+    }
     const QUrl catalogueServer = Settings::resolveCatalogueBaseUrl(commandLine.catalogueUrl());
     qCInfo(lcApp).noquote() << "catalogue server:" << catalogueServer.toString();
     // Numbers and dates the English way whatever the desktop; the interface's texts

@@ -54,4 +54,12 @@ void shareFontFiles(const QStringList &symbolFamilies);
 // a test suite that plays or measures as the app does calls it in initMain().
 void setUpProcess();
 
+// One instance of the app for the user's desktop session. claimInstance asks the
+// system, without waiting, to make this process that instance; raiseHere is what a
+// later start asks of it (to show its window). isTheInstance reads the answer (it
+// waits for it if it has not come): false when another instance runs, which has then
+// been asked to show its window. Where the system cannot tell, the answer is true.
+void claimInstance(std::function<void()> raiseHere);
+bool isTheInstance();
+
 } // namespace Platform

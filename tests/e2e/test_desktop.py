@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The app as a desktop application: its window's size and place kept, the window
-on a small screen at a large scale, the search over the media lists.
+on a small screen at a large scale, the search over the media lists, one instance.
 
 Run all:  /usr/bin/python3 tests/e2e/test_desktop.py
 """
@@ -158,6 +158,26 @@ def interface_in_chinese(s):
     s.screenshot("e2e-language-zh-CN")
 
 
+def a_second_start_shows_the_running_window(s):
+    """A second start of the app (a second click in the launcher) exits at once with
+    status 0, says so, and ignores its --catalogue-url; the first goes on, the only
+    player on the bus."""
+    s.find("导航", role="page tab list", timeout=15)
+    second = subprocess.run([binary_path(), "--catalogue-url", "http://127.0.0.1:9"], env=s.env,
+                            capture_output=True, text=True, timeout=30)
+    if second.returncode != 0:
+        raise E2EError(f"the second start ended with {second.returncode}: {second.stderr}")
+    said = second.stdout + second.stderr
+    if "runs already" not in said or "--catalogue-url is ignored" not in said:
+        raise E2EError(f"the second start said {said!r}")
+    names = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+                           env=s.env, capture_output=True, text=True, timeout=10).stdout
+    if names.count("org.mpris.MediaPlayer2.quilmer") != 1:
+        raise E2EError(f"the bus holds {names.count('org.mpris.MediaPlayer2.quilmer')} players of the app")
+    s.find("导航", role="page tab list", timeout=5)  # the first runs on
+
+
 def make_session(name):
     url = os.environ["QUILMER_E2E_CATALOGUE_URL"]
     if name == window_kept_across_restarts.__name__:
@@ -177,7 +197,7 @@ def make_session(name):
 if __name__ == "__main__":
     scenarios = [window_kept_across_restarts, whole_window_on_a_small_screen_at_scale_2, search_narrows_the_list,
                  layouts_from_narrow_to_wide, video_controls_stay_in_a_low_window, interface_in_english,
-                 interface_in_chinese]
+                 interface_in_chinese, a_second_start_shows_the_running_window]
     if os.environ.get("QUILMER_E2E_CATALOGUE_URL"):
         run_scenarios(scenarios, make_session=make_session, timeout=180)
     with demo_server() as url:
