@@ -90,6 +90,7 @@ Drawer {
                 property bool held: false
                 property real offset: 0
                 z: held ? 2 : 0
+                opacity: held ? 0.85 : 1 // the row it passes over shows through
                 transform: Translate { y: entry.offset }
                 Accessible.focusable: true
                 Accessible.name: Texts.rowName(title, number, artist)

@@ -2,7 +2,7 @@
 """The listener's own queue, favourites and bookmarks, through the real window: "下一首播放"
 on C while A plays makes C follow A, then what followed A before (C stays queued where
 it was too: a tap queues the whole list); "添加到播放队列" appends (a video's sound too);
-a row moved by Ctrl+Up changes what the desktop's next plays. A favourite stays in "收藏" and plays once the catalogue has dropped it. A
+a row moved by Ctrl+Up, or dragged by its handle, changes what the desktop's next plays. A favourite stays in "收藏" and plays once the catalogue has dropped it. A
 bookmark at 0:42 with a note holding markup and a newline shows the note as typed, a
 tap goes back to 0:42, its copy holds "#t=42", and the export lists it. The keys: the
 list of them, refresh, and the now-playing page's.
@@ -84,6 +84,33 @@ def queue_edits_drive_what_plays_next(s):
     s.key("Escape")
     next_is(s, C)
     next_is(s, D)
+
+
+def a_row_dragged_by_its_handle(s):
+    """The queue's last row dragged up two places by its handle: the drawer stays, and
+    the desktop's next follows the new order (A, D, B, C)."""
+    import time
+    open_audio_tab(s, A)
+    play_row(s, A)
+    page_faded_in()
+    s.click(s.find("播放队列", role="push button", timeout=10))
+    queue = s.find("播放队列", role="list", timeout=10)
+    row = s.find(lambda n: (n or "").startswith(D), role="list item", scope=queue, timeout=10)
+    page_faded_in()  # the drawer slides in
+    x, y, _, height = s._extents(row)
+    handle_x, handle_y = x + 28, y + height // 2
+    s.point(handle_x, handle_y)
+    s._mouse(handle_x, handle_y, "b1p")
+    for step in range(1, 21):
+        time.sleep(0.02)
+        s.point(handle_x, handle_y - 2 * height * step / 20)
+    time.sleep(0.2)
+    s._mouse(handle_x, handle_y - 2 * height, "b1r")
+    s.find("播放队列", role="list", timeout=5)  # the drag did not close the drawer
+    s.key("Escape")
+    next_is(s, D)
+    next_is(s, B)
+    next_is(s, C)
 
 
 def a_favourite_outlives_the_catalogue(s):
@@ -269,6 +296,6 @@ def make_session(name):
 
 
 if __name__ == "__main__":
-    run_scenarios([queue_edits_drive_what_plays_next, a_favourite_outlives_the_catalogue, a_bookmark_with_a_note,
-                   keys_for_everything],
+    run_scenarios([queue_edits_drive_what_plays_next, a_row_dragged_by_its_handle, a_favourite_outlives_the_catalogue,
+                   a_bookmark_with_a_note, keys_for_everything],
                   make_session=make_session, timeout=240)
