@@ -1,4 +1,5 @@
 #include "platform/linux/mpris_service.h"
+#include "platform/linux/bus_names.h"
 #include "common/async.h"
 #include "media/playback_speeds.h"
 #include "common/log.h"
@@ -21,21 +22,10 @@ namespace {
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
-// org.freedesktop.DBus.RequestName: fail instead of waiting in line for the name.
-constexpr uint kDoNotQueue = 4;
-constexpr uint kPrimaryOwner = 1;
-constexpr uint kAlreadyOwner = 4;
-
 // The app runs fine without media controls; one line says why they are missing.
 void reportUnavailable(const QString &why)
 {
     qCInfo(lcPlatform).noquote() << "System media controls (MPRIS) are off:" << why;
-}
-
-QDBusMessage busDaemonCall(const QString &method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), method);
 }
 
 } // namespace
@@ -250,7 +240,7 @@ MprisService::~MprisService()
     if (!m_published)
         return;
     // Nothing to wait for: the bus frees the name in order, before any later request.
-    QDBusMessage release = busDaemonCall(QStringLiteral("ReleaseName"));
+    QDBusMessage release = BusNames::busDaemonCall(QStringLiteral("ReleaseName"));
     release << serviceName();
     m_connection.send(release);
 }
@@ -279,14 +269,12 @@ std::unique_ptr<MprisService> MprisService::start(BaseAudioHandler &handler, QDB
 void MprisService::requestName()
 {
     // Asked without waiting: a slow bus must not hold up the interface.
-    QDBusMessage request = busDaemonCall(QStringLiteral("RequestName"));
-    request << serviceName() << kDoNotQueue;
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(request), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(BusNames::requestName(serviceName())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<uint> reply = *w;
         const uint answer = reply.isError() ? 0 : reply.value();
-        if (answer == kPrimaryOwner || answer == kAlreadyOwner) {
+        if (BusNames::owns(answer)) {
             m_published = true;
         } else {
             m_connection.unregisterObject(objectPath());

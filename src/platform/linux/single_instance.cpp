@@ -1,4 +1,5 @@
 #include "common/log.h"
+#include "platform/linux/bus_names.h"
 #include "platform/platform_services.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,6 @@ namespace {
 // The name the running instance holds on the user's session bus, and its object.
 const QString kName = QStringLiteral("org.quilmer.Quilmer");
 const QString kPath = QStringLiteral("/org/quilmer/Quilmer");
-constexpr uint kDoNotQueue = 4;
-constexpr uint kPrimaryOwner = 1;
-constexpr uint kAlreadyOwner = 4;
 constexpr int kRaiseTimeoutMs = 2000;
 
 // What a second start asks of the running instance.
@@ -84,11 +82,8 @@ void claimInstance(std::function<void()> raiseHere)
     // Gone while the bus still runs: an object the bus knows, left to the end of the
     // process, would wait in its destructor for a bus thread no longer there.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { forget(); });
-    QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
-    request << kName << kDoNotQueue;
     // Asked without waiting; the answer is read before the window is made.
-    state.request = bus.asyncCall(request);
+    state.request = bus.asyncCall(BusNames::requestName(kName));
 }
 
 bool isTheInstance()
@@ -101,7 +96,7 @@ bool isTheInstance()
     state.request->waitForFinished();
     const QDBusPendingReply<uint> reply = *state.request;
     const uint outcome = reply.isError() ? 0 : reply.value();
-    state.answer = reply.isError() || outcome == kPrimaryOwner || outcome == kAlreadyOwner;
+    state.answer = reply.isError() || BusNames::owns(outcome);
     if (reply.isError())
         qCWarning(lcApp).noquote() << "cannot tell whether the app already runs:" << reply.error().message();
     if (!*state.answer) {
