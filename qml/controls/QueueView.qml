@@ -69,6 +69,35 @@ Drawer {
                 PageManager.moveQueueEntry(from, to)
                 Notices.post(qsTr("%1 已移到第 %2 位").arg(Texts.titleOrUntitled(title)).arg(to + 1))
             }
+            // One step of the row the keys move (Ctrl+Up: -1, Ctrl+Down: +1). The player
+            // takes each move at once, the view learns of it a moment later: a key
+            // pressed before then moves the row from where it went, not from where the
+            // view still shows it.
+            property int keyedTo: -1
+            property int keyedMoves: 0
+            function stepEntry(from: int, step: int, title: string) {
+                const at = list.keyedMoves > 0 ? list.keyedTo : from
+                const to = at + step
+                if (to < 0 || to >= list.count)
+                    return
+                list.keyedTo = to
+                list.keyedMoves += 1
+                list.moveEntry(at, to, title)
+                keyedSettle.restart()
+            }
+            Connections {
+                target: list.model
+                function onRowsMoved() {
+                    if (list.keyedMoves > 0)
+                        list.keyedMoves -= 1
+                }
+            }
+            // Should the view not hear of a move, the keys go by what it shows again.
+            Timer {
+                id: keyedSettle
+                interval: 2000
+                onTriggered: list.keyedMoves = 0
+            }
             Keys.onPressed: (event) => ListKeys.handle(list, event, ListView.Contain)
             Accessible.role: Accessible.List
             Accessible.name: qsTr("播放队列")
@@ -101,9 +130,9 @@ Drawer {
                     if (!(event.modifiers & Qt.ControlModifier))
                         return
                     if (event.key === Qt.Key_Up)
-                        entry.queueList.moveEntry(index, index - 1, title)
+                        entry.queueList.stepEntry(index, -1, title)
                     else if (event.key === Qt.Key_Down)
-                        entry.queueList.moveEntry(index, index + 1, title)
+                        entry.queueList.stepEntry(index, 1, title)
                     else
                         return
                     event.accepted = true

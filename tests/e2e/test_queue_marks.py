@@ -76,8 +76,9 @@ def queue_edits_drive_what_plays_next(s):
     s.click(s.find("播放队列", role="push button", timeout=10))
     queue = s.find("播放队列", role="list", timeout=10)
     s.find(lambda n: (n or "").startswith(VIDEO), role="list item", scope=queue, timeout=10)
-    s.key("ctrl+Up")
-    s.key("ctrl+Up")
+    # The second before the view has shown the first: it moves the row on from there.
+    s.key("ctrl+Up", settle=0)
+    s.key("ctrl+Up", settle=0)
     # Told as it happens (a screen reader hears the notice).
     s.find(lambda n: "已移到第 5 位" in (n or ""), timeout=5)
     s.screenshot("e2e-queue-moved")
