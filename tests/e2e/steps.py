@@ -118,3 +118,11 @@ def picture_shown(s, name):
     done = subprocess.run(["convert", path, "-crop", f"{w}x1+{x - wx}+{line}", "+repage", "-unique-colors",
                            "-format", "%w", "info:"], capture_output=True, text=True, timeout=30)
     return int(done.stdout or 0) >= 6
+
+
+def choose_in_row_menu(s, node, choice):
+    """Opens the context menu of a row or tile by a right click and chooses an entry;
+    waits until the menu has gone, since a press while it closes only closes it."""
+    s.right_click(node)
+    s.click(s.find(choice, role="menu item", timeout=5))
+    s.gone(choice, role="menu item", timeout=5)

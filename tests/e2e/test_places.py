@@ -19,8 +19,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
 from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
-from steps import (close_now_playing, entry, leave_player_page, nav, open_audio_tab, open_video_tab,  # noqa: E402
-                   page_faded_in, player_ready, playerctl, shown_position)
+from steps import (choose_in_row_menu, close_now_playing, entry, leave_player_page, nav, open_audio_tab,  # noqa: E402
+                   open_video_tab, page_faded_in, player_ready, playerctl, shown_position)
 
 A = "第一篇讲道"
 B = "第二篇讲道"
@@ -121,11 +121,9 @@ def a_video_takes_up_where_it_was_left(s):
     # Marked by hand from the tile's context menu.
     leave_player_page(s)
     page_faded_in()  # the page fades out, and the stack takes no press meanwhile
-    s.right_click(entry(s, VIDEO, timeout=10))
-    s.click(s.find("标为已看完", timeout=5))
+    choose_in_row_menu(s, entry(s, VIDEO, timeout=10), "标为已看完")
     s.wait_until(lambda: entry(s, VIDEO).name.endswith("已看完"), 10, "the tile to say the video was seen")
-    s.right_click(entry(s, VIDEO))
-    s.click(s.find("标为未看完", timeout=5))
+    choose_in_row_menu(s, entry(s, VIDEO), "标为未看完")
     s.wait_until(lambda: "已看完" not in entry(s, VIDEO).name, 10, "the mark to be taken off")
 
 

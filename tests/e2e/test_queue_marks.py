@@ -21,8 +21,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
 from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
-from steps import (close_now_playing, entry, leave_player_page, nav, open_audio_tab, open_video_tab,  # noqa: E402
-                   page_faded_in, player_ready, playerctl, shown_position)
+from steps import (choose_in_row_menu, close_now_playing, entry, leave_player_page, nav, open_audio_tab,  # noqa: E402
+                   open_video_tab, page_faded_in, player_ready, playerctl, shown_position)
 
 A, B, C, D = "第一篇讲道", "第二篇讲道", "第三篇讲道", "第四篇讲道"
 VIDEO = "一段讲道录像"
@@ -45,8 +45,7 @@ def play_row(s, name):
 
 
 def row_menu(s, name, choice):
-    s.right_click(entry(s, name, timeout=10))
-    s.click(s.find(choice, role="menu item", timeout=5))
+    choose_in_row_menu(s, entry(s, name, timeout=10), choice)
 
 
 def next_is(s, name):
@@ -120,6 +119,7 @@ def a_favourite_outlives_the_catalogue(s):
     s.right_click(entry(s, A))
     s.find("取消收藏", role="menu item", timeout=5)
     s.key("Escape")
+    s.gone("取消收藏", role="menu item", timeout=5)
 
     server = SERVERS[s.name]
     server.catalogue("audio", [{"id": 2, "title": B, "speaker": "甲", "year": "2021", "url": f"{server.url}/b.mp3"}])
