@@ -812,6 +812,10 @@
         <source>链接已复制</source>
         <translation>Link copied</translation>
     </message>
+    <message>
+        <source>这一项没有可播放的地址</source>
+        <translation>This entry has no address to play</translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWakeLock</name>

@@ -811,6 +811,10 @@
         <source>链接已复制</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>这一项没有可播放的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWakeLock</name>

@@ -53,8 +53,8 @@ Item {
                     text: qsTr("下一首播放")
                     Accessible.name: text
                     onTriggered: {
-                        PlayRequests.playNextOf(root.list, root.row)
-                        Notices.post(qsTr("将在下一首播放"))
+                        Notices.post(PlayRequests.playNextOf(root.list, root.row) ? qsTr("将在下一首播放")
+                                                                                   : qsTr("这一项没有可播放的地址"))
                     }
                 }
                 MenuItem {
@@ -62,8 +62,8 @@ Item {
                     text: qsTr("添加到播放队列")
                     Accessible.name: text
                     onTriggered: {
-                        PlayRequests.addToQueueOf(root.list, root.row)
-                        Notices.post(qsTr("已添加到播放队列"))
+                        Notices.post(PlayRequests.addToQueueOf(root.list, root.row) ? qsTr("已添加到播放队列")
+                                                                                     : qsTr("这一项没有可播放的地址"))
                     }
                 }
                 MenuSeparator {}

@@ -82,16 +82,20 @@ std::optional<MediaItem> PlayRequests::itemAt(QObject *list, int row)
     return track ? std::optional<MediaItem>(PageManager::mediaItemFromTrackRow(*track)) : std::nullopt;
 }
 
-void PlayRequests::playNextOf(QObject *list, int row)
+bool PlayRequests::playNextOf(QObject *list, int row)
 {
-    if (std::optional<MediaItem> item = itemAt(list, row))
+    std::optional<MediaItem> item = itemAt(list, row);
+    if (item)
         startDetached(getIt().get<PageManager>().playNext(std::move(*item)), QStringLiteral("playing an entry next"));
+    return item.has_value();
 }
 
-void PlayRequests::addToQueueOf(QObject *list, int row)
+bool PlayRequests::addToQueueOf(QObject *list, int row)
 {
-    if (std::optional<MediaItem> item = itemAt(list, row))
+    std::optional<MediaItem> item = itemAt(list, row);
+    if (item)
         startDetached(getIt().get<PageManager>().addToQueue(std::move(*item)), QStringLiteral("adding an entry to the queue"));
+    return item.has_value();
 }
 
 void PlayRequests::wait(MediaItemList items, int index, std::optional<qint64> startPositionMs)

@@ -54,8 +54,9 @@ public:
     // The row of a PlayQueueSource (a recording, or a video to be heard) put in the
     // queue right after the current entry, or at its end; at once, without the wait.
     // With nothing current it plays as a queue of its own.
-    Q_INVOKABLE void playNextOf(QObject *list, int row);
-    Q_INVOKABLE void addToQueueOf(QObject *list, int row);
+    // Whether the row could be queued (a row with nothing to play cannot).
+    Q_INVOKABLE bool playNextOf(QObject *list, int row);
+    Q_INVOKABLE bool addToQueueOf(QObject *list, int row);
 
     int debounceInterval() const { return m_timer.interval(); }
     void setDebounceInterval(int ms);

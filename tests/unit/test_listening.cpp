@@ -442,15 +442,15 @@ private slots:
         PlayRequests &requests = getIt().get<PlayRequests>();
         PageManager &hub = f->hub();
 
-        requests.addToQueueOf(&audio, 0);
+        QVERIFY(requests.addToQueueOf(&audio, 0));
         AudioFixture::settle();
         f->engine->finishLoading(60'000);
         AudioFixture::settle();
         QCOMPARE(f->engine->loads.last().url.fileName(), QStringLiteral("1.mp3"));
         QVERIFY(f->engine->wantsPlaying());
-        requests.addToQueueOf(&audio, 2);
-        requests.playNextOf(&video, 1);
-        requests.playNextOf(&audio, 3); // past the list's end: nothing
+        QVERIFY(requests.addToQueueOf(&audio, 2));
+        QVERIFY(requests.playNextOf(&video, 1));
+        QVERIFY(!requests.playNextOf(&audio, 3)); // past the list's end: nothing, and the menu says so
         AudioFixture::settle();
         QCOMPARE(AudioFixture::ids(f->handler->queue.value()), (QStringList{"1", "2", "3"}));
         QCOMPARE(f->handler->queue.value().at(1).video, true);
@@ -468,7 +468,7 @@ private slots:
 
         QObject notAList;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a list of recordings")));
-        requests.playNextOf(&notAList, 0);
+        QVERIFY(!requests.playNextOf(&notAList, 0));
         f.reset(); // before the folder goes
     }
 
