@@ -14,11 +14,10 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
-from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
+from catalogue_server import CatalogueServer, tone_mp3, video_mp4  # noqa: E402
 from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
 from steps import (close_now_playing, entry, leave_player_page, open_audio_tab, open_video_tab,  # noqa: E402
                    player_ready, playerctl, shown_position)
-from test_queue_marks import video_mp4  # noqa: E402
 
 A = "第一篇讲道"
 VIDEO = "一段讲道录像"

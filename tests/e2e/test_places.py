@@ -9,15 +9,13 @@ Run all:  /usr/bin/python3 tests/e2e/test_places.py
 """
 
 import os
-import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
-from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
+from catalogue_server import CatalogueServer, tone_mp3, video_mp4  # noqa: E402
 from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
 from steps import (choose_in_row_menu, close_now_playing, entry, leave_player_page, nav, open_audio_tab,  # noqa: E402
                    open_video_tab, page_faded_in, player_ready, playerctl, shown_position)
@@ -164,16 +162,6 @@ def mine_keeps_what_was_played(s):
     s.click(row)
     s.wait_until(lambda: title() == A and playerctl("status") == "Playing", 20, "A to play from 我的")
     taken_up_about(s, int(at_pause), "A, from 我的, gone from the catalogue")
-
-
-def video_mp4(seconds):
-    with tempfile.TemporaryDirectory() as work:
-        path = os.path.join(work, "v.mp4")
-        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size=320x180:rate=10:duration={seconds}",
-                        "-f", "lavfi", "-i", f"sine=frequency=330:duration={seconds}", "-c:v", "libx264",
-                        "-preset", "ultrafast", "-c:a", "aac", "-b:a", "32k", "-shortest", path], check=True, timeout=120)
-        with open(path, "rb") as f:
-            return f.read()
 
 
 def make_session(name):

@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
-from catalogue_server import CatalogueServer, tone_mp3  # noqa: E402
+from catalogue_server import CatalogueServer, tone_mp3, video_mp4  # noqa: E402
 from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
 from steps import (choose_in_row_menu, close_now_playing, entry, leave_player_page, nav, open_audio_tab,  # noqa: E402
                    open_video_tab, page_faded_in, player_ready, playerctl, shown_position)
@@ -264,17 +264,6 @@ def keys_for_everything(s):
 
 
 SERVERS = {}
-
-
-def video_mp4(seconds):
-    import tempfile
-    with tempfile.TemporaryDirectory() as work:
-        path = os.path.join(work, "v.mp4")
-        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size=160x90:rate=5:duration={seconds}",
-                        "-f", "lavfi", "-i", f"sine=frequency=330:duration={seconds}", "-c:v", "libx264",
-                        "-preset", "ultrafast", "-c:a", "aac", "-b:a", "32k", "-shortest", path], check=True, timeout=120)
-        with open(path, "rb") as f:
-            return f.read()
 
 
 def make_session(name):

@@ -33,6 +33,17 @@ def tone_mp3(seconds):
             return f.read()
 
 
+def video_mp4(seconds):
+    """An MP4 of a test picture with a tone, made here, for a video that does play."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "v.mp4")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size=320x180:rate=10:duration={seconds}",
+                        "-f", "lavfi", "-i", f"sine=frequency=330:duration={seconds}", "-c:v", "libx264",
+                        "-preset", "ultrafast", "-c:a", "aac", "-b:a", "32k", "-shortest", path], check=True, timeout=120)
+        with open(path, "rb") as f:
+            return f.read()
+
+
 class CatalogueServer:
     def __init__(self, port=0):
         self.answers = {}      # s parameter -> (status, body bytes, mode)
