@@ -53,3 +53,11 @@ void MpvEngineFactory::preload()
 {
     MpvLibrary::preload();
 }
+
+void MpvEngineFactory::preloadAudio()
+{
+    // The audio engine is made with the default options (createAudioEngine), and its
+    // player is made once; after that only the library is left to load.
+    if (!MpvReadyCore::prepare(MpvEngine::coreSettings(MpvEngine::Options{})))
+        MpvLibrary::preload();
+}
