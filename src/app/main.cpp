@@ -26,8 +26,12 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
+
+constexpr int kStartUpSettledMs = 2000; // after the first frame
 
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
@@ -42,6 +46,8 @@ void afterFirstFrame()
     startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
     startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
+    // By then the start-up's passing work is done and its memory free.
+    QTimer::singleShot(kStartUpSettledMs, qApp, [] { QThreadPool::globalInstance()->start(&Platform::returnFreedMemory); });
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
