@@ -16,11 +16,17 @@ QStringList decoderOptions(const QStringList &decoders)
     return {QStringLiteral("hwdec=no"), QStringLiteral("gpu-hwdec-interop=no")};
 }
 
+// The audio engine's options, which its player made ahead is made with too.
+MpvEngine::Options audioOptions()
+{
+    return {}; // the engine takes its output from QUILMER_AUDIO_OUTPUT itself
+}
+
 } // namespace
 
 std::unique_ptr<PlaybackEngine> MpvEngineFactory::createAudioEngine()
 {
-    return std::make_unique<MpvEngine>(); // it takes its output from QUILMER_AUDIO_OUTPUT itself
+    return std::make_unique<MpvEngine>(audioOptions());
 }
 
 std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoOptions &options)
@@ -56,8 +62,7 @@ void MpvEngineFactory::preload()
 
 void MpvEngineFactory::preloadAudio()
 {
-    // The audio engine is made with the default options (createAudioEngine), and its
-    // player is made once; after that only the library is left to load.
-    if (!MpvReadyCore::prepare(MpvEngine::coreSettings(MpvEngine::Options{})))
+    // The player is made ahead once; after that only the library is left to load.
+    if (!MpvReadyCore::prepare(MpvEngine::coreSettings(audioOptions())))
         MpvLibrary::preload();
 }
