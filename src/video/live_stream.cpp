@@ -24,9 +24,9 @@ LiveStream::LiveStream(Clock clock, QObject *parent)
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
         m_clock = [started] { return started->elapsed(); };
+        m_ticker.setInterval(kTickMs);
+        connect(&m_ticker, &QTimer::timeout, this, &LiveStream::tick);
     }
-    m_ticker.setInterval(kTickMs);
-    connect(&m_ticker, &QTimer::timeout, this, &LiveStream::tick);
 }
 
 void LiveStream::attach(VideoPlayer *player)
@@ -37,6 +37,7 @@ void LiveStream::attach(VideoPlayer *player)
         m_player->disconnect(this);
     m_player = player;
     m_lastPosition = -1;
+    m_playing = false;
     m_lastPictureAt = -1;
     m_joinedAt = -1;
     m_lagMs = 0;
@@ -148,6 +149,10 @@ void LiveStream::onPosition()
         return;
     const qint64 position = m_player->position();
     const qint64 step = position - m_lastPosition;
+    // Played again after a pause: the wait for a new picture starts now.
+    if (m_player->playing() && !std::exchange(m_playing, true) && m_lastPictureAt >= 0)
+        m_lastPictureAt = m_clock();
+    m_playing = m_player->playing();
     if (m_lastPosition >= 0 && m_player->playing() && step > 0 && step <= kLongestStepMs) {
         const qint64 now = m_clock();
         m_lastPictureAt = now;

@@ -19,8 +19,9 @@
 //
 // Reconnecting: after a drop (the player failed, or played on without a new picture
 // for a while) the page is asked for one attempt at a time, after 1, 2, 4 … 30 s;
-// a picture ends it, stop() ends it for good. Time is read from `clock` and acted on
-// in tick(), which a timer calls while the stream is watched (a test calls it itself).
+// a picture ends it, stop() ends it for good. Time is read from the clock and acted
+// on in tick(): with the monotonic clock a timer calls it while the stream is watched;
+// whoever gives a clock of their own (a test) calls it themselves.
 class LiveStream : public QObject
 {
     Q_OBJECT
@@ -55,7 +56,7 @@ public:
     // The wait before attempt `attempt` (0 for the first after a drop).
     static qint64 delayBefore(int attempt);
 
-    // Without a clock, the monotonic clock.
+    // Without a clock, the monotonic clock and a timer of its own.
     explicit LiveStream(Clock clock = {}, QObject *parent = nullptr);
 
     // The page's player for the stream, new at each connection.
@@ -109,6 +110,7 @@ private:
     qint64 m_attemptStartedAt = 0;
 
     qint64 m_lastPosition = -1;
+    bool m_playing = false;      // the player's switch at the last reading
     qint64 m_lastPictureAt = -1; // -1: no picture yet on this player
     qint64 m_lastShownAt = -1;   // the last picture on any player of the page
     bool m_everShown = false;
