@@ -137,8 +137,11 @@ void LiveStream::goLive()
     if (!m_player || reconnecting())
         return;
     const auto held = m_player->heldRange();
-    if (held && livePointMs() > m_player->position() + kLeastBackMs)
+    if (held && livePointMs() > m_player->position() + kLeastBackMs) {
+        qCInfo(lcVideo) << "Live stream: to the live point," << m_lagMs << "ms short of the newest part, from"
+                        << (held->endMs - m_player->position()) << "ms";
         m_player->seekTo(livePointMs());
+    }
     m_player->play();
     report();
 }
