@@ -27,7 +27,7 @@ from catalogue_server import CatalogueServer  # noqa: E402
 from harness import E2EError, Session, binary_path, log, run_scenarios  # noqa: E402
 from harness.base import MARK  # noqa: E402
 from harness.processes import MY_IDENTITY, _spawn, _stop  # noqa: E402
-from steps import picture_shown, player_ready, show_controls  # noqa: E402
+from steps import live_stream_playing, picture_shown, player_ready, show_controls  # noqa: E402
 
 ROW = "测试直播"
 PLAYLIST = "/live/stream.m3u8"
@@ -106,18 +106,10 @@ def make_session(name):
     return Session(binary_path(), server.url, name=name, size=(800, 780))
 
 
-def in_player(s, node):
-    """Whether the node lies inside the player's box."""
-    px, py, pw, ph = s._extents(s.find("视频播放器"))
-    x, y, w, h = s._extents(node)
-    return px <= x and py <= y and x + w <= px + pw and y + h <= py + ph
-
-
 def open_stream(s):
     s.click(s.find(ROW, timeout=15))
     player_ready(s)
-    s.wait_until(lambda: any(in_player(s, n) for n in s.find_all("直播")), 10, "the 直播 badge on the picture")
-    s.wait_until(lambda: picture_shown(s, "e2e-live-picture"), 15, "the stream's picture")
+    live_stream_playing(s, "e2e-live-picture")
 
 
 def behind_shown(s):
