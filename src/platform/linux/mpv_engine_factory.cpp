@@ -37,11 +37,11 @@ std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoO
         // and for a pause: 96 MiB is some five minutes of a 720p stream at 2.5 Mbit/s,
         // longer at lower rates. Ahead the demuxer reads no further than the live edge
         // while playing; paused, as far as the same limit, so a pause of minutes plays
-        // on from where it was. The stream itself says it cannot seek; seeks within
-        // what is held work all the same, and the player asks for no others.
+        // on from where it was. The stream says it cannot seek, and mpv seeks within
+        // what it holds all the same (its seekable cache); a seek beyond that it
+        // refuses, where a forced one would ask the stream itself.
         mpv.cacheAheadBytes = 96 << 20;
         mpv.cacheBehindBytes = 96 << 20;
-        mpv.extraOptions.append(QStringLiteral("force-seekable=yes"));
     }
     // Drawn through the render API by a VideoSurface, or decoded and dropped.
     mpv.extraOptions.append(options.drawsPictures ? QStringLiteral("vo=libmpv") : QStringLiteral("vo=null"));
