@@ -170,8 +170,12 @@ void LiveStream::onPosition()
         if (m_phase == Phase::Waiting || m_phase == Phase::Attempting) {
             qCInfo(lcVideo) << "Live stream: playing again after" << m_attempts << "attempts";
             m_phase = Phase::Watching;
-            m_attempts = 0;
+            m_playingAgainAt = now;
         }
+        // The waits start from the shortest again only once it plays on: a server
+        // that hands out its last few seconds again and again is not back.
+        if (m_attempts > 0 && now - m_playingAgainAt >= kSteadyMs)
+            m_attempts = 0;
     }
     m_lastPosition = position;
     report();
@@ -181,8 +185,7 @@ void LiveStream::dropped()
 {
     qCInfo(lcVideo) << "Live stream: dropped; reconnecting";
     m_phase = Phase::Waiting;
-    m_attempts = 0;
-    m_nextAttemptAt = m_clock() + delayBefore(0);
+    m_nextAttemptAt = m_clock() + delayBefore(m_attempts);
     m_ticker.start();
     report();
 }

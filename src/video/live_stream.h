@@ -19,7 +19,8 @@
 //
 // Reconnecting: after a drop (the player failed, or played on without a new picture
 // for a while) the page is asked for one attempt at a time, after 1, 2, 4 … 30 s;
-// a picture ends it, stop() ends it for good. Time is read from the clock and acted
+// a picture ends it, stop() ends it for good. The waits start again from 1 s only
+// after the stream has played on for a while. Time is read from the clock and acted
 // on in tick(): with the monotonic clock a timer calls it while the stream is watched;
 // whoever gives a clock of their own (a test) calls it themselves.
 class LiveStream : public QObject
@@ -49,6 +50,8 @@ public:
     static constexpr qint64 kAttemptTimeoutMs = 30000;
     static constexpr qint64 kFirstDelayMs = 1000;
     static constexpr qint64 kLongestDelayMs = 30000;
+    // Played on this long after reconnecting, a drop's waits start from the first again.
+    static constexpr qint64 kSteadyMs = 10000;
     // How long after joining the lag behind the edge is measured.
     static constexpr qint64 kLagWindowMs = 5000;
     static constexpr int kTickMs = 250;
@@ -74,7 +77,7 @@ public:
     bool canGoBack() const;
     bool reconnecting() const { return m_phase == Phase::Waiting || m_phase == Phase::Attempting; }
     qint64 sinceLastPictureMs() const;
-    // Attempts made since the last drop.
+    // Attempts made since the stream last played on steadily.
     int attempts() const { return m_attempts; }
 
     // Back by ms within what is held (negative: forward, never past the live point).
@@ -108,6 +111,7 @@ private:
     int m_attempts = 0;
     qint64 m_nextAttemptAt = 0;
     qint64 m_attemptStartedAt = 0;
+    qint64 m_playingAgainAt = 0; // the first picture after reconnecting
 
     qint64 m_lastPosition = -1;
     bool m_playing = false;      // the player's switch at the last reading

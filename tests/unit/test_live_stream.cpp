@@ -128,15 +128,26 @@ private slots:
         QCOMPARE(live.attempts(), 7);
         QVERIFY(live.sinceLastPictureMs() >= 31000 + 30000 + 30000);
 
-        // A picture on the new player ends it; a later drop starts from 1 s again.
+        // A picture on the new player ends it. A drop soon after (a server handing
+        // out its last seconds again) waits on as long; one after playing on steadily
+        // starts from 1 s again.
         c = openOn(live);
         show(c, 0, 0, 6000);
         play(c, 0, 2, 6000);
         QVERIFY(!live.reconnecting());
+        QVERIFY(fail(live, *c.engine));
+        pass(live, LiveStream::delayBefore(7) - LiveStream::kTickMs);
+        QCOMPARE(attempts.size(), 7);
+        pass(live, LiveStream::kTickMs);
+        QCOMPARE(attempts.size(), 8);
+
+        c = openOn(live);
+        show(c, 0, 0, 6000);
+        play(c, 0, 1 + LiveStream::kSteadyMs / 1000, 6000);
         QCOMPARE(live.attempts(), 0);
         QVERIFY(fail(live, *c.engine));
         pass(live, 1000);
-        QCOMPARE(attempts.size(), 8);
+        QCOMPARE(attempts.size(), 9);
     }
 
     // Playing on without a new picture is a stream that stopped; paused is not.
