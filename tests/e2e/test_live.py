@@ -3,7 +3,8 @@
 The page shows the 直播 badge and no seek bar or speeds; back 30 s puts it behind
 the edge and 回到直播 brings it back; the ffmpeg killed (the stream gone, the server
 answering 404) and started again, the page reconnects with growing waits and plays
-again; left while reconnecting, it asks the server for nothing more.
+again; left while reconnecting, it asks the server for nothing more. ← and End act
+as the buttons do.
 
 Run all:  /usr/bin/python3 tests/e2e/test_live.py
 """
@@ -149,6 +150,13 @@ def back_and_live_again(s):
     if behind_shown(s) or s.find_all("回到直播", role="push button"):
         raise E2EError(f"back at the edge, it says it is behind again: {s.texts()}")
     s.wait_until(lambda: picture_shown(s, "e2e-live-back-at-the-edge"), 10, "the picture at the edge")
+
+    # The keys: ← steps back 10 s within what is held, End goes to the live point.
+    s.key("Left")
+    s.key("Left")
+    s.wait_until(lambda: behind_shown(s), 10, "落后 after ← twice")
+    s.key("End")
+    s.wait_until(lambda: not behind_shown(s), 8, "End to go back to the live point")
 
     # The stream goes: the page says so, tries again with growing waits, and plays
     # once the stream is back.
