@@ -300,7 +300,7 @@ QCoro::Task<> PlayerPageState::initializePlayer()
         if (m_problem == Problem::None)
             setProblem(Problem::CannotPlay, PlaybackFailure::Other);
         if (m_live)
-            m_live->playerFailed(); // a reconnection's attempt waits for the next (once: failed() may have said so)
+            m_live->playerFailed(); // an attempt that could not open waits for the next; said twice, once counts
         co_return;
     }
     if (isVideoPage())
