@@ -3,7 +3,8 @@
 The page shows the 直播 badge and no seek bar or speeds; back 30 s puts it behind
 the edge and 回到直播 brings it back; the ffmpeg killed (the stream gone, the server
 answering 404) and started again, the page reconnects with growing waits and plays
-again; left while reconnecting, it asks the server for nothing more. ← and End act
+again; stopped with its last playlist still served, it is noticed and reconnected
+too; left while reconnecting, it asks the server for nothing more. ← and End act
 as the buttons do.
 
 Run all:  /usr/bin/python3 tests/e2e/test_live.py
@@ -79,10 +80,12 @@ class LiveFeed:
                 raise E2EError("ffmpeg wrote no playlist")
             time.sleep(0.2)
 
-    def kill(self):
-        """The stream gone: ffmpeg killed, and its files with it (the server says 404)."""
+    def kill(self, files_too=True):
+        """The stream gone: ffmpeg killed, and its files with it (the server says 404),
+        or left as they were (the server hands out the last playlist for good)."""
         _stop(self.ffmpeg, grace=1)
-        shutil.rmtree(os.path.join(self.folder, "live"), ignore_errors=True)
+        if files_too:
+            shutil.rmtree(os.path.join(self.folder, "live"), ignore_errors=True)
 
     def playlist_requests(self, since=0.0):
         return [t for t, path in list(self.requests) if path == PLAYLIST and t >= since]
@@ -181,6 +184,23 @@ def back_and_live_again(s):
         raise E2EError("the log does not say the stream plays again")
 
 
+def a_stream_that_stops_reconnects(s):
+    """ffmpeg stops, its last playlist still served: no error, just no new picture;
+    the page notices, reconnects, and plays the stream once it runs again."""
+    feed = FEEDS[s.name]
+    open_stream(s)
+    time.sleep(3)
+    feed.kill(files_too=False)
+    s.find("正在重新连接…", role="label", timeout=40)
+    s.screenshot("e2e-live-stopped")
+    feed.start()
+    s.wait_until(lambda: not s.find_all("正在重新连接…", role="label"), 60, "the stream to play again")
+    player_ready(s)
+    s.wait_until(lambda: picture_shown(s, "e2e-live-playing-after-a-stop"), 15, "the picture after the stop")
+    if "Live stream: no new picture for" not in s.app_log():
+        raise E2EError("the page did not take the stop for a stall")
+
+
 def leaving_stops_the_attempts(s):
     feed = FEEDS[s.name]
     open_stream(s)
@@ -197,4 +217,4 @@ def leaving_stops_the_attempts(s):
 
 
 if __name__ == "__main__":
-    run_scenarios([back_and_live_again, leaving_stops_the_attempts], make_session=make_session, timeout=240)
+    run_scenarios([back_and_live_again, a_stream_that_stops_reconnects, leaving_stops_the_attempts], make_session=make_session, timeout=240)
