@@ -24,6 +24,7 @@ Dialog {
         [qsTr("N / P"), qsTr("下一首或上一首（正在播放页）")],
         [qsTr("B"), qsTr("添加书签（正在播放页、视频页）")],
         [qsTr("F"), qsTr("全屏（视频）")],
+        [qsTr("End"), qsTr("回到直播（直播）")],
         [qsTr("F5，Ctrl+R"), qsTr("刷新列表")],
         [qsTr("Ctrl+F"), qsTr("搜索")],
         [qsTr("Menu，Shift+F10"), qsTr("打开所选行的菜单")],

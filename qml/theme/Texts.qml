@@ -46,4 +46,13 @@ QtObject {
         }
         return ""
     }
+
+    // A live stream's page: the badge, the way back and forward, and its reconnecting.
+    readonly property string live: qsTr("直播")
+    readonly property string back30: qsTr("后退 30 秒")
+    readonly property string goLive: qsTr("回到直播")
+    readonly property string reconnecting: qsTr("正在重新连接…")
+    // `time` as M:SS (TimeText.format).
+    function behindBy(time) { return qsTr("落后 %1").arg(time) }
+    function sinceLastPicture(time) { return qsTr("距上次画面 %1").arg(time) }
 }

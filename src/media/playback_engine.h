@@ -46,6 +46,16 @@ public:
     virtual qint64 positionMs() const = 0;
     // How far the item is buffered, as a position in it.
     virtual qint64 bufferedMs() const = 0;
+    // The stretch of the item held in memory around the playing position, which a
+    // seek reaches without fetching again: for a live stream, its back buffer up to
+    // the newest part received. nullopt while unknown or for an engine that keeps none.
+    struct HeldRange
+    {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        bool operator==(const HeldRange &) const = default;
+    };
+    virtual std::optional<HeldRange> heldRange() const { return std::nullopt; }
     virtual double speed() const = 0;
 
     virtual void setSpeed(double speed) = 0;

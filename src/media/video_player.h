@@ -63,6 +63,9 @@ public:
     qint64 position() const { return m_position; }
     qint64 duration() const { return m_duration; }
     qint64 buffered() const { return m_buffered; }
+    // What the engine holds around the position (a live stream's back buffer), read
+    // with the position.
+    std::optional<PlaybackEngine::HeldRange> heldRange() const { return m_held; }
     bool looping() const { return m_looping; }
     int volume() const { return m_volume; }
     bool muted() const { return m_muted; }
@@ -99,6 +102,7 @@ signals:
     void positionChanged();
     void durationChanged();
     void bufferedChanged();
+    void heldRangeChanged();
     void loopingChanged();
     void volumeChanged();
     void mutedChanged();
@@ -132,6 +136,7 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = -1;
     qint64 m_buffered = 0;
+    std::optional<PlaybackEngine::HeldRange> m_held;
     bool m_looping = false;
     int m_volume = 100;
     bool m_muted = false;

@@ -9,6 +9,7 @@
 #include "platform/playback_engine_factory.h"
 #include "platform/screen_wake_lock.h"
 #include "video/chrome_controller.h"
+#include "video/live_stream.h"
 #include "video/video_media_session.h"
 #include "video/video_place.h"
 #include "storage/library.h"
@@ -18,9 +19,6 @@
 namespace {
 
 const QString kVideoTable = QStringLiteral("video");
-// A dropped live stream is tried again after 2, 4 and 8 s.
-constexpr int kAutomaticRetries = 3;
-constexpr int kFirstRetryDelayMs = 2000;
 // How long a video taken up where it was left offers to start from the beginning.
 constexpr int kStartOverOfferMs = 8000;
 
@@ -39,8 +37,6 @@ QStringList copiedKeys(bool videoPage)
 PlayerPageState::PlayerPageState(QObject *parent)
     : QObject(parent)
 {
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &PlayerPageState::retry);
     m_startOverOffer.setSingleShot(true);
     m_startOverOffer.setInterval(kStartOverOfferMs);
     connect(&m_startOverOffer, &QTimer::timeout, this, &PlayerPageState::startOverOfferedChanged);
@@ -95,6 +91,16 @@ void PlayerPageState::setUp()
     engines.registerVideoBackend({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
     getIt().get<ScreenWakeLock>().enable();
     pauseAudioWhileShown();
+    if (!isVideoPage()) {
+        m_live = new LiveStream({}, this);
+        connect(m_live, &LiveStream::reconnectRequested, this, &PlayerPageState::reconnect);
+        // Its reconnecting is the page's retrying.
+        connect(m_live, &LiveStream::changed, this, [this, reconnecting = false]() mutable {
+            if (std::exchange(reconnecting, m_live->reconnecting()) != m_live->reconnecting())
+                emit problemChanged();
+        });
+        emit liveChanged();
+    }
     startDetached(_fetchUrl(), QStringLiteral("Looking up %1 %2").arg(m_table, m_entryId));
 }
 
@@ -194,11 +200,21 @@ void PlayerPageState::setProblem(Problem problem, PlaybackFailure failure)
     emit problemChanged();
 }
 
+bool PlayerPageState::retrying() const
+{
+    return m_live && m_live->reconnecting();
+}
+
 void PlayerPageState::retry()
 {
-    if (m_disposed || m_problem == Problem::None)
+    if (m_disposed)
         return;
-    m_retryTimer.stop();
+    if (retrying()) {
+        m_live->attemptNow(); // one attempt at a time: none while one is under way
+        return;
+    }
+    if (m_problem == Problem::None)
+        return;
     const Problem problem = m_problem;
     setProblem(Problem::None);
     if (problem != Problem::CannotPlay) {
@@ -214,20 +230,25 @@ void PlayerPageState::onPlayerFailed()
     VideoPlayer *player = m_videoPlayerController1;
     if (m_disposed || !player)
         return;
-    const bool wasPlaying = ready();
     setProblem(Problem::CannotPlay, player->failure());
     if (m_chromeController) {
         delete m_chromeController;
         m_chromeController = nullptr;
         emit chromeControllerChanged();
     }
-    // A live stream that dropped tries again by itself, waiting longer each time,
-    // before it leaves the choice to the user.
-    if (!isVideoPage() && wasPlaying && m_automaticRetries < kAutomaticRetries) {
-        m_retryTimer.start(kFirstRetryDelayMs << m_automaticRetries);
-        ++m_automaticRetries;
+    // A live stream that had played tries again by itself for as long as the page is
+    // shown, waiting longer each time; one that never played leaves it to the user.
+    if (m_live && m_live->playerFailed())
         emit problemChanged();
-    }
+}
+
+void PlayerPageState::reconnect()
+{
+    if (m_disposed)
+        return;
+    setProblem(Problem::None);
+    releasePlayer();
+    startDetached(initializePlayer(), QStringLiteral("Reconnecting %1 %2").arg(m_table, m_entryId));
 }
 
 void PlayerPageState::releasePlayer()
@@ -265,6 +286,8 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     player->setStream(!isVideoPage());
     connect(player, &VideoPlayer::failed, this, &PlayerPageState::onPlayerFailed);
     m_videoPlayerController1 = player;
+    if (m_live)
+        m_live->attach(player);
     emit playerChanged();
 
     const QPointer<VideoPlayer> guard(player);
@@ -276,6 +299,8 @@ QCoro::Task<> PlayerPageState::initializePlayer()
         qCInfo(lcVideo).noquote() << m_table << m_entryId << "cannot be played";
         if (m_problem == Problem::None)
             setProblem(Problem::CannotPlay, PlaybackFailure::Other);
+        if (m_live)
+            m_live->playerFailed(); // an attempt that could not open waits for the next; said twice, once counts
         co_return;
     }
     if (isVideoPage())
@@ -283,11 +308,6 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     showOnMediaControls(*player);
     _createChromeController();
     emit chromeControllerChanged();
-    // Playing again: a later drop starts its automatic retries afresh.
-    connect(player, &VideoPlayer::playingChanged, this, [this, player] {
-        if (player->playing())
-            m_automaticRetries = 0;
-    });
 }
 
 void PlayerPageState::takeUpPlace(VideoPlayer &player)
@@ -337,7 +357,8 @@ void PlayerPageState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    m_retryTimer.stop();
+    if (m_live)
+        m_live->stop(); // no attempt once the page has gone
     releasePlayer();
     if (m_setUp)
         getIt().get<ScreenWakeLock>().disable();

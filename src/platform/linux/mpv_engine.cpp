@@ -22,6 +22,7 @@ enum Property : int {
     EofReached,
     Pause,
     Speed,
+    CacheState,
 };
 
 struct Observed
@@ -41,6 +42,8 @@ constexpr Observed kObserved[] = {
     {EofReached, "eof-reached", MPV_FORMAT_FLAG},
     {Pause, "pause", MPV_FORMAT_FLAG},
     {Speed, "speed", MPV_FORMAT_DOUBLE},
+    // Its seekable ranges: what a seek reaches without fetching again.
+    {CacheState, "demuxer-cache-state", MPV_FORMAT_NODE},
 };
 
 const Observed &observed(Property id)
@@ -69,6 +72,25 @@ std::optional<double> numberOf(const mpv_event_property &prop)
 {
     if (prop.format == MPV_FORMAT_DOUBLE && prop.data)
         return *static_cast<const double *>(prop.data);
+    return std::nullopt;
+}
+
+// The value under `key` in an mpv map, or null.
+const mpv_node *member(const mpv_node &map, const char *key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP || !map.u.list)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (qstrcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
+    }
+    return nullptr;
+}
+
+std::optional<double> doubleOf(const mpv_node *node)
+{
+    if (node && node->format == MPV_FORMAT_DOUBLE)
+        return node->u.double_;
     return std::nullopt;
 }
 
@@ -516,6 +538,9 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
         if (m_item.open && !m_bufferedThrottle.isActive())
             reportBuffered();
         break;
+    case CacheState:
+        readCacheState(prop);
+        break;
     case EofReached:
         m_item.eofReached = flagOf(prop);
         if (!m_item.eofReached)
@@ -528,6 +553,32 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
     default:
         break;
     }
+}
+
+void MpvEngine::readCacheState(const mpv_event_property &prop)
+{
+    // The ranges come in no order and may overlap: the one that holds the playing
+    // position, or else the newest (a seek has just left every range).
+    std::optional<HeldRange> held;
+    const mpv_node *ranges = prop.format == MPV_FORMAT_NODE && prop.data
+                                 ? member(*static_cast<const mpv_node *>(prop.data), "seekable-ranges")
+                                 : nullptr;
+    if (ranges && ranges->format == MPV_FORMAT_NODE_ARRAY && ranges->u.list) {
+        for (int i = 0; i < ranges->u.list->num; ++i) {
+            const mpv_node &range = ranges->u.list->values[i];
+            const std::optional<double> start = doubleOf(member(range, "start"));
+            const std::optional<double> end = doubleOf(member(range, "end"));
+            if (!start || !end || *end < *start)
+                continue;
+            const HeldRange candidate{toMs(*start), toMs(*end)};
+            const bool holdsPosition = candidate.startMs <= m_positionMs && m_positionMs <= candidate.endMs;
+            const bool heldHoldsPosition = held && held->startMs <= m_positionMs && m_positionMs <= held->endMs;
+            if (!held || (holdsPosition && !heldHoldsPosition)
+                || (holdsPosition == heldHoldsPosition && candidate.endMs > held->endMs))
+                held = candidate;
+        }
+    }
+    m_item.held = held;
 }
 
 void MpvEngine::handleReply(const mpv_event &event)

@@ -62,6 +62,7 @@ public:
 
     qint64 positionMs() const override { return m_positionMs; }
     qint64 bufferedMs() const override { return m_item.bufferedMs; }
+    std::optional<HeldRange> heldRange() const override { return m_item.held; }
     double speed() const override { return m_speed; }
 
     // mpv applies these whenever it can, also before it has started.
@@ -85,6 +86,7 @@ private:
     void handleEvent(const mpv_event &event);
     void handleEndFile(const mpv_event_end_file &end);
     void handleProperty(int id, const mpv_event_property &prop);
+    void readCacheState(const mpv_event_property &prop);
     void handleReply(const mpv_event &event);
     void getProperties(std::initializer_list<int> properties);
     void setPause(bool paused);
@@ -126,6 +128,7 @@ private:
         std::optional<qint64> durationMs;
         qint64 bufferedMs = 0;
         qint64 reportedBufferedMs = -1;
+        std::optional<HeldRange> held;        // the cached range around the position
         bool eofReached = false;
         bool endReported = false;
         QString complaint;                    // mpv's first warning about the item
