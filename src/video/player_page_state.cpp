@@ -174,9 +174,10 @@ QCoro::Task<> PlayerPageState::_fetchUrl()
     const Row &entry = copies.first();
     m_libraryId = entry.value(u"id").toString(); // the row's own key, as every list names it
     m_url = entry.text(u"url");
+    // A live stream's title too: the desktop's media controls show it while it plays.
+    m_title = entry.text(u"title");
     if (isVideoPage()) {
         m_number = entry.text(u"number");
-        m_title = entry.text(u"title");
         m_speaker = entry.text(u"speaker");
         m_attribution = entry.text(u"attribution");
         m_license = entry.text(u"license");

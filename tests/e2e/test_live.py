@@ -29,7 +29,7 @@ from catalogue_server import CatalogueServer  # noqa: E402
 from harness import E2EError, Session, binary_path, log, run_scenarios  # noqa: E402
 from harness.base import MARK  # noqa: E402
 from harness.processes import MY_IDENTITY, _spawn, _stop  # noqa: E402
-from steps import live_stream_playing, picture_shown, player_ready, show_controls  # noqa: E402
+from steps import live_stream_playing, picture_shown, player_ready, playerctl, show_controls  # noqa: E402
 
 ROW = "测试直播"
 PLAYLIST = "/live/stream.m3u8"
@@ -131,6 +131,9 @@ def back_and_live_again(s):
     if s.find_all("回到直播", role="push button") or behind_shown(s):
         raise E2EError(f"a stream just joined says it is behind: {s.texts()}")
     s.screenshot("e2e-live-at-the-edge")
+    # The desktop's media controls name the stream that plays.
+    s.wait_until(lambda: playerctl("metadata", "title") == ROW, 5,
+                 f"the media controls to show the stream (they show {playerctl('metadata', 'title')!r})")
 
     time.sleep(20)  # something held to go back into
     show_controls(s)
