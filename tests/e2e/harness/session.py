@@ -230,11 +230,24 @@ class Session:
             raise E2EError(f"the app still runs {timeout} s after it was asked to quit") from None
         return self.exit_code
 
-    def close_window(self, timeout=15):
-        """Closes the main window as a window manager would; returns the exit status."""
+    def ask_to_close(self):
+        """Asks the main window to close, as a window manager's close button does;
+        does not wait for what the app makes of it."""
         if _send_delete_window(self.display, self.app_proc.pid) == 0:
             raise E2EError("the app has no top-level window to close")
+
+    def close_window(self, timeout=15):
+        """Closes the main window as a window manager would; returns the exit status."""
+        self.ask_to_close()
         return self.wait_exit(timeout)
+
+    def start_helper(self, cmd, name):
+        """Starts a helper program on this session's display and buses (a tray, a
+        notification server), ended with the session; its output goes to <name>.log,
+        whose path is returned."""
+        path = self._log(name)
+        self._procs.append(_spawn(cmd, self.env, path))
+        return path
 
     def terminate(self, timeout=15):
         """SIGTERM, as on logout; returns the exit status."""
