@@ -318,7 +318,7 @@ void StatusNotifierItem::setShown(bool shown)
     m_shown = shown;
     qCInfo(lcPlatform).noquote() << (shown ? "The tray shows the app's icon." : "The tray is gone.");
     // A window hidden in the tray must not be left where nobody can reach it.
-    if (!shown && !anyWindowShown() && QGuiApplication::instance())
+    if (!shown && qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !anyWindowShown())
         Platform::showAppWindow();
     emit shownChanged(shown);
 }
