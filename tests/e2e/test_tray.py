@@ -2,7 +2,8 @@
 """Playing on with the window closed: with the setting on and a tray on the desktop,
 closing the window hides it while playback goes on; the tray's icon and the desktop's
 media controls bring it back, the tray's menu plays, pauses and quits (the session
-saved). Without a tray closing still quits; Ctrl+Q quits, the setting on or off.
+saved), and a video hidden with the window goes on too. Without a tray closing still
+quits; Ctrl+Q quits, the setting on or off.
 
 Run all:  /usr/bin/python3 tests/e2e/test_tray.py
 """
@@ -15,14 +16,19 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import E2EError, run_scenarios  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
+from catalogue_server import CatalogueServer, video_mp4  # noqa: E402
+from harness import E2EError, Session, binary_path, run_scenarios  # noqa: E402
 from harness.base import PYTHON  # noqa: E402
-from steps import nav, open_audio_tab, playerctl  # noqa: E402
+from steps import entry, nav, open_audio_tab, open_video_tab, player_ready, playerctl  # noqa: E402
 # A catalogue of two minute-long recordings, so playback goes on throughout.
-from test_listening import RECORDING, make_session, session_path  # noqa: E402
+from test_listening import RECORDING, session_path  # noqa: E402
+from test_listening import make_session as recordings_session  # noqa: E402
 
-TRAY_HOST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness", "tray_host.py")
+TRAY_HOST = os.path.join(HERE, "harness", "tray_host.py")
+VIDEO = "测试画面"
 
 
 def start_tray(s):
@@ -31,7 +37,7 @@ def start_tray(s):
     return log
 
 
-def registered_item(log, timeout=10, s=None):
+def registered_item(s, log, timeout=10):
     """The bus name of the item that registered with the tray."""
     def item():
         m = re.search(r"^item (\S+) (\S+)$", open(log).read(), re.M)
@@ -102,7 +108,7 @@ def closed_window_keeps_playing_in_the_tray(s):
     s.find("导航", role="page tab list", timeout=15)
     tray = start_tray(s)  # a tray that comes after the app
     turn_on_keep_playing(s)
-    item = registered_item(tray, s=s)
+    item = registered_item(s, tray)
     s.find(lambda n: (n or "").startswith("关闭窗口后，声音继续播放"), role="label", timeout=5)
     s.screenshot("e2e-tray-setting")
     close_dialog(s)
@@ -192,6 +198,39 @@ def without_a_tray_closing_quits_and_ctrl_q_always_does(s):
     s.find(RECORDING, role="label", timeout=10)
 
 
+def a_video_plays_on_with_the_window_closed(s):
+    """mpv draws a video only when the window does: hidden, the video still goes on."""
+    s.find("导航", role="page tab list", timeout=15)
+    tray = start_tray(s)
+    turn_on_keep_playing(s)
+    registered_item(s, tray)
+    close_dialog(s)
+    open_video_tab(s)
+    s.click(entry(s, VIDEO, timeout=15))
+    player_ready(s)
+    if playerctl("status") != "Playing":
+        s.click(s.find("播放", role="push button", timeout=5))
+    s.wait_until(lambda: playerctl("status") == "Playing", 20, "the video to play")
+    s.ask_to_close()
+    s.wait_until(lambda: not window_shown(s), 10, "the window to hide")
+    at = float(playerctl("position") or 0)
+    time.sleep(3)
+    later = float(playerctl("position") or 0)
+    if playerctl("status") != "Playing" or later < at + 2:
+        raise E2EError(f"with the window hidden the video went from {at} s to {later} s ({playerctl('status')})")
+
+
+def make_session(name):
+    if name != a_video_plays_on_with_the_window_closed.__name__:
+        return recordings_session(name)
+    server = CatalogueServer().__enter__()
+    server.file("/v.mp4", video_mp4(60), kind="video/mp4")
+    server.catalogue("video", [{"id": 1, "title": VIDEO, "speaker": "乙", "year": "2021", "url": f"{server.url}/v.mp4"}])
+    server.catalogue("audio", [])
+    server.catalogue("live", [])
+    return Session(binary_path(), server.url, name=name, size=(800, 780))
+
+
 if __name__ == "__main__":
-    run_scenarios([closed_window_keeps_playing_in_the_tray, without_a_tray_closing_quits_and_ctrl_q_always_does],
-                  make_session=make_session)
+    run_scenarios([closed_window_keeps_playing_in_the_tray, without_a_tray_closing_quits_and_ctrl_q_always_does,
+                   a_video_plays_on_with_the_window_closed], make_session=make_session, timeout=150)
