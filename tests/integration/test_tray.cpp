@@ -99,6 +99,14 @@ Menu readMenu(const QString &item)
     return menu;
 }
 
+QVariantMap itemProperties(const QString &item)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(item, StatusNotifierItem::objectPath(),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    get << QStringLiteral("org.kde.StatusNotifierItem");
+    return qdbus_cast<QVariantMap>(callFromOutside(get).arguments().value(0));
+}
+
 void click(const QString &item, int id)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(item, StatusNotifierItem::menuPath(), kMenu, QStringLiteral("Event"));
@@ -215,6 +223,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!probe().interface()->isServiceRegistered(name).value(), kTimeoutMs);
     }
 
+    // One icon a process: a second is refused and leaves the first as it was.
+    void aSecondIconLeavesTheFirst()
+    {
+        QVERIFY(tray.open());
+        auto item = shownItem();
+        QVERIFY(item);
+        QVERIFY(!StatusNotifierItem::start(*f->handler));
+        QCOMPARE(readMenu(item->serviceName()).labels().size(), 5);
+        QCOMPARE(itemProperties(item->serviceName()).value(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+    }
+
     // What the menu offers, as the player stands.
     void menuFollowsThePlayer_data()
     {
@@ -295,11 +314,7 @@ private slots:
         f->load(2, 1);
         AudioFixture::settle();
 
-        QDBusMessage get = QDBusMessage::createMethodCall(item->serviceName(), StatusNotifierItem::objectPath(),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("GetAll"));
-        get << QStringLiteral("org.kde.StatusNotifierItem");
-        const QVariantMap properties = qdbus_cast<QVariantMap>(callFromOutside(get).arguments().value(0));
+        const QVariantMap properties = itemProperties(item->serviceName());
         QCOMPARE(properties.value(QStringLiteral("IconName")).toString(), QStringLiteral("quilmer"));
         QCOMPARE(properties.value(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
         QCOMPARE(properties.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(), StatusNotifierItem::menuPath());

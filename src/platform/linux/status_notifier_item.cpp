@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QWindow>
 #include <QtEndian>
+#include <algorithm>
 
 // A picture as the tray takes it, (iiay): width, height, ARGB32 in network byte order.
 struct SniIcon
@@ -245,9 +246,12 @@ std::unique_ptr<StatusNotifierItem> StatusNotifierItem::start(BaseAudioHandler &
         return nullptr;
     }
     std::unique_ptr<StatusNotifierItem> item(new StatusNotifierItem(handler, connection));
-    if (!connection.registerObject(objectPath(), item.get(), QDBusConnection::ExportAdaptors)
-        || !item->m_menu->exportOn(connection, menuPath())) {
-        qCInfo(lcPlatform).noquote() << "No tray icon: its objects are already served in this process.";
+    if (!connection.registerObject(objectPath(), item.get(), QDBusConnection::ExportAdaptors)) {
+        qCInfo(lcPlatform).noquote() << "No tray icon: one is already served in this process.";
+        return nullptr;
+    }
+    if (!item->m_menu->exportOn(connection, menuPath())) {
+        qCInfo(lcPlatform).noquote() << "No tray icon: its menu's path is taken in this process.";
         connection.unregisterObject(objectPath());
         return nullptr;
     }
