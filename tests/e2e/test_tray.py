@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Playing on with the window closed: with the setting on and a tray on the desktop,
-closing the window hides it while playback goes on; the tray's icon and the desktop's
-media controls bring it back, the tray's menu plays, pauses and quits (the session
+closing the window hides it while playback goes on; the tray's icon, the desktop's
+media controls and a second start bring it back, the tray's menu plays, pauses and quits (the session
 saved), and a video hidden with the window goes on too. Without a tray closing still
 quits; Ctrl+Q quits, the setting on or off.
 
@@ -130,6 +130,14 @@ def closed_window_keeps_playing_in_the_tray(s):
     s.find("暂停", role="push button", timeout=10)  # the now-playing page, as it was left
     s.ask_to_close()
     s.wait_until(lambda: not window_shown(s), 10, "the window to hide again")
+
+    # So does a second start (a click in the launcher), which then ends.
+    second = subprocess.run([binary_path()], env=s.env, capture_output=True, text=True, timeout=30)
+    if second.returncode != 0:
+        raise E2EError(f"the second start ended with {second.returncode}: {second.stderr}")
+    s.wait_until(lambda: window_shown(s), 10, "a second start to show the window")
+    s.ask_to_close()
+    s.wait_until(lambda: not window_shown(s), 10, "the window to hide after the second start")
 
     # The tray's menu pauses and plays; a click on the icon shows the window.
     click_menu(s, item, "暂停")
