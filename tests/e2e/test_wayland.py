@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The app on Wayland, natively (Qt's wayland platform) under Weston's headless
-compositor: the window and its lists, a video drawn by mpv, a recording heard.
+compositor: the window and its lists, a video drawn by mpv (in the player box and
+full screen, under the window's items), a recording heard.
 
 Run all:  /usr/bin/python3 tests/e2e/test_wayland.py
 """
@@ -41,6 +42,12 @@ def video_picture_shown(s, name):
     return max(colours_on_line(path, x, line + dy, w) for dy in range(0, 48, 8)) >= 6
 
 
+def full_screen_picture_shown(s, name):
+    """The same, with the picture filling the output: a line across its upper half."""
+    path = s.screenshot(name)
+    return colours_on_line(path, 0, s.height // 3, s.width) >= 6
+
+
 def runs_natively_under_wayland(s):
     maps = open(f"/proc/{s.app_proc.pid}/maps").read()
     if "libQt6WaylandClient" not in maps or "libQt6XcbQpa" in maps:
@@ -52,6 +59,13 @@ def runs_natively_under_wayland(s):
     s.click(entry(s, VIDEO, timeout=15))
     player_ready(s)
     s.wait_until(lambda: video_picture_shown(s, "e2e-wayland-video"), 20, "mpv's picture in the player")
+    # Full screen, mpv draws under the window's items, into the window's own framebuffer.
+    s.click(s.find("全屏", role="push button", timeout=5))
+    s.find("退出全屏", role="push button", timeout=10)
+    s.wait_until(lambda: full_screen_picture_shown(s, "e2e-wayland-video-full-screen"), 20,
+                 "mpv's picture under the full-screen window")
+    s.click(s.find("退出全屏", role="push button"))
+    s.find("全屏", role="push button", timeout=10)
     leave_player_page(s)
 
     open_audio_tab(s, RECORDING)
