@@ -31,6 +31,7 @@ Dialog {
         [qsTr("Ctrl+↑ / Ctrl+↓"), qsTr("在播放队列中移动所选项")],
         [qsTr("Esc，Alt+←"), qsTr("返回")],
         [qsTr("F1，Ctrl+?"), qsTr("显示这个列表")],
+        [qsTr("Ctrl+Q"), qsTr("退出")],
     ]
 
     ListView {

@@ -55,4 +55,10 @@ QtObject {
     // `time` as M:SS (TimeText.format).
     function behindBy(time) { return qsTr("落后 %1").arg(time) }
     function sinceLastPicture(time) { return qsTr("距上次画面 %1").arg(time) }
+
+    // The settings ("我的", its title bar's button).
+    readonly property string settings: qsTr("设置")
+    readonly property string keepPlayingWhenClosed: qsTr("关闭窗口后继续播放")
+    readonly property string keepPlayingInTray: qsTr("关闭窗口后，声音继续播放，应用的图标留在托盘中：从那里回到窗口或退出。Ctrl+Q 随时退出。")
+    readonly property string keepPlayingNoTray: qsTr("桌面没有托盘，关闭窗口仍会退出应用。")
 }

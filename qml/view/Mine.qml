@@ -29,6 +29,16 @@ Page {
         TitleBar {
             width: parent.width
             title: qsTr("我的")
+            ToolButton {
+                objectName: "settingsButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: MaterialIcon { name: "settings" }
+                Accessible.name: Texts.settings
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                onClicked: settingsDialog.open()
+            }
         }
         LabelTabBar {
             id: tabs
@@ -50,6 +60,12 @@ Page {
                 tabView.replace([inProgressTab, historyTab, favouritesTab, bookmarksTab][tabs.currentIndex])
             }
         }
+    }
+
+    OnDemandPopup {
+        id: settingsDialog
+        parentItem: mine
+        popup: Component { SettingsDialog {} }
     }
 
     Component { id: inProgressTab; LibraryTab { shows: LibraryList.InProgress; emptyText: qsTr("还没有听到一半的录音或视频") } }

@@ -15,6 +15,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
+#include "platform/keep_playing.h"
 #include "platform/platform_services.h"
 #include "storage/library.h"
 
@@ -31,8 +32,8 @@ namespace {
 
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
-// matter) and the window's icon (reading it loads Qt's image readers), all once the
-// window is up.
+// matter), the window's icon (reading it loads Qt's image readers) and the tray's,
+// all once the window is up.
 void afterFirstFrame()
 {
     qCDebug(lcApp) << "first frame";
@@ -42,6 +43,7 @@ void afterFirstFrame()
     startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
     startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
+    getIt().get<KeepPlaying>(); // the tray icon, when the listener keeps the app playing with the window closed
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
@@ -100,15 +102,7 @@ int main(int argc, char *argv[])
     commandLine.parse(app);
     // A later start of the app shows this one's window instead (asked of the session
     // bus now, the answer read below).
-    Platform::claimInstance([] {
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (qobject_cast<QQuickWindow *>(window)) {
-                window->showNormal();
-                window->raise();
-                window->requestActivate();
-            }
-        }
-    });
+    Platform::claimInstance(Platform::showAppWindow);
 
     Log::configure(commandLine.verbose());
     if (!Platform::isTheInstance()) {

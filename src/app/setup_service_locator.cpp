@@ -13,9 +13,11 @@
 #include "net/catalogue_sync.h"
 #include "platform/audio_service.h"
 #include "platform/haptics.h"
+#include "platform/keep_playing.h"
 #include "platform/media_controls.h"
 #include "platform/playback_engine_factory.h"
 #include "platform/screen_wake_lock.h"
+#include "platform/tray.h"
 #include "route/app_route.h"
 #include "storage/database_thread.h"
 #include "storage/library.h"
@@ -49,6 +51,8 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
     registry.registerSingleton<MediaControls>(std::move(options.platform.mediaControls));
     registry.registerLazySingleton<ScreenWakeLock>(std::move(options.platform.wakeLock));
     registry.registerSingleton<Haptics>(std::move(options.platform.haptics));
+    if (options.platform.tray)
+        registry.registerSingleton<Tray>(std::move(options.platform.tray));
     registry.registerSingleton<Notices>(Notices::make());
     registry.registerLazySingleton<Clipboard>([] { return std::make_shared<SystemClipboard>(); });
     registry.registerLazySingleton<KeyboardFocus>([] { return KeyboardFocus::make(); });
@@ -71,6 +75,10 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
         [] { return std::make_shared<PlaceKeeper>(getIt().get<BaseAudioHandler>(), getIt().get<Library>()); });
     registry.registerLazySingleton<SessionKeeper>(
         [] { return std::make_shared<SessionKeeper>(getIt().get<BaseAudioHandler>()); });
+    registry.registerLazySingleton<KeepPlaying>([] {
+        return KeepPlaying::make(getIt().isRegistered<Tray>() ? &getIt().get<Tray>() : nullptr,
+                                 getIt().get<BaseAudioHandler>());
+    });
 }
 
 void releaseServices()

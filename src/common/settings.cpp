@@ -47,3 +47,17 @@ qint64 maxCatalogueBytes()
 }
 
 } // namespace Settings
+
+namespace Settings {
+
+bool keepPlayingWhenClosed()
+{
+    return QSettings().value(QLatin1String(keepPlayingWhenClosedKey), false).toBool();
+}
+
+void setKeepPlayingWhenClosed(bool keep)
+{
+    QSettings().setValue(QLatin1String(keepPlayingWhenClosedKey), keep);
+}
+
+} // namespace Settings

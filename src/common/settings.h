@@ -26,3 +26,13 @@ QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
 qint64 maxCatalogueBytes();
 
 } // namespace Settings
+
+namespace Settings {
+
+// Whether closing the window leaves the app playing, with its icon in the desktop's
+// tray (keepPlayingWhenClosed in the config file; off unless set).
+inline constexpr auto keepPlayingWhenClosedKey = "keepPlayingWhenClosed";
+bool keepPlayingWhenClosed();
+void setKeepPlayingWhenClosed(bool keep);
+
+} // namespace Settings
