@@ -10,11 +10,12 @@ import os
 import statistics
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import FIRST_ROW, TILE, close_now_playing, entry, open_audio_tab, open_video_tab  # noqa: E402
+from steps import FIRST_ROW, TILE, close_now_playing, entry, open_audio_tab, open_video_tab, page_faded_in  # noqa: E402
 from test_desktop import resize  # noqa: E402
 
 
@@ -104,10 +105,15 @@ def sizes_at_the_extremes(s):
     # Over the white of the audio list's surface and its round pictures.
     open_audio_tab(s)
     mini_player_texts_read(s, "e2e-sizes-1920-audio", "the audio list")
-    resize(s, 420, 780)
-    s.click(s.find("迷你播放器"))
-    s.find("暂停", timeout=10)
-    s.screenshot("e2e-sizes-420-now-playing")
+    # The now-playing page, to be looked at: at 420 px its cover takes the room it has.
+    for width, height in ((1920, 1080), (420, 780)):
+        resize(s, width, height)
+        s.click(s.find("迷你播放器"))
+        s.find("暂停", timeout=10)
+        page_faded_in()
+        time.sleep(0.5)  # the cover's flight from the bar
+        s.screenshot(f"e2e-sizes-{width}-now-playing")
+        close_now_playing(s)
 
 
 def make_session(name):
