@@ -155,6 +155,18 @@ Item {
             tryCompare(headline, "visible", true)
             verify(!button.visible)
             verify(!why.visible)
+
+            // A kept choice no row has any more (the table changed under it): the view
+            // names it and clears it.
+            screen.searchText = ""
+            speakers.picked("丙")
+            tryCompare(list, "count", 0)
+            compare(headline.text, "没有符合筛选的内容")
+            verify(why.text.indexOf("传道人：丙") >= 0, why.text)
+            compare(button.text, "清除筛选")
+            mouseClick(button)
+            tryCompare(list, "count", 8)
+            compare(speakers.displayText, "传道人")
         }
 
         // The keyboard: the list is one stop, on its current row; the arrows, Home,
