@@ -57,7 +57,6 @@ Item {
     // picture lies behind: even over black the blur then shows no darker than 80 %
     // of the surface's light.
     Rectangle {
-        objectName: "miniPlayerScrim"
         anchors.fill: parent
         color: Theme.surface
         opacity: 0.8
@@ -124,7 +123,6 @@ Item {
             // centred: in a wide window the title and its buttons stay together.
             Item {
                 id: contentColumn
-                objectName: "miniPlayerColumn"
                 width: Math.min(parent.width, Metrics.miniPlayerContentMaxWidth)
                 height: parent.height
                 anchors.horizontalCenter: parent.horizontalCenter

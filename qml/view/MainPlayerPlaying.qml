@@ -73,7 +73,6 @@ Page {
             // a small cover over empty space.
             Item {
                 id: cover
-                objectName: "currentSongCover"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: page.song ? Math.min(parent.width, Math.max(page.Window.width * 0.2, flick.height - parent.heightBesideCover)) : 0
                 height: width
