@@ -61,4 +61,21 @@ QtObject {
     readonly property string keepPlayingWhenClosed: qsTr("关闭窗口后继续播放")
     readonly property string keepPlayingInTray: qsTr("关闭窗口后，声音继续播放，应用的图标留在托盘中：从那里回到窗口或退出。Ctrl+Q 随时退出。")
     readonly property string keepPlayingNoTray: qsTr("桌面没有托盘，关闭窗口仍会退出应用。")
+
+    // The speaker and year choices that narrow a list, as an empty list names them
+    // ("传道人：王明道，年份：2019"); a value's empty text as the dropdown shows it.
+    function filtersNamed(speaker, speakerRestricts, year, yearRestricts) {
+        const value = (text) => text === "" ? qsTr("（空）") : text
+        const parts = []
+        if (speakerRestricts)
+            parts.push(qsTr("传道人：%1").arg(value(speaker)))
+        if (yearRestricts)
+            parts.push(qsTr("年份：%1").arg(value(year)))
+        return parts.join(qsTr("，"))
+    }
+    function noFilteredRows() { return qsTr("没有符合筛选的内容") }
+    // Why a list under choices is empty: the choices hide its rows.
+    function hiddenByChoices(filters) { return qsTr("%1 下没有内容").arg(filters) }
+    // A search that finds nothing under the choices but would without them.
+    function foundWithoutChoices(filters, count) { return qsTr("%1 下没有结果；不加筛选有 %n 条", "", count).arg(filters) }
 }

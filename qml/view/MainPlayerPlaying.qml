@@ -56,12 +56,25 @@ Page {
             width: page.Window.width >= Metrics.wideWindow ? Math.min(flick.width, 640) : flick.width
             x: (flick.width - width) / 2
             spacing: 0
+            // What the page holds besides the cover (the spacing is 0).
+            readonly property real heightBesideCover: {
+                let sum = 0
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i] !== cover)
+                        sum += children[i].height
+                }
+                return sum
+            }
 
             Item { width: 1; height: 20 }
-            // CurrentSongArtUri: a square a fifth of the window wide.
+            // CurrentSongArtUri: a square at least a fifth of the window wide, grown
+            // into the room the page leaves below everything else, up to the column's
+            // width: a narrow window's cover takes the width it has, and no page has
+            // a small cover over empty space.
             Item {
+                id: cover
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: page.song ? page.Window.width * 0.2 : 0
+                width: page.song ? Math.min(parent.width, Math.max(page.Window.width * 0.2, flick.height - parent.heightBesideCover)) : 0
                 height: width
                 CachedImage {
                     id: art

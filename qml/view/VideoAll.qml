@@ -4,13 +4,16 @@ import Quilmer
 import Quilmer.Catalogue
 
 // The video tab: the video catalogue as a list below a medium window width and as a
-// grid of 2 columns from there and of 3 from a wide one, with speaker and year filters.
+// grid from there, with speaker and year filters. The grid has at least 2 columns and
+// takes another whenever its tiles would grow wider than Metrics.videoTileMaxWidth.
 Item {
     id: screen
     // The media section's search text.
     property string searchText
 
-    readonly property int columns: Window.width >= Metrics.wideWindow ? 3 : Window.width >= Metrics.mediumWindow ? 2 : 1
+    // The grid's edges and gaps are 16 wide: n tiles of t take 16 + n * (t + 16).
+    readonly property int columns: Window.width < Metrics.mediumWindow ? 1
+                                   : Math.max(2, Math.ceil((width - 16) / (Metrics.videoTileMaxWidth + 16)))
 
     function focusDefault() { skeleton.focusDefault() }
 

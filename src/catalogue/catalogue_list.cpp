@@ -178,14 +178,44 @@ QHash<int, QByteArray> CatalogueList::roleNames() const
     };
 }
 
-void CatalogueList::show(std::optional<QList<int>> shown)
+void CatalogueList::show(std::optional<QList<int>> shown, const ValueFilter::Choices &applied)
 {
     const int before = rowCount();
     beginResetModel();
     m_shown = std::move(shown);
     endResetModel();
-    if (rowCount() != before)
+    shownChanged(before, applied);
+}
+
+void CatalogueList::shownChanged(int countBefore, const ValueFilter::Choices &applied)
+{
+    if (rowCount() != countBefore)
         emit countChanged();
+    // Counted only when the list is empty: the search runs once more, without the choices.
+    int hidden = 0;
+    if (rowCount() == 0 && (ValueFilter::restricts(applied.year) || ValueFilter::restricts(applied.speaker))) {
+        const std::optional<QList<int>> unfiltered = TextSearch::narrow(m_rows, std::nullopt, m_searchText);
+        hidden = int(unfiltered ? unfiltered->size() : m_rows.size());
+    }
+    if (hidden != m_hiddenByFilters) {
+        m_hiddenByFilters = hidden;
+        emit hiddenByFiltersChanged();
+    }
+}
+
+void CatalogueList::offerValues()
+{
+    using C = CatalogueRows::Column;
+    using ValueFilter::Order;
+    QStringList speakers =
+        ValueFilter::offeredValues(m_rows.column(C::Speaker), Order::Ascending, m_rows.column(C::Year), m_choices.year);
+    QStringList years =
+        ValueFilter::offeredValues(m_rows.column(C::Year), Order::Descending, m_rows.column(C::Speaker), m_choices.speaker);
+    if (speakers == m_speakers && years == m_years)
+        return;
+    m_speakers = std::move(speakers);
+    m_years = std::move(years);
+    emit valueListsChanged();
 }
 
 std::optional<QList<int>> CatalogueList::rowsFor(const ValueFilter::Choices &choices) const
@@ -203,7 +233,7 @@ void CatalogueList::setSearchText(const QString &text)
     m_searchText = text;
     emit searchTextChanged();
     if (!sameTerm)
-        show(rowsFor(m_choices));
+        show(rowsFor(m_choices), m_choices);
 }
 
 void CatalogueList::setCurrentId(const QString &id)
@@ -256,20 +286,20 @@ void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &r
     }
 }
 
-void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices)
+void CatalogueList::setLoaded(CatalogueRows rows, bool keepChoices)
 {
     const int before = rowCount();
-    beginResetModel();
-    m_rows = std::move(rows);
     // A load lists every row, whatever the choices; the start-up reload keeps them
     // applied. The search field's text always applies: the list agrees with it.
-    m_shown = rowsFor(keepChoices ? m_choices : ValueFilter::Choices{});
+    const ValueFilter::Choices applied = keepChoices ? m_choices : ValueFilter::Choices{};
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_shown = rowsFor(applied);
     endResetModel();
-    m_speakers = std::move(speakers);
-    m_years = std::move(years);
-    emit valueListsChanged();
-    if (rowCount() != before)
-        emit countChanged();
+    // The value lists follow the stored choices, applied or not: they are what the
+    // next pick combines with.
+    offerValues();
+    shownChanged(before, applied);
 }
 
 QCoro::Task<> CatalogueList::fetch()
@@ -297,16 +327,16 @@ QCoro::Task<> CatalogueList::load(bool keepChoices)
         // As if the lists had been emptied when the load started.
         if (self && load == self->m_loadsStarted) {
             qCWarning(lcDb).noquote() << "reading" << table << "failed:" << e.what();
-            self->setLoaded(CatalogueRows(), {}, {}, false);
+            self->setLoaded(CatalogueRows(), false);
+            self->m_speakers.clear(); // not even "All": there is nothing to offer
+            self->m_years.clear();
+            emit self->valueListsChanged();
         }
         co_return;
     }
     if (!self || load != self->m_loadsStarted)
         co_return;
-    using C = CatalogueRows::Column;
-    QStringList speakers = ValueFilter::valueList(loaded.column(C::Speaker).distinctValues(), ValueFilter::Order::Ascending);
-    QStringList years = ValueFilter::valueList(loaded.column(C::Year).distinctValues(), ValueFilter::Order::Descending);
-    setLoaded(std::move(loaded), std::move(speakers), std::move(years), keepChoices);
+    setLoaded(std::move(loaded), keepChoices);
 }
 
 QCoro::Task<bool> CatalogueList::refresh()
@@ -331,20 +361,36 @@ QCoro::QmlTask CatalogueList::_refresh()
 
 void CatalogueList::_loadYear(const QString &year)
 {
-    show(rowsFor(ValueFilter::withYear(m_choices, year)));
+    const ValueFilter::Choices applied = ValueFilter::withYear(m_choices, year);
+    show(rowsFor(applied), applied);
     if (m_choices.year != year) {
         m_choices.year = year;
         emit selectedYearChanged();
+        offerValues();
     }
 }
 
 void CatalogueList::_loadSpeaker(const QString &speaker)
 {
-    show(rowsFor(ValueFilter::withSpeaker(m_choices, speaker)));
+    const ValueFilter::Choices applied = ValueFilter::withSpeaker(m_choices, speaker);
+    show(rowsFor(applied), applied);
     if (m_choices.speaker != speaker) {
         m_choices.speaker = speaker;
         emit selectedSpeakerChanged();
+        offerValues();
     }
+}
+
+void CatalogueList::clearFilters()
+{
+    const ValueFilter::Choices before = m_choices;
+    m_choices = {};
+    show(rowsFor(m_choices), m_choices);
+    if (before.year)
+        emit selectedYearChanged();
+    if (before.speaker)
+        emit selectedSpeakerChanged();
+    offerValues();
 }
 
 Row CatalogueList::shownRow(int row) const

@@ -13,7 +13,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The state of a catalogue screen (audio or video): every row of the last load,
-// the rows shown under the speaker and year choices, and the two value lists.
+// the rows shown under the speaker and year choices, and the two value lists, each
+// narrowed by the other list's choice so that every value offered shows rows.
 // The model's rows are the shown ones; it never holds a QObject per row.
 class CatalogueList : public QAbstractListModel, public PlayQueueSource
 {
@@ -30,11 +31,17 @@ class CatalogueList : public QAbstractListModel, public PlayQueueSource
     Q_PROPERTY(bool speakerChosen READ speakerChosen NOTIFY selectedSpeakerChanged)
     Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY selectedYearChanged)
     Q_PROPERTY(bool yearChosen READ yearChosen NOTIFY selectedYearChanged)
+    // Whether the choice narrows the list (a value other than "All" is chosen).
+    Q_PROPERTY(bool speakerRestricts READ speakerRestricts NOTIFY selectedSpeakerChanged)
+    Q_PROPERTY(bool yearRestricts READ yearRestricts NOTIFY selectedYearChanged)
     // The search field's text: the shown rows are those whose title, speaker or
     // number holds it (see TextSearch), on top of the speaker and year choices.
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The number of shown rows.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // While the speaker and year choices hide every row: how many the search alone (or,
+    // with nothing searched, the table) would show without them; 0 while a row shows.
+    Q_PROPERTY(int hiddenByFilters READ hiddenByFilters NOTIFY hiddenByFiltersChanged)
     // Why the table has no rows, for the empty view.
     Q_PROPERTY(CatalogueAvailability *availability READ availability CONSTANT)
     // The id of the entry the player holds, as text (the empty text: none); the screen
@@ -87,6 +94,9 @@ public:
     bool speakerChosen() const { return m_choices.speaker.has_value(); }
     QString selectedYear() const { return m_choices.year.value_or(QString()); }
     bool yearChosen() const { return m_choices.year.has_value(); }
+    bool speakerRestricts() const { return ValueFilter::restricts(m_choices.speaker); }
+    bool yearRestricts() const { return ValueFilter::restricts(m_choices.year); }
+    int hiddenByFilters() const { return m_hiddenByFilters; }
     int count() const { return rowCount(); }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -101,6 +111,8 @@ public:
     Q_INVOKABLE void _loadYear(const QString &year);
     // Filters with the new speaker and the kept year, then stores the speaker.
     Q_INVOKABLE void _loadSpeaker(const QString &speaker);
+    // Lifts both choices (nothing chosen); the search stays.
+    Q_INVOKABLE void clearFilters();
     // Pull-to-refresh: downloads this catalogue again, then reloads. Resolves to
     // whether the download succeeded; on failure the rows stay as they are.
     Q_INVOKABLE QCoro::QmlTask _refresh();
@@ -143,6 +155,7 @@ signals:
     void selectedYearChanged();
     void countChanged();
     void searchTextChanged();
+    void hiddenByFiltersChanged();
     void currentIdChanged();
 
 private:
@@ -153,10 +166,15 @@ private:
     // Row i of the full list as the library names it, and what it keeps of it.
     LibraryItem libraryItem(int i) const;
     ItemSnapshot snapshot(int i) const;
-    void show(std::optional<QList<int>> shown);
+    // Shows these rows, which the `applied` choices and the search let through.
+    void show(std::optional<QList<int>> shown, const ValueFilter::Choices &applied);
+    // After the shown rows changed: their count, and what the applied choices hide.
+    void shownChanged(int countBefore, const ValueFilter::Choices &applied);
+    // The two value lists for the stored choices.
+    void offerValues();
     // The rows these choices and the search let through (std::nullopt: every row).
     std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;
-    void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices);
+    void setLoaded(CatalogueRows rows, bool keepChoices);
     QCoro::Task<> load(bool keepChoices);
     // The shown rows of these entries changed in these roles.
     void entriesChanged(const QList<qint64> &ids, const QList<int> &roles);
@@ -171,6 +189,7 @@ private:
     QStringList m_years;
     ValueFilter::Choices m_choices;
     QString m_searchText;
+    int m_hiddenByFilters = 0;
     EntryStates m_entryStates;
     quint64 m_loadsStarted = 0;
 };
