@@ -15,6 +15,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
+#include "net/download_queue.h"
 #include "platform/platform_services.h"
 #include "storage/library.h"
 
@@ -39,6 +40,7 @@ void afterFirstFrame()
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
     if (StartupMarks::exitEarly())
         return;
+    getIt().get<DownloadQueue>(); // carries on with the downloads left unfinished, once the library is read
     startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
     startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
