@@ -72,16 +72,7 @@ void MediaDownload::send(qint64 from)
     m_done = from;
     m_headRead = false;
     m_resumed = false;
-    m_file.close();
-    if (!m_file.open(from > 0 ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate))) {
-        fail(isDiskFull(m_file) ? Failure::NoSpace : Failure::Unwritable,
-             QStringLiteral("cannot write %1: %2").arg(m_start.partPath, m_file.errorString()));
-        return;
-    }
-    if (from > 0 && !(m_file.resize(from) && m_file.seek(from))) {
-        fail(Failure::Unwritable, QStringLiteral("cannot resume %1: %2").arg(m_start.partPath, m_file.errorString()));
-        return;
-    }
+    m_file.close(); // opened once the answer is known to be the file's
 
     QNetworkRequest request(m_start.url);
     // Each redirect is checked against the rule before it is followed.
@@ -121,15 +112,14 @@ void MediaDownload::send(qint64 from)
     });
 }
 
-bool MediaDownload::restartFromBeginning()
+bool MediaDownload::openFile()
 {
-    // Another file than the one held, or a server that sends all of it: what the
-    // partial file holds is thrown away and the answer read from its first byte.
-    qCInfo(lcApp).noquote() << "download of" << m_start.url.toDisplayString() << "starts again from its beginning";
-    m_offset = 0;
-    m_done = 0;
-    if (!(m_file.resize(0) && m_file.seek(0))) {
-        fail(Failure::Unwritable, QStringLiteral("cannot empty %1: %2").arg(m_start.partPath, m_file.errorString()));
+    // Resumed: the body goes on from where the partial file ends (anything past that
+    // is cut off); else the file is emptied.
+    if (!m_file.open(m_offset > 0 ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate))
+        || (m_offset > 0 && !(m_file.resize(m_offset) && m_file.seek(m_offset)))) {
+        fail(isDiskFull(m_file) ? Failure::NoSpace : Failure::Unwritable,
+             QStringLiteral("cannot write %1: %2").arg(m_start.partPath, m_file.errorString()));
         return false;
     }
     return true;
@@ -164,8 +154,13 @@ void MediaDownload::onHead()
         m_resumed = true;
         m_size = range->second;
     } else if (status >= 200 && status < 300) {
-        if (m_offset > 0 && !restartFromBeginning())
-            return;
+        if (m_offset > 0) {
+            // Another file than the one held, or a server that sends all of it: the
+            // partial file is read again from the first byte.
+            qCInfo(lcApp).noquote() << "download of" << m_start.url.toDisplayString() << "starts again from its beginning";
+            m_offset = 0;
+            m_done = 0;
+        }
         m_size = length.isValid() ? std::optional<qint64>(length.toLongLong()) : std::nullopt;
     } else {
         const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -182,6 +177,8 @@ void MediaDownload::onHead()
             return;
         }
     }
+    if (!openFile())
+        return;
     emit answered();
 }
 
@@ -214,6 +211,11 @@ void MediaDownload::onFinished()
     if (m_over)
         return;
     const auto error = m_reply->error();
+    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::InsecureRedirectError
+        || error == QNetworkReply::TooManyRedirectsError) {
+        fail(Failure::Refused, QStringLiteral("%1: %2").arg(m_start.url.toDisplayString(), m_reply->errorString()));
+        return;
+    }
     if (error != QNetworkReply::NoError || !m_headRead) {
         fail(Failure::Unreachable, QStringLiteral("%1: %2").arg(m_start.url.toDisplayString(), m_reply->errorString()));
         return;

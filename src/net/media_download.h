@@ -76,7 +76,7 @@ private:
     void onData();
     void onFinished();
     void fail(Failure failure, const QString &message);
-    bool restartFromBeginning();
+    bool openFile();
 
     QNetworkAccessManager &m_network;
     Start m_start;
