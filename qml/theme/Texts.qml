@@ -46,4 +46,17 @@ QtObject {
         }
         return ""
     }
+
+    // What a row says of its download: "已下载", or how far it got; empty: none.
+    function downloadMark(state, progress) {
+        const percent = Math.floor((progress || 0) * 100)
+        switch (state) {
+        case Downloads.Finished: return qsTr("已下载")
+        case Downloads.Queued: return qsTr("等待下载")
+        case Downloads.Running: return qsTr("下载中 %1%").arg(percent)
+        case Downloads.Paused: return qsTr("已暂停 %1%").arg(percent)
+        case Downloads.Failed: return qsTr("下载失败")
+        }
+        return ""
+    }
 }

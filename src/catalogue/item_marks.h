@@ -47,6 +47,10 @@ public:
     // one); the bookmark's id, or the empty text when no item is named.
     Q_INVOKABLE QString addBookmark(qreal positionMs);
 
+    // Downloads the item from the address its details give (again: the download
+    // there was is thrown away first); false when it cannot be.
+    Q_INVOKABLE bool download(bool again = false);
+
     // The snapshot a details map gives.
     static ItemSnapshot snapshotOf(const QVariantMap &details);
 
