@@ -49,7 +49,8 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker, progressText)
+    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker,
+                                   Texts.joined(progressText, downloadText))
     // A video seen to its end is drawn quieter.
     opacity: videoRecord.finished ? 0.6 : 1
     onClicked: {

@@ -47,6 +47,11 @@ QtObject {
         return ""
     }
 
+    // Two parts of what a row says, either of which may be empty.
+    function joined(first, second) {
+        return first && second ? first + qsTr("，") + second : (first || second || "")
+    }
+
     // What a row says of its download: "已下载", or how far it got; empty: none.
     function downloadMark(state, progress) {
         const percent = Math.floor((progress || 0) * 100)

@@ -75,9 +75,10 @@ Item {
                 focus: GridView.isCurrentItem
                 focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                 Accessible.focusable: true
-                Accessible.name: Texts.rowName(model.title, model.number, model.speaker, model.progressText)
-                Accessible.description: model.current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址")
-                                       : Texts.downloadMark(model.downloadState, model.downloadProgress)
+                // Then whether it is kept offline ("已下载"), or how far its download got.
+                Accessible.name: Texts.rowName(model.title, model.number, model.speaker,
+                                               Texts.joined(model.progressText, Texts.downloadMark(model.downloadState, model.downloadProgress)))
+                Accessible.description: model.current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
                 onClicked: {
                     GridView.view.currentIndex = index
                     screen.play(index)

@@ -423,12 +423,13 @@ Page {
                     readonly property bool running: model.downloadState === Downloads.Running
                                                     || model.downloadState === Downloads.Queued
                     readonly property bool finished: model.downloadState === Downloads.Finished
+                    readonly property string status: finished ? qsTr("已下载") + " · " + model.downloadText : model.downloadText
                     width: ListView.view.width
                     height: 68
                     focus: ListView.isCurrentItem
                     focusPolicy: ListView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                     Accessible.focusable: true
-                    Accessible.name: Texts.rowName(model.title, "", model.subtitle, model.downloadText)
+                    Accessible.name: Texts.rowName(model.title, "", model.subtitle, status)
                     onClicked: {
                         ListView.view.currentIndex = index
                         downloadsView.play(index)
@@ -449,8 +450,7 @@ Page {
                             Label {
                                 objectName: "downloadText"
                                 width: parent.width
-                                text: downloadRow.finished ? qsTr("已下载") + " · " + downloadRow.model.downloadText
-                                                           : downloadRow.model.downloadText
+                                text: downloadRow.status
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.pixelSize: 13
