@@ -30,6 +30,19 @@
 
 namespace {
 
+// The session is put back once the library is read: an entry it loads that was
+// downloaded plays from its file, with no network.
+QCoro::Task<> restoreSessionOnceOpened(QCoro::Task<> opening)
+{
+    try {
+        co_await opening;
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "opening the library failed:" << e.what();
+    }
+    auto restoring = getIt().get<SessionKeeper>().restore();
+    co_await restoring;
+}
+
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
 // matter) and the window's icon (reading it loads Qt's image readers), all once the
@@ -41,9 +54,9 @@ void afterFirstFrame()
     if (StartupMarks::exitEarly())
         return;
     getIt().get<DownloadQueue>(); // carries on with the downloads left unfinished, once the library is read
-    startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
+    auto opening = getIt().get<Library>().open();
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
-    startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
+    startDetached(restoreSessionOnceOpened(std::move(opening)), QStringLiteral("restoring the listening session"));
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)

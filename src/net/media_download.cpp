@@ -15,6 +15,7 @@ namespace {
 // How much of the answer Qt holds before the file takes it: the socket is read
 // only as fast as the file is written.
 constexpr qint64 readBufferBytes = 1024 * 1024;
+constexpr int stalledMs = 30000;
 
 QString header(const QNetworkReply &reply, const char *name)
 {
@@ -78,6 +79,8 @@ void MediaDownload::send(qint64 from)
     // Each redirect is checked against the rule before it is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(10);
+    // A server that goes quiet is given up, as a lost connection is: tried again later.
+    request.setTransferTimeout(stalledMs);
     // Byte ranges are of the file itself, never of a compressed answer.
     request.setRawHeader("Accept-Encoding", "identity");
     if (from > 0) {

@@ -1,5 +1,6 @@
 #include "common/notices.h"
 #include "common/service_locator.h"
+#include "common/settings.h"
 #include "media_file_server.h"
 #include "net/download_queue.h"
 #include "sqlite_cli.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
@@ -348,6 +350,27 @@ private slots:
         library->markFinished(sermon, {});
         QCOMPARE(queue->removeHeard(), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"audio-9007199254740993"});
+    }
+
+    // The option to delete a download once its item is heard to its end: off unless
+    // set, and then only the finished one goes.
+    void heardToItsEndGoesWhenAsked()
+    {
+        server.serve("/h.mp3", {.body = mediaBytes(100 * 1024)});
+        startRun();
+        for (const LibraryItem &item : {sermon, talk})
+            queue->request(item, {}, server.url(QStringLiteral("/h.mp3")));
+        QVERIFY(waitUntilSettled(sermon));
+        QVERIFY(waitUntilSettled(talk));
+        library->markFinished(sermon, {});
+        QVERIFY(QFileInfo::exists(finalFile(sermon))); // off: kept
+
+        QSettings().setValue(QLatin1String(Settings::deleteDownloadWhenFinishedKey), QStringLiteral("true"));
+        const auto unset = qScopeGuard([] { QSettings().remove(QLatin1String(Settings::deleteDownloadWhenFinishedKey)); });
+        library->markFinished(talk, {});
+        QVERIFY(!QFileInfo::exists(finalFile(talk)));
+        QCOMPARE(library->download(talk), std::nullopt);
+        QVERIFY(QFileInfo::exists(finalFile(sermon)));
     }
 
     // A disk that fills during a download stops it with the window's message, the
