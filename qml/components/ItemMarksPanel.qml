@@ -69,7 +69,7 @@ Column {
             objectName: "downloadButton"
             readonly property bool isVideo: panel.marks.kind === "video"
             readonly property int state: Downloads.revision >= 0 ? Downloads.stateOf(isVideo, panel.marks.itemId) : Downloads.None
-            readonly property string address: panel.marks.details && panel.marks.details.url ? String(panel.marks.details.url) : ""
+            readonly property string address: panel.marks.address
             readonly property bool stale: Downloads.revision >= 0 && Downloads.isStale(isVideo, panel.marks.itemId, address)
             readonly property string label: state === Downloads.None ? qsTr("下载")
                                             : stale ? qsTr("重新下载")

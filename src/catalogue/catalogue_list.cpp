@@ -255,6 +255,7 @@ void CatalogueList::followDownloads()
     if (!queue)
         return;
     static const QList<int> downloadRoles{DownloadStateRole, DownloadProgressRole, DownloadStaleRole};
+    disconnect(queue, nullptr, this, nullptr);
     connect(queue, &DownloadQueue::changed, this, [this](const LibraryItem &item) {
         if (item.kind != m_entryStates.kind())
             return;

@@ -139,19 +139,26 @@ void MediaDownload::onHead()
     const QString etag = header(*m_reply, "ETag");
     const QString lastModified = header(*m_reply, "Last-Modified");
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const auto askAgainWhole = [this] {
+        QNetworkReply *old = m_reply;
+        m_reply = nullptr;
+        old->abort();
+        m_etag.clear();
+        m_lastModified.clear();
+        send(0);
+    };
+    if (status == 416 && m_offset > 0) {
+        // Nothing past what the partial file holds: it is not this file's beginning.
+        askAgainWhole();
+        return;
+    }
     if (status == 206) {
         const auto range = contentRange(header(*m_reply, "Content-Range"));
         const bool sameFile = (m_etag.isEmpty() || etag.isEmpty() || etag == m_etag)
                               && (!m_etag.isEmpty() || lastModified.isEmpty() || lastModified == m_lastModified);
         if (!range || range->first != m_offset || !sameFile) {
             // A range of another file, or not the one asked: asked again, whole.
-            QNetworkReply *old = m_reply;
-            m_reply = nullptr;
-            old->abort();
-            m_etag.clear();
-            m_lastModified.clear();
-            m_file.close();
-            send(0);
+            askAgainWhole();
             return;
         }
         m_resumed = true;

@@ -234,9 +234,17 @@ private slots:
     }
 
     // A server that sends a range of another version of the file (it ignores
-    // If-Range): the range is not used, and the whole new file is asked for.
+    // If-Range), or says the range is past the end of a now shorter one: the range
+    // is not used, and the whole new file is asked for.
+    void rangeOfAnotherVersionIsNotUsed_data()
+    {
+        QTest::addColumn<qint64>("newSize");
+        QTest::newRow("a range of another version") << qint64(1024 * 1024);
+        QTest::newRow("shorter than what is held (416)") << qint64(200 * 1024);
+    }
     void rangeOfAnotherVersionIsNotUsed()
     {
+        QFETCH(qint64, newSize);
         const QByteArray first = mediaBytes(1024 * 1024);
         MediaFileServer::Media media{.body = first, .etag = "\"v1\"", .dropAt = 300 * 1024};
         server.serve("/v.mp3", media);
@@ -244,7 +252,7 @@ private slots:
         queue->request(sermon, {}, server.url(QStringLiteral("/v.mp3")));
         QVERIFY(waitUntilSettled(sermon));
         // The server now ignores If-Range, and answers ranges of a changed file.
-        const QByteArray changed = mediaBytes(1024 * 1024, 'q');
+        const QByteArray changed = mediaBytes(newSize, 'q');
         media.body = changed;
         media.etag = "\"v2\"";
         media.dropAt = -1;

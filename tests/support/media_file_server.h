@@ -137,6 +137,12 @@ private:
             media.ignoresIfRange || ifRange.isEmpty() || ifRange == media.etag || ifRange == media.lastModified;
         if (media.ranges && range.startsWith("bytes=") && validatorHolds)
             from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+        if (from > 0 && from >= size) {
+            socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + QByteArray::number(size)
+                          + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray head = from > 0 ? "HTTP/1.1 206 Partial Content\r\n"
                                    : "HTTP/1.1 " + QByteArray::number(media.status) + " OK\r\n";
         head += "Connection: close\r\nContent-Type: application/octet-stream\r\n";
