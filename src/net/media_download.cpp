@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -200,8 +201,9 @@ void MediaDownload::onData()
         const QByteArray piece = m_reply->read(readBufferBytes);
         errno = 0;
         if (m_file.write(piece) != piece.size() || !m_file.flush()) {
+            const int error = errno; // QFile's own message may have lost it
             fail(isDiskFull(m_file) ? Failure::NoSpace : Failure::Unwritable,
-                 QStringLiteral("cannot write %1: %2").arg(m_start.partPath, m_file.errorString()));
+                 QStringLiteral("cannot write %1: %2").arg(m_start.partPath, QString::fromLocal8Bit(std::strerror(error))));
             return;
         }
         m_done += piece.size();

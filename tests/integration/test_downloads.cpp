@@ -1,4 +1,5 @@
 #include "common/notices.h"
+#include "audio_helpers/session_file.h"
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "media_file_server.h"
@@ -382,15 +383,17 @@ private slots:
     }
 
     // A disk that fills during a download stops it with the window's message, the
-    // partial file kept and the library sound; with space again, it completes.
-    // On a small tmpfs when the test may mount one, else under a file size limit.
+    // partial file kept, and nothing else lost: the library and the listening session
+    // on the same disk come through whole. With space again, it completes. The app's
+    // data folder is a small tmpfs when the test may mount one, else the files are
+    // held under a size limit (RLIMIT_FSIZE).
     void fullDiskStopsAndResumes()
     {
-        const QString mountPoint = QDir(home->path()).filePath(QStringLiteral("data/downloads"));
-        QDir().mkpath(mountPoint);
+        const QString data = QDir(home->path()).filePath(QStringLiteral("data"));
+        QDir().mkpath(data);
         const bool mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                         QStringLiteral("-o"), QStringLiteral("size=2m"),
-                                                                         QStringLiteral("none"), mountPoint}) == 0;
+                                                                         QStringLiteral("-o"), QStringLiteral("size=3m"),
+                                                                         QStringLiteral("none"), data}) == 0;
         rlimit oldLimit{};
         getrlimit(RLIMIT_FSIZE, &oldLimit);
         if (!mounted) {
@@ -402,23 +405,51 @@ private slots:
         }
         const auto unmount = qScopeGuard([&] {
             if (mounted)
-                QProcess::execute(QStringLiteral("umount"), {mountPoint});
+                QProcess::execute(QStringLiteral("umount"), {data});
             else
                 setrlimit(RLIMIT_FSIZE, &oldLimit);
         });
+        const QString sessionPath = QDir(data).filePath(QStringLiteral("session.json"));
+        const auto session = [](int entries, qint64 positionMs) {
+            QList<MediaItem> items;
+            for (int i = 0; i < entries; ++i) {
+                MediaItem item;
+                item.id = QString::number(i + 1);
+                item.title = QStringLiteral("第%1讲").arg(i + 1);
+                item.extras.insert(QStringLiteral("url"), QStringLiteral("https://media.example.org/%1.mp3").arg(i + 1));
+                items.append(item);
+            }
+            SessionFile::Session s;
+            s.queue = MediaItemList(items);
+            s.current = 1;
+            s.positionMs = positionMs;
+            return s;
+        };
+        QVERIFY(SessionFile::write(sessionPath, session(3, 61'000)));
+
         // The length is not announced: the space is not known to be short beforehand.
-        const QByteArray body = mediaBytes(3 * 1024 * 1024);
+        const QByteArray body = mediaBytes(4 * 1024 * 1024);
         server.serve("/big.mp3", {.body = body, .etag = "\"b\"", .announceLength = false});
         startRun();
+        library->markFinished(talk, titled(QStringLiteral("讲道"))); // the library holds the listener's own
         queue->request(sermon, titled(QStringLiteral("主日")), server.url(QStringLiteral("/big.mp3")));
         QVERIFY(waitUntilSettled(sermon));
         QCOMPARE(stateOf(sermon), Download::State::Failed);
         QCOMPARE(notices(), QStringList{"存储空间不足"});
         const qint64 kept = QFileInfo(queue->partPath(sermon)).size();
         QVERIFY2(kept > 1024 * 1024, qPrintable(QString::number(kept)));
+        // The session written while the disk is full: whole, or not at all.
+        const bool written = SessionFile::write(sessionPath, session(2000, 5'000));
         endRun();
         QCOMPARE(sqliteCli(libraryPath, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        QCOMPARE(sqliteCli(libraryPath, QStringLiteral("SELECT state FROM download")), QStringLiteral("failed"));
+        QCOMPARE(sqliteCli(libraryPath, QStringLiteral("SELECT count(*) FROM item WHERE finished_at IS NOT NULL")),
+                 QStringLiteral("1"));
+        const SessionFile::Read read = SessionFile::read(sessionPath);
+        QCOMPARE(read.status, SessionFile::Read::Found);
+        QVERIFY(!read.queueUnreadable);
+        QCOMPARE(read.session.queue.size(), written ? 2000 : 3);
+        QCOMPARE(read.session.positionMs, written ? 5'000 : 61'000);
+        QCOMPARE(QFileInfo(queue ? queue->partPath(sermon) : QDir(folder).filePath(QStringLiteral("audio-7.part"))).size(), kept);
 
         // An announced length that does not fit is refused before a byte is written.
         server.serve("/known.mp3", {.body = body, .etag = "\"k\""});
@@ -428,12 +459,12 @@ private slots:
         QCOMPARE(stateOf(film), Download::State::Failed);
         QCOMPARE(notices(), QStringList{"存储空间不足"});
         if (mounted) // under a size limit the free space looks ample: the write fails instead
-            QCOMPARE(QFileInfo(queue->partPath(film)).size(), 0);
+            QVERIFY(!QFileInfo::exists(queue->partPath(film)));
         queue->remove(film);
 
         // Space again: the partial file is taken up where it stopped.
         if (mounted)
-            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,size=64m"), mountPoint}), 0);
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,size=64m"), data}), 0);
         else
             setrlimit(RLIMIT_FSIZE, &oldLimit);
         server.clearRequests();
@@ -444,6 +475,7 @@ private slots:
         QCOMPARE(server.requests().first().headers.value("range"), "bytes=" + QByteArray::number(kept) + '-');
         endRun();
         QCOMPARE(sqliteCli(libraryPath, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(sqliteCli(libraryPath, QStringLiteral("SELECT state FROM download")), QStringLiteral("finished"));
     }
 };
 
