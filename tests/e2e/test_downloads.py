@@ -2,8 +2,9 @@
 """Downloads through the real window: two recordings and a video asked for from
 their row menus, listed in 我的 → 下载 until each says 已下载, their files the
 server's byte for byte; then, with the server gone, each plays from its file (the
-desktop's controls say Playing and the position moves on) while a recording that
-was not downloaded fails as any does without a server.
+desktop's controls say Playing and the position moves on), as does the one the
+session puts back at the next start, while a recording that was not downloaded
+fails as any does without a server.
 
 Run all:  /usr/bin/python3 tests/e2e/test_downloads.py
 """
@@ -95,6 +96,16 @@ def kept_offline_and_played_without_the_server(s):
     plays_on(s, VIDEO)
     s.screenshot("e2e-downloaded-video-offline")
     leave_player_page(s)
+
+    # Started again with no server: the session puts back the recording it was on,
+    # and it plays from its file.
+    code = s.restart()
+    if code != 0:
+        raise E2EError(f"the first run ended with {code}")
+    s.wait_until(lambda: playerctl("metadata", "xesam:title") == SECOND, 20, f"the session to put back {SECOND}")
+    playerctl("play")
+    plays_on(s, f"{SECOND}, put back")
+    playerctl("pause")
 
     # One never downloaded needs the server, which has gone.
     open_audio_tab(s, NOT_KEPT)

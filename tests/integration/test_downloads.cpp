@@ -175,19 +175,20 @@ private slots:
     {
         QTest::addColumn<bool>("ranges");       // the server answers ranges
         QTest::addColumn<bool>("changes");      // the file changes while cut off
-        QTest::addColumn<bool>("nextRun");      // taken up by the next run, not resume()
+        QTest::addColumn<QString>("takenUp");   // by "resume" (the listener), the "next run", or "itself" (a retry)
         QTest::addColumn<bool>("lastModified"); // the only validator is Last-Modified
-        QTest::newRow("ranges: resumed") << true << false << false << false;
-        QTest::newRow("ranges, next run: resumed") << true << false << true << false;
-        QTest::newRow("Last-Modified only: resumed") << true << false << false << true;
-        QTest::newRow("ranges ignored: from the beginning") << false << false << false << false;
-        QTest::newRow("ETag changed: from the beginning") << true << true << false << false;
+        QTest::newRow("ranges: resumed") << true << false << "resume" << false;
+        QTest::newRow("ranges, next run: resumed") << true << false << "next run" << false;
+        QTest::newRow("ranges, tried again by itself: resumed") << true << false << "itself" << false;
+        QTest::newRow("Last-Modified only: resumed") << true << false << "resume" << true;
+        QTest::newRow("ranges ignored: from the beginning") << false << false << "resume" << false;
+        QTest::newRow("ETag changed: from the beginning") << true << true << "resume" << false;
     }
     void cutOffThenTakenUp()
     {
         QFETCH(bool, ranges);
         QFETCH(bool, changes);
-        QFETCH(bool, nextRun);
+        QFETCH(QString, takenUp);
         QFETCH(bool, lastModified);
         const QByteArray first = mediaBytes(2 * 1024 * 1024 + 5);
         const QByteArray second = changes ? mediaBytes(first.size() + 100, 'z') : first;
@@ -210,17 +211,17 @@ private slots:
         media.dropAt = -1;
         server.serve("/cut.mp3", media);
         server.clearRequests();
-        if (nextRun) {
+        if (takenUp == u"next run") {
             // The app stopped while it ran: the next run carries on by itself.
             Download d = *library->download(sermon);
             d.state = Download::State::Running;
             library->keepDownload(d);
             endRun();
             startRun();
-        } else {
+        } else if (takenUp == u"resume") {
             queue->resume(sermon);
-        }
-        QVERIFY(waitUntilSettled(sermon));
+        } // else a lost connection is tried again after a few seconds
+        QVERIFY(QTest::qWaitFor([&] { return stateOf(sermon) == Download::State::Finished; }, 20000));
         QCOMPARE(stateOf(sermon), Download::State::Finished);
         QCOMPARE(fileSha256(finalFile(sermon)), sha256(second));
         QVERIFY(!QFileInfo::exists(queue->partPath(sermon)));
