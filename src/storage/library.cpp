@@ -380,6 +380,9 @@ QCoro::Task<> Library::open()
     m_favouritesChangedBeforeOpen.clear();
     m_bookmarksChangedBeforeOpen.clear();
     m_downloads = mergedRecords(read.downloads, m_downloads, m_downloadsChangedBeforeOpen, &downloadKey, &Download::requestedAt);
+    m_downloadItems.clear();
+    for (const Download &d : std::as_const(m_downloads))
+        m_downloadItems.insert(d.item);
     m_downloadsChangedBeforeOpen.clear();
     emit opened();
 }
@@ -750,6 +753,8 @@ QList<Download> Library::downloads() const
 
 std::optional<Download> Library::download(const LibraryItem &item) const
 {
+    if (!m_downloadItems.contains(item))
+        return std::nullopt;
     for (const Download &d : m_downloads) {
         if (d.item == item)
             return d;
@@ -768,6 +773,7 @@ void Library::keepDownload(const Download &download)
         *it = download;
     else
         m_downloads.append(download);
+    m_downloadItems.insert(download.item);
     const qint64 at = now();
     write(
         [=](SqliteConnection &db) {
@@ -781,6 +787,7 @@ void Library::keepDownload(const Download &download)
 void Library::removeDownload(const LibraryItem &item)
 {
     const qsizetype removed = m_downloads.removeIf([&](const Download &d) { return d.item == item; });
+    m_downloadItems.remove(item);
     if (!removed && m_opened)
         return;
     if (!m_opened)

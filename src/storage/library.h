@@ -153,5 +153,6 @@ private:
     // Bookmarks added, changed or removed before the file was read, by id.
     QSet<QString> m_bookmarksChangedBeforeOpen;
     QList<Download> m_downloads; // the one asked first first
+    QSet<LibraryItem> m_downloadItems; // the same, to look one up: every list row asks
     QSet<LibraryItem> m_downloadsChangedBeforeOpen;
 };
