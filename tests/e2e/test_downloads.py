@@ -113,6 +113,7 @@ def kept_offline_and_played_without_the_server(s):
     marks = {title: "已下载" in (entry(s, title).name or "") for title in (FIRST, SECOND, NOT_KEPT)}
     if marks != {FIRST: True, SECOND: True, NOT_KEPT: False}:
         raise E2EError(f"rows marked 已下载: {marks}")
+    s.screenshot("e2e-downloaded-rows")
     s.click(entry(s, NOT_KEPT, timeout=10))
     s.find("无法连接服务器", role="label", timeout=30)
     s.screenshot("e2e-not-downloaded-offline")
