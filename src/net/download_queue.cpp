@@ -324,8 +324,12 @@ void DownloadQueue::onFailed(const LibraryItem &item, MediaDownload::Failure fai
             m_retries.remove(item);
         }
     }
+    // A full disk is said as it is; what trying again will not mend is said too. A
+    // lost connection is tried again, and its row says so meanwhile.
     if (failure == MediaDownload::Failure::NoSpace)
         Notices::tell(text);
+    else if (failure != MediaDownload::Failure::Unreachable)
+        Notices::tell(QCoreApplication::translate("DownloadQueue", "无法下载：%1").arg(text));
     settle(item, Download::State::Failed, text);
 }
 

@@ -323,6 +323,8 @@ private slots:
         QCOMPARE(after, expected);
         if (downloads)
             QCOMPARE(fileSha256(QDir(folder).filePath(file)), sha256(body));
+        // A refusal is said in the window.
+        QCOMPARE(notices(), downloads ? QStringList() : QStringList{"无法下载：不支持的地址"});
     }
 
     // At most two run at once, in the order asked; a paused one lets the next run,
