@@ -364,7 +364,7 @@ Page {
         DownloadList { id: downloads }
 
         function play(row: int): void {
-            if (!downloads.isFinished(row)) {
+            if (!downloads.canPlay(row)) {
                 Notices.post(qsTr("下载完成后即可离线播放"))
                 return
             }

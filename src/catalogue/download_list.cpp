@@ -74,12 +74,12 @@ QString DownloadList::idAt(int row) const
     return row >= 0 && row < rowCount() ? m_downloads.at(row).item.id : QString();
 }
 
-bool DownloadList::isFinished(int row) const
+bool DownloadList::canPlay(int row) const
 {
     if (row < 0 || row >= rowCount())
         return false;
     const std::optional<Download> d = getIt().get<Library>().download(m_downloads.at(row).item);
-    return d && d->finished();
+    return d && d->hasWholeFile();
 }
 
 void DownloadList::pause(int row)
@@ -102,12 +102,12 @@ void DownloadList::remove(int row)
 
 std::optional<PlayQueueSource::Queue> DownloadList::queueFrom(int row) const
 {
-    if (isVideo(row) || !isFinished(row))
+    if (isVideo(row) || !canPlay(row))
         return std::nullopt;
     QList<Row> tracks;
     int start = 0;
     for (int r = 0; r < rowCount(); ++r) {
-        if (isVideo(r) || !isFinished(r))
+        if (isVideo(r) || !canPlay(r))
             continue;
         if (r == row)
             start = int(tracks.size());
@@ -118,7 +118,7 @@ std::optional<PlayQueueSource::Queue> DownloadList::queueFrom(int row) const
 
 std::optional<Row> DownloadList::trackAt(int row) const
 {
-    if (!isFinished(row))
+    if (!canPlay(row))
         return std::nullopt;
     // Its address as it was fetched from: the player is handed the file in its place.
     const Download &d = m_downloads.at(row);

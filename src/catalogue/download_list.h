@@ -40,7 +40,8 @@ public:
 
     Q_INVOKABLE bool isVideo(int row) const;
     Q_INVOKABLE QString idAt(int row) const;
-    Q_INVOKABLE bool isFinished(int row) const;
+    // Whether the row has a whole file to play (a finished download, or one fetched again).
+    Q_INVOKABLE bool canPlay(int row) const;
     Q_INVOKABLE void pause(int row);
     Q_INVOKABLE void resume(int row);
     Q_INVOKABLE void remove(int row);

@@ -125,8 +125,27 @@ bool DownloadQueue::request(const LibraryItem &item, const ItemSnapshot &snapsho
 
 bool DownloadQueue::redownload(const LibraryItem &item, const ItemSnapshot &snapshot, const QString &url)
 {
-    remove(item);
-    return request(item, snapshot, url);
+    std::optional<Download> d = m_library.download(item);
+    if (!d || !d->hasWholeFile())
+        return (remove(item), request(item, snapshot, url));
+    if (!AddressRule::allows(url, useOf(item)) || QUrl(url).isLocalFile())
+        return request(item, snapshot, url); // refused, and said so
+    // The file there is stays playable until the new one replaces it.
+    stopRunning(item);
+    m_retries.remove(item);
+    QFile::remove(partPath(item));
+    d->snapshot = d->snapshot.updatedBy(snapshot);
+    d->url = url;
+    d->size.reset();
+    d->bytesDone = 0;
+    d->etag.clear();
+    d->lastModified.clear();
+    d->error.clear();
+    d->state = Download::State::Queued;
+    keep(*d);
+    emit changed(item);
+    schedule();
+    return true;
 }
 
 void DownloadQueue::stopRunning(const LibraryItem &item)

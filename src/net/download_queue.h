@@ -45,8 +45,8 @@ public:
     // downloads, or the item is a live stream; an item already downloaded or asked
     // for is left as it is (true).
     bool request(const LibraryItem &item, const ItemSnapshot &snapshot, const QString &url);
-    // The download thrown away and asked for again, from the address now given (the
-    // catalogue's address changed).
+    // Asked for again from the address now given (the catalogue's address changed);
+    // a whole file there is plays until the new one replaces it.
     bool redownload(const LibraryItem &item, const ItemSnapshot &snapshot, const QString &url);
     void pause(const LibraryItem &item);
     // A paused or failed download carries on where it stopped.

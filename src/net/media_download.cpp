@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -238,9 +239,9 @@ void MediaDownload::onFinished()
         return;
     }
     m_file.close();
-    QFile::remove(m_start.finalPath);
-    if (!QFile::rename(m_start.partPath, m_start.finalPath)) {
-        fail(Failure::Unwritable, QStringLiteral("cannot rename %1").arg(m_start.partPath));
+    // In one step: a file there was (fetched again from a new address) plays until now.
+    if (std::rename(QFile::encodeName(m_start.partPath).constData(), QFile::encodeName(m_start.finalPath).constData()) != 0) {
+        fail(Failure::Unwritable, QStringLiteral("cannot rename %1: %2").arg(m_start.partPath, QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
     m_over = true;

@@ -30,9 +30,12 @@ struct Download
     // Why it stopped, when it failed (the window's words).
     QString error;
     qint64 requestedAt = 0;
+    // When its file was last made whole: it has one to play, also while it is fetched
+    // again from a new address (the file stays until the new one replaces it).
     std::optional<qint64> finishedAt;
 
     bool finished() const { return state == State::Finished; }
+    bool hasWholeFile() const { return finished() || finishedAt.has_value(); }
 
     static QString stateName(State state);
     static std::optional<State> stateNamed(QStringView name);

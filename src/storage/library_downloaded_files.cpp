@@ -18,7 +18,7 @@ bool LibraryDownloadedFiles::records(const QString &file) const
     const QString name = file.sliced(m_folder.size() + 1);
     const QList<Download> downloads = m_library.downloads();
     return std::any_of(downloads.cbegin(), downloads.cend(),
-                       [&](const Download &d) { return d.finished() && d.fileName == name; });
+                       [&](const Download &d) { return d.hasWholeFile() && d.fileName == name; });
 }
 
 QString LibraryDownloadedFiles::fileOf(QStringView kind, const QString &id) const
@@ -27,7 +27,7 @@ QString LibraryDownloadedFiles::fileOf(QStringView kind, const QString &id) cons
     if (!named || m_folder.isEmpty())
         return {};
     const std::optional<Download> download = m_library.download(LibraryItem{*named, id});
-    if (!download || !download->finished() || download->fileName.isEmpty() || download->fileName.contains(u'/'))
+    if (!download || !download->hasWholeFile() || download->fileName.isEmpty() || download->fileName.contains(u'/'))
         return {};
     const QString path = QDir(m_folder).filePath(download->fileName);
     return QFileInfo(path).isFile() ? path : QString();

@@ -11,6 +11,7 @@
 #include "net/catalogue_sync.h"
 #include "storage/database_thread.h"
 #include "storage/library.h"
+#include "storage/library_downloaded_files.h"
 #include "storage/sql_manager.h"
 #include "temp_home.h"
 #include "wait_for.h"
@@ -244,6 +245,9 @@ private slots:
         QCOMPARE(stateOfRow(QStringLiteral("1")), Downloads::State::Finished);
         QVERIFY(audio.data(audio.index(rowOfId(audio, QStringLiteral("1"))), CatalogueList::DownloadStaleRole).toBool());
         QVERIFY(audio.download(rowOfId(audio, QStringLiteral("1")), true));
+        // Until the new file is whole, the one there was plays.
+        LibraryDownloadedFiles files(library(), folder);
+        QCOMPARE(files.fileOf(u"audio", QStringLiteral("1")), QDir(files.folder()).filePath(QStringLiteral("audio-1")));
         QVERIFY(QTest::qWaitFor([&] { return stateOfRow(QStringLiteral("1")) == Downloads::State::Finished; }, 10000));
         QCOMPARE(QFileInfo(queue.finalPath(LibraryItem{LibraryItem::Kind::Audio, QStringLiteral("1")})).size(), 300 * 1024);
         QVERIFY(!audio.data(audio.index(rowOfId(audio, QStringLiteral("1"))), CatalogueList::DownloadStaleRole).toBool());
