@@ -87,7 +87,9 @@ void MediaDownload::send(qint64 from)
     request.setRawHeader("Accept-Encoding", "identity");
     if (from > 0) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-');
-        request.setRawHeader("If-Range", (m_etag.isEmpty() ? m_lastModified : m_etag).toLatin1());
+        // A weak ETag may not be used for a range: the date then, when there is one.
+        const bool weak = m_etag.startsWith(QLatin1String("W/"));
+        request.setRawHeader("If-Range", (m_etag.isEmpty() || (weak && !m_lastModified.isEmpty()) ? m_lastModified : m_etag).toLatin1());
     }
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(readBufferBytes);
