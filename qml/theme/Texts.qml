@@ -78,4 +78,22 @@ QtObject {
     function hiddenByChoices(filters) { return qsTr("%1 下没有内容").arg(filters) }
     // A search that finds nothing under the choices but would without them.
     function foundWithoutChoices(filters, count) { return qsTr("%1 下没有结果；不加筛选有 %n 条", "", count).arg(filters) }
+
+    // Two parts of what a row says, either of which may be empty.
+    function joined(first, second) {
+        return first && second ? first + qsTr("，") + second : (first || second || "")
+    }
+
+    // What a row says of its download: "已下载", or how far it got; empty: none.
+    function downloadMark(state, progress) {
+        const percent = Math.floor((progress || 0) * 100)
+        switch (state) {
+        case Downloads.Finished: return qsTr("已下载")
+        case Downloads.Queued: return qsTr("等待下载")
+        case Downloads.Running: return qsTr("下载中 %1%").arg(percent)
+        case Downloads.Paused: return qsTr("已暂停 %1%").arg(percent)
+        case Downloads.Failed: return qsTr("下载失败")
+        }
+        return ""
+    }
 }

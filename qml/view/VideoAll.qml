@@ -156,6 +156,8 @@ Item {
     RowMenu { id: rowMenu }
     function openMenu(tile: Item, x: real, y: real, row: int, entry: var) {
         rowMenu.openAt(tile, x, y, { list: videoCatalogue, row: row, isVideo: true, finished: entry.finished,
-                                     favourite: entry.favourite === true, address: entry.url || "" })
+                                     favourite: entry.favourite === true, address: entry.url || "",
+                                     itemId: entry.id, downloadState: entry.downloadState,
+                                     downloadStale: entry.downloadStale === true })
     }
 }

@@ -15,6 +15,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
+#include "net/download_queue.h"
 #include "platform/keep_playing.h"
 #include "platform/platform_services.h"
 #include "storage/library.h"
@@ -30,6 +31,19 @@
 
 namespace {
 
+// The session is put back once the library is read: an entry it loads that was
+// downloaded plays from its file, with no network.
+QCoro::Task<> restoreSessionOnceOpened(QCoro::Task<> opening)
+{
+    try {
+        co_await opening;
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "opening the library failed:" << e.what();
+    }
+    auto restoring = getIt().get<SessionKeeper>().restore();
+    co_await restoring;
+}
+
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
 // matter), the window's icon (reading it loads Qt's image readers) and the tray's,
@@ -40,9 +54,10 @@ void afterFirstFrame()
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
     if (StartupMarks::exitEarly())
         return;
-    startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
+    getIt().get<DownloadQueue>(); // carries on with the downloads left unfinished, once the library is read
+    auto opening = getIt().get<Library>().open();
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
-    startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
+    startDetached(restoreSessionOnceOpened(std::move(opening)), QStringLiteral("restoring the listening session"));
     getIt().get<KeepPlaying>(); // the tray icon, when the listener keeps the app playing with the window closed
 }
 

@@ -9,8 +9,10 @@
 #include "common/log.h"
 #include "common/notices.h"
 #include "common/service_locator.h"
+#include "common/settings.h"
 #include "interaction/keyboard_focus.h"
 #include "net/catalogue_sync.h"
+#include "net/download_queue.h"
 #include "platform/audio_service.h"
 #include "platform/haptics.h"
 #include "platform/keep_playing.h"
@@ -21,6 +23,7 @@
 #include "route/app_route.h"
 #include "storage/database_thread.h"
 #include "storage/library.h"
+#include "storage/library_downloaded_files.h"
 #include "storage/sql_manager.h"
 
 namespace {
@@ -68,6 +71,16 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
     registry.registerLazySingleton<PageManager>([] { return PageManager::make(); });
     registry.registerLazySingleton<SqlManager>([] { return std::make_shared<SqlManager>(getIt().shared<DatabaseThread>()); });
     registry.registerLazySingleton<Library>([] { return std::make_shared<Library>(getIt().shared<DatabaseThread>()); });
+    // The downloads: the files a player may open, and the queue that fetches them.
+    registry.registerLazySingleton<DownloadedFiles>(
+        [] { return std::make_shared<LibraryDownloadedFiles>(getIt().get<Library>(), Settings::downloadsFolder()); });
+    registry.registerLazySingleton<DownloadQueue>([] {
+        Library &library = getIt().get<Library>();
+        auto queue = std::make_shared<DownloadQueue>(library, getIt().get<DownloadedFiles>().folder(),
+                                                     Settings::maxParallelDownloads());
+        QObject::connect(&library, &Library::opened, queue.get(), &DownloadQueue::resumeRecorded);
+        return queue;
+    });
     registry.registerLazySingleton<Router>([] { return Router::make(); });
     registry.registerLazySingleton<PlayRequests>([] { return PlayRequests::make(); });
     registry.registerLazySingleton<SleepTimer>([] { return SleepTimer::make(getIt().get<BaseAudioHandler>()); });

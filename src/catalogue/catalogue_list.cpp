@@ -1,4 +1,6 @@
 #include "catalogue/catalogue_list.h"
+#include "catalogue/downloads.h"
+#include "net/download_queue.h"
 #include "common/clipboard.h"
 #include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
@@ -116,6 +118,7 @@ void CatalogueList::setTable(const QString &table)
     m_table = table;
     m_availability->follow(table);
     followLibrary();
+    followDownloads();
     emit tableChanged();
 }
 
@@ -140,6 +143,9 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
         case ProgressTextRole: return EntryTexts::progress(state.library, m_entryStates.kind());
         case FinishedRole: return state.library && state.library->showsFinished();
         case FavouriteRole: return state.favourite;
+        case DownloadStateRole: return QVariant::fromValue(Downloads::stateOf(state.download));
+        case DownloadProgressRole: return Downloads::progressOf(libraryItem(i));
+        case DownloadStaleRole: return state.download && state.download->url != snapshot(i).url;
         default: return {};
         }
     }
@@ -171,6 +177,7 @@ QHash<int, QByteArray> CatalogueList::roleNames() const
     return {
         {CurrentRole, "current"}, {LengthRole, "length"}, {ProgressRole, "progress"},
         {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {FavouriteRole, "favourite"},
+        {DownloadStateRole, "downloadState"}, {DownloadProgressRole, "downloadProgress"}, {DownloadStaleRole, "downloadStale"},
         {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
         {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
         {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
@@ -270,6 +277,41 @@ void CatalogueList::followLibrary()
         if (rowCount() > 0)
             emit dataChanged(index(0), index(rowCount() - 1), libraryRoles + QList<int>{FavouriteRole});
     });
+}
+
+void CatalogueList::followDownloads()
+{
+    DownloadQueue *queue = Downloads::queue();
+    if (!queue)
+        return;
+    static const QList<int> downloadRoles{DownloadStateRole, DownloadProgressRole, DownloadStaleRole};
+    disconnect(queue, nullptr, this, nullptr);
+    connect(queue, &DownloadQueue::changed, this, [this](const LibraryItem &item) {
+        if (item.kind != m_entryStates.kind())
+            return;
+        if (const std::optional<qint64> id = EntryStates::idIn(item.id))
+            entriesChanged({*id}, downloadRoles);
+    });
+    connect(queue, &DownloadQueue::progressed, this, [this] {
+        QList<qint64> running;
+        for (const Download &d : getIt().get<Library>().downloads()) {
+            if (d.state == Download::State::Running && d.item.kind == m_entryStates.kind()) {
+                if (const std::optional<qint64> id = EntryStates::idIn(d.item.id))
+                    running.append(*id);
+            }
+        }
+        entriesChanged(running, {DownloadProgressRole});
+    });
+}
+
+bool CatalogueList::download(int row, bool again)
+{
+    DownloadQueue *queue = Downloads::queue();
+    if (row < 0 || row >= rowCount() || !queue)
+        return false;
+    const int i = fullIndex(row);
+    const ItemSnapshot s = snapshot(i);
+    return again ? queue->redownload(libraryItem(i), s, s.url) : queue->request(libraryItem(i), s, s.url);
 }
 
 void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &roles)

@@ -78,6 +78,11 @@ public:
         FinishedRole,
         // Among the listener's favourites.
         FavouriteRole,
+        // Its download (Downloads.State), how far it got (0 to 1), and whether it was
+        // fetched from another address than the row's ("重新下载" is offered).
+        DownloadStateRole,
+        DownloadProgressRole,
+        DownloadStaleRole,
     };
 
     explicit CatalogueList(QObject *parent = nullptr);
@@ -127,6 +132,9 @@ public:
     Q_INVOKABLE void setFavourite(int row, bool favourite);
     // Puts the row's address on the clipboard.
     Q_INVOKABLE void copyLink(int row) const;
+    // Downloads the shown row's entry from its address (again: the download there
+    // was is thrown away first).
+    Q_INVOKABLE bool download(int row, bool again = false);
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;
@@ -180,6 +188,7 @@ private:
     void entriesChanged(const QList<qint64> &ids, const QList<int> &roles);
     // Follows the library's places and played marks of this list's kind of item.
     void followLibrary();
+    void followDownloads();
 
     QString m_table;
     CatalogueAvailability *m_availability; // a child

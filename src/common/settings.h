@@ -25,6 +25,18 @@ QUrl resolveCatalogueBaseUrl(const QString &fromCommandLine);
 // a message.
 qint64 maxCatalogueBytes();
 
+// Downloads. The folder: downloadsFolder in the config file (an absolute path),
+// else "downloads" in the app's data folder. At most maxParallelDownloads run at
+// once (1 to 4, else 2). deleteDownloadWhenFinished (off unless true): a download
+// is deleted once its item is heard to its end.
+inline constexpr auto downloadsFolderKey = "downloadsFolder";
+inline constexpr auto maxParallelDownloadsKey = "maxParallelDownloads";
+inline constexpr auto deleteDownloadWhenFinishedKey = "deleteDownloadWhenFinished";
+inline constexpr int defaultMaxParallelDownloads = 2;
+QString downloadsFolder();
+int maxParallelDownloads();
+bool deleteDownloadWhenFinished();
+
 } // namespace Settings
 
 namespace Settings {

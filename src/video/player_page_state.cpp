@@ -1,4 +1,5 @@
 #include "video/player_page_state.h"
+#include "common/downloaded_files.h"
 #include "common/async.h"
 #include "common/log.h"
 #include "common/row.h"
@@ -277,8 +278,9 @@ void PlayerPageState::releasePlayer()
 QCoro::Task<> PlayerPageState::initializePlayer()
 {
     const QPointer<PlayerPageState> self(this);
-    // Taken as it stands: the catalogue's address is neither escaped nor encoded.
-    const QUrl uri(m_url);
+    // Taken as it stands: the catalogue's address is neither escaped nor encoded. A
+    // downloaded video plays from its file.
+    const QUrl uri(isVideoPage() ? DownloadedFiles::addressToPlay(u"video", m_libraryId, m_url) : m_url);
     PlaybackEngineFactory::VideoOptions options;
     // What the page's player may be handed; anything else is refused before mpv sees it.
     options.use = isVideoPage() ? AddressRule::Use::Video : AddressRule::Use::LiveStream;
