@@ -1,5 +1,6 @@
 #include "app/cached_network_access.h"
 #include "app/command_line.h"
+#include "app/live_notices.h"
 #include "app/qml_plugins.h"
 #include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
@@ -15,6 +16,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
+#include "net/catalogue_checks.h"
 #include "platform/platform_services.h"
 #include "storage/library.h"
 
@@ -28,6 +30,18 @@
 #include <QQuickWindow>
 
 namespace {
+
+// Brings the app's window forward: a later start asks it, and a notice's action.
+void showWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (qobject_cast<QQuickWindow *>(window)) {
+            window->showNormal();
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
 
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
@@ -63,6 +77,9 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
     qCDebug(lcApp) << "services registered";
     // In the background: the first screen does not wait for the catalogues.
     startDetached(sysInit(), QStringLiteral("the start-up catalogue sync"));
+    // Both go with the engine, before the services they follow.
+    new LiveNotices(showWindow, &engine);
+    new CatalogueChecks(std::chrono::minutes(Settings::refreshMinutes()), &engine);
     installAccessibleItems();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) {
@@ -100,15 +117,7 @@ int main(int argc, char *argv[])
     commandLine.parse(app);
     // A later start of the app shows this one's window instead (asked of the session
     // bus now, the answer read below).
-    Platform::claimInstance([] {
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (qobject_cast<QQuickWindow *>(window)) {
-                window->showNormal();
-                window->raise();
-                window->requestActivate();
-            }
-        }
-    });
+    Platform::claimInstance(showWindow);
 
     Log::configure(commandLine.verbose());
     if (!Platform::isTheInstance()) {

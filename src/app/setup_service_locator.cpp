@@ -12,6 +12,7 @@
 #include "interaction/keyboard_focus.h"
 #include "net/catalogue_sync.h"
 #include "platform/audio_service.h"
+#include "platform/desktop_notices.h"
 #include "platform/haptics.h"
 #include "platform/media_controls.h"
 #include "platform/playback_engine_factory.h"
@@ -49,6 +50,8 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
     registry.registerSingleton<MediaControls>(std::move(options.platform.mediaControls));
     registry.registerLazySingleton<ScreenWakeLock>(std::move(options.platform.wakeLock));
     registry.registerSingleton<Haptics>(std::move(options.platform.haptics));
+    if (options.platform.desktopNotices)
+        registry.registerLazySingleton<DesktopNotices>(std::move(options.platform.desktopNotices));
     registry.registerSingleton<Notices>(Notices::make());
     registry.registerLazySingleton<Clipboard>([] { return std::make_shared<SystemClipboard>(); });
     registry.registerLazySingleton<KeyboardFocus>([] { return KeyboardFocus::make(); });

@@ -99,10 +99,10 @@ AddressRule::Use useOf(const QString &table)
 } // namespace
 
 CatalogueList::CatalogueList(QObject *parent)
-    : QAbstractListModel(parent)
+    : EditedListModel(parent)
     , m_availability(new CatalogueAvailability(this))
 {
-    ListReloading::followStartUpDownload(this, [this] { return m_table; });
+    ListReloading::followDownloads(this, [this] { return m_table; });
 }
 
 void CatalogueList::setTable(const QString &table)
@@ -190,8 +190,13 @@ void CatalogueList::show(std::optional<QList<int>> shown)
 
 std::optional<QList<int>> CatalogueList::rowsFor(const ValueFilter::Choices &choices) const
 {
+    return rowsFor(m_rows, choices);
+}
+
+std::optional<QList<int>> CatalogueList::rowsFor(const CatalogueRows &rows, const ValueFilter::Choices &choices) const
+{
     using C = CatalogueRows::Column;
-    return TextSearch::narrow(m_rows, ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), choices),
+    return TextSearch::narrow(rows, ValueFilter::shownRows(rows.column(C::Year), rows.column(C::Speaker), choices),
                               m_searchText);
 }
 
@@ -259,12 +264,22 @@ void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &r
 void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices)
 {
     const int before = rowCount();
-    beginResetModel();
-    m_rows = std::move(rows);
-    // A load lists every row, whatever the choices; the start-up reload keeps them
-    // applied. The search field's text always applies: the list agrees with it.
-    m_shown = rowsFor(keepChoices ? m_choices : ValueFilter::Choices{});
-    endResetModel();
+    if (keepChoices && before > 0) {
+        // What the user looks at stays where it is.
+        std::optional<QList<int>> shown = rowsFor(rows, m_choices);
+        const QList<qint64> newIds = idsOf(rows, shown);
+        replaceRows(idsOf(m_rows, m_shown), newIds, [&] {
+            m_rows = std::move(rows);
+            m_shown = std::move(shown);
+        });
+    } else {
+        beginResetModel();
+        m_rows = std::move(rows);
+        // A load lists every row, whatever the choices; the other reloads keep them
+        // applied. The search field's text always applies: the list agrees with it.
+        m_shown = rowsFor(keepChoices ? m_choices : ValueFilter::Choices{});
+        endResetModel();
+    }
     m_speakers = std::move(speakers);
     m_years = std::move(years);
     emit valueListsChanged();
@@ -272,12 +287,23 @@ void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringL
         emit countChanged();
 }
 
+QList<qint64> CatalogueList::idsOf(const CatalogueRows &rows, const std::optional<QList<int>> &shown)
+{
+    if (!shown)
+        return rows.ids;
+    QList<qint64> ids;
+    ids.reserve(shown->size());
+    for (const int i : *shown)
+        ids.append(rows.ids.at(i));
+    return ids;
+}
+
 QCoro::Task<> CatalogueList::fetch()
 {
     return load(false);
 }
 
-QCoro::Task<> CatalogueList::reloadAfterStartUpDownload()
+QCoro::Task<> CatalogueList::reloadAfterDownload()
 {
     return load(true);
 }

@@ -9,11 +9,11 @@
 #include <QPointer>
 
 LivestreamList::LivestreamList(QObject *parent)
-    : QAbstractListModel(parent)
+    : EditedListModel(parent)
     , m_availability(new CatalogueAvailability(this))
 {
     m_availability->follow(Catalogue::live().table);
-    ListReloading::followStartUpDownload(this, [] { return Catalogue::live().table; });
+    ListReloading::followDownloads(this, [] { return Catalogue::live().table; });
 }
 
 int LivestreamList::rowCount(const QModelIndex &parent) const
@@ -39,7 +39,7 @@ QHash<int, QByteArray> LivestreamList::roleNames() const
     return {{IdRole, "id"}, {TitleRole, "title"}, {UrlRole, "url"}};
 }
 
-QCoro::Task<> LivestreamList::fetch()
+QCoro::Task<> LivestreamList::load(bool inPlace)
 {
     QPointer<LivestreamList> self(this);
     // A stream without a title is listed as "error"; the table keeps it without one.
@@ -47,6 +47,11 @@ QCoro::Task<> LivestreamList::fetch()
     LivestreamRows rows = co_await reading;
     if (!self)
         co_return;
+    if (inPlace && !m_rows.ids.isEmpty()) {
+        const QList<qint64> newIds = rows.ids;
+        replaceRows(m_rows.ids, newIds, [&] { m_rows = std::move(rows); });
+        co_return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

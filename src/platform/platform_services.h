@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopNotices;
 class Haptics;
 class MediaControls;
 class PlaybackEngineFactory;
@@ -24,6 +25,8 @@ struct Services
     // Made on first use: it may reach out to the system.
     std::function<std::shared_ptr<ScreenWakeLock>()> wakeLock;
     std::shared_ptr<Haptics> haptics;
+    // Made on first use: it reaches out to the desktop.
+    std::function<std::shared_ptr<DesktopNotices>()> desktopNotices;
 };
 Services services();
 

@@ -341,8 +341,9 @@ private slots:
         QCOMPARE(list.selectedSpeaker(), QStringLiteral("Bob"));
     }
 
-    // A list the user narrowed before the start-up download replaced its table stays
-    // narrowed when it reloads (a pull-to-refresh lists every row, as before).
+    // A list the user narrowed before the start-up download (or a periodic check)
+    // replaced its table stays narrowed when it reloads (a pull-to-refresh lists every
+    // row, as before).
     void startUpReloadKeepsTheFilter()
     {
         AudioCatalogue list;
@@ -354,8 +355,13 @@ private slots:
                                   QStringLiteral("Bob"), QStringLiteral("https://m.example/6.mp3")));
         store(audioTable, fresh);
         QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-        getIt().get<CatalogueSync>().announceStartUpReplacement(audioTable);
-        QTRY_COMPARE(reset.size(), 1);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        getIt().get<CatalogueSync>().announceReplacement(audioTable);
+        // Told as the one row it is, not as a reset, which would send the view to its top.
+        QTRY_COMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        QCOMPARE(inserted.first().at(2).toInt(), 2);
+        QCOMPARE(reset.size(), 0);
         QCOMPARE(shownIds(list), (QList<qint64>{2, 3, 6}));
         QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
         QVERIFY(!list.speakerChosen());

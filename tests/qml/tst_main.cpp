@@ -57,7 +57,7 @@ public:
         Row row = rows.first();
         row.insert(QStringLiteral("title"), title);
         awaitTask(sql.insertMap(table, row));
-        getIt().get<CatalogueSync>().announceStartUpReplacement(table);
+        getIt().get<CatalogueSync>().announceReplacement(table);
     }
 };
 
