@@ -46,4 +46,14 @@ QtObject {
         }
         return ""
     }
+
+    // Over a list still showing its earlier rows, while its last download failed;
+    // empty while it did not.
+    function staleList(reason) {
+        switch (reason) {
+        case CatalogueAvailability.Unreachable: return qsTr("离线 — 显示上次的列表")
+        case CatalogueAvailability.ServerError: return qsTr("服务器返回错误 — 显示上次的列表")
+        }
+        return ""
+    }
 }
