@@ -123,14 +123,14 @@ int CatalogueList::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_shown ? m_shown->size() : m_rows.size());
+    return knownRowCount(int(m_shown ? m_shown->size() : m_rows.size()));
 }
 
 QVariant CatalogueList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int i = fullIndex(index.row());
+    const int i = fullIndex(ownRow(index.row()));
     if (role >= CurrentRole) {
         const EntryState state = m_entryStates.of(m_rows.ids.at(i));
         switch (role) {

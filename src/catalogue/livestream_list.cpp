@@ -18,14 +18,14 @@ LivestreamList::LivestreamList(QObject *parent)
 
 int LivestreamList::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : knownRowCount(int(m_rows.size()));
 }
 
 QVariant LivestreamList::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int i = index.row();
+    const int i = ownRow(index.row());
     switch (role) {
     case IdRole: return QString::number(m_rows.ids.at(i)); // as text: QML's numbers would round ids past 2^53
     case TitleRole: return m_rows.titles.text(i);
