@@ -15,26 +15,34 @@ LiveNotices::LiveNotices(std::function<void()> showWindow, QObject *parent)
     : QObject(parent)
     , m_showWindow(std::move(showWindow))
 {
-    if (!getIt().isRegistered<DesktopNotices>())
+    connect(&getIt().get<CatalogueSync>(), &CatalogueSync::liveStreamsStarted, this, &LiveNotices::tell);
+}
+
+void LiveNotices::tell(const QList<LiveStart> &started)
+{
+    if (!Settings::liveNotices() || !getIt().isRegistered<DesktopNotices>())
         return;
-    connect(&getIt().get<CatalogueSync>(), &CatalogueSync::liveStreamsStarted, this, [](const QList<LiveStart> &started) {
-        if (!Settings::liveNotices())
-            return;
-        DesktopNotices &notices = getIt().get<DesktopNotices>();
-        for (const LiveStart &stream : started) {
-            const QString title = stream.title.isEmpty() ? QCoreApplication::translate("LiveNotices", "无标题") : stream.title;
-            notices.show(keyOf(stream.id), QCoreApplication::translate("LiveNotices", "直播开始：%1").arg(title),
-                         QCoreApplication::translate("LiveNotices", "观看"));
-        }
-    });
-    connect(&getIt().get<DesktopNotices>(), &DesktopNotices::actionTaken, this, [this](const QString &key) {
-        const QString route = routeOf(key);
-        if (route.isEmpty())
-            return;
-        getIt().get<Router>().push(route);
-        if (m_showWindow)
-            m_showWindow();
-    });
+    // Reached only now: the desktop's bus is not asked at start-up.
+    DesktopNotices &notices = getIt().get<DesktopNotices>();
+    if (!m_following) {
+        m_following = true;
+        connect(&notices, &DesktopNotices::actionTaken, this, &LiveNotices::open);
+    }
+    for (const LiveStart &stream : started) {
+        const QString title = stream.title.isEmpty() ? QCoreApplication::translate("LiveNotices", "无标题") : stream.title;
+        notices.show(keyOf(stream.id), QCoreApplication::translate("LiveNotices", "直播开始：%1").arg(title),
+                     QCoreApplication::translate("LiveNotices", "观看"));
+    }
+}
+
+void LiveNotices::open(const QString &key)
+{
+    const QString route = routeOf(key);
+    if (route.isEmpty())
+        return;
+    getIt().get<Router>().push(route);
+    if (m_showWindow)
+        m_showWindow();
 }
 
 QString LiveNotices::keyOf(qint64 id)

@@ -45,8 +45,8 @@ void showWindow()
 
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
-// matter) and the window's icon (reading it loads Qt's image readers), all once the
-// window is up.
+// matter), the window's icon (reading it loads Qt's image readers) and the periodic
+// catalogue checks (which ask the system about the network), all once the window is up.
 void afterFirstFrame()
 {
     qCDebug(lcApp) << "first frame";
@@ -55,6 +55,8 @@ void afterFirstFrame()
         return;
     startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
+    // Goes with the application object; the event loop has ended by then.
+    new CatalogueChecks(std::chrono::minutes(Settings::refreshMinutes()), QCoreApplication::instance());
     startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
 }
 
@@ -77,9 +79,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
     qCDebug(lcApp) << "services registered";
     // In the background: the first screen does not wait for the catalogues.
     startDetached(sysInit(), QStringLiteral("the start-up catalogue sync"));
-    // Both go with the engine, before the services they follow.
+    // Goes with the engine, before the services it follows.
     new LiveNotices(showWindow, &engine);
-    new CatalogueChecks(std::chrono::minutes(Settings::refreshMinutes()), &engine);
     installAccessibleItems();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) {

@@ -27,6 +27,7 @@ void CatalogueChecks::followNetwork()
     m_followsNetwork = true;
     using R = QNetworkInformation::Reachability;
     m_offline = network->reachability() == R::Disconnected;
+    qCDebug(lcSync) << "the network followed through" << network->backendName() << "; now" << network->reachability();
     connect(network, &QNetworkInformation::reachabilityChanged, this, [this](R reachability) {
         if (reachability == R::Disconnected || reachability == R::Local) {
             m_offline = true;
