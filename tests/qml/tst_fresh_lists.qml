@@ -18,9 +18,26 @@ Item {
         when: windowShown
 
         Component { id: screenComponent; AudioAll { anchors.fill: parent } }
+        Component { id: videoScreen; VideoAll { anchors.fill: parent } }
 
+        property int windowWidth: 0
+
+        function init() { windowWidth = root.Window.window.width }
         function cleanup() {
             catalogueTables.restore("video_audio")
+            catalogueTables.restore("video")
+            root.Window.window.width = windowWidth
+        }
+
+        // Every object named name under item, in the order of the tree.
+        function findChildren(item, name, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const kid = item.children[i]
+                if (kid.objectName === name)
+                    found.push(kid)
+                findChildren(kid, name, found)
+            }
+            return found
         }
 
         // The entry shown at the top of the list's viewport.
@@ -55,6 +72,31 @@ Item {
             verify(list.model.speakerChosen)
             compare(list.model.selectedSpeaker, "甲")
             tryVerify(() => list.itemAtIndex(36).model.title === "新的234", 3000)
+        }
+
+        // The grid's rows stay, and the current tile moves with its entry when entries
+        // come before it (a number of rows for a model would reset the grid to its top).
+        function test_replacedTableKeepsTheGridsPlace() {
+            root.Window.window.width = 980
+            tryCompare(root.Window.window, "width", 980)
+            const screen = createTemporaryObject(videoScreen, root)
+            const grid = findChild(screen, "videoGrid")
+            tryVerify(() => grid.count > 0)
+            catalogueTables.add("video", 100, 60, "S")
+            tryCompare(grid, "count", 23, 3000) // 8 + 60 entries, three to a row
+            const currentTitle = () => findChildren(grid.itemAtIndex(grid.currentIndex), "tileTitle", [])[grid.currentColumn].text
+
+            grid.positionViewAtIndex(12, ListView.Beginning)
+            grid.currentIndex = 14
+            grid.column = 1
+            compare(currentTitle(), "新135") // entry 14 * 3 + 1 = 43, after the 8 of the fixture
+            const topRow = grid.indexAt(20, grid.contentY + 20)
+            verify(topRow > 0)
+
+            catalogueTables.add("video", 50, 2, "S")
+            tryCompare(grid, "count", 24, 3000)
+            compare(currentTitle(), "新135")
+            compare(grid.indexAt(20, grid.contentY + 20), topRow)
         }
 
         function test_failedDownloadIsSaidOverTheRows() {
