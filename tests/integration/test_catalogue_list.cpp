@@ -626,6 +626,29 @@ private slots:
         }
     }
 
+    // A stream that starts as another ends, after a download the screen did not ask
+    // for: told as the row that went and the row that came, the others kept.
+    void liveListChangesInPlace()
+    {
+        const QString id = QStringLiteral("id"), title = QStringLiteral("title");
+        store(QStringLiteral("livestream"), {Row{{id, 2}, {title, QStringLiteral("二")}}, Row{{id, 5}, {title, QStringLiteral("五")}}});
+        LivestreamList list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch());
+        store(QStringLiteral("livestream"), {Row{{id, 1}, {title, QStringLiteral("一")}}, Row{{id, 2}, {title, QStringLiteral("二")}}});
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        awaitTask(list.reloadAfterDownload());
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(list.data(list.index(0), LivestreamList::TitleRole).toString(), QStringLiteral("一"));
+        QCOMPARE(list.data(list.index(1), LivestreamList::TitleRole).toString(), QStringLiteral("二"));
+    }
+
     void failedReadEmptiesTheLists()
     {
         AudioCatalogue list;
