@@ -28,15 +28,19 @@ void CatalogueChecks::followNetwork()
     using R = QNetworkInformation::Reachability;
     m_offline = network->reachability() == R::Disconnected;
     qCDebug(lcSync) << "the network followed through" << network->backendName() << "; now" << network->reachability();
-    connect(network, &QNetworkInformation::reachabilityChanged, this, [this](R reachability) {
-        if (reachability == R::Disconnected || reachability == R::Local) {
-            m_offline = true;
-        } else if (reachability == R::Online && m_offline) {
-            m_offline = false;
-            qCInfo(lcSync) << "the network is back: checking the catalogues";
-            startDetached(checkNow(), QStringLiteral("checking the catalogues"));
-        }
-    });
+    connect(network, &QNetworkInformation::reachabilityChanged, this, &CatalogueChecks::networkChanged);
+}
+
+void CatalogueChecks::networkChanged(QNetworkInformation::Reachability reachability)
+{
+    using R = QNetworkInformation::Reachability;
+    if (reachability == R::Disconnected || reachability == R::Local) {
+        m_offline = true;
+    } else if (reachability == R::Online && m_offline) {
+        m_offline = false;
+        qCInfo(lcSync) << "the network is back: checking the catalogues";
+        startDetached(checkNow(), QStringLiteral("checking the catalogues"));
+    }
 }
 
 QCoro::Task<> CatalogueChecks::checkNow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QNetworkInformation>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -23,6 +24,8 @@ public:
     QCoro::Task<> checkNow();
     // Whether the system tells this process when the network comes and goes.
     bool followsNetwork() const { return m_followsNetwork; }
+    // What the system said of the network: back online after it was gone, a check.
+    void networkChanged(QNetworkInformation::Reachability reachability);
 
 signals:
     // A check has ended (each table's outcome is in CatalogueSync's status).

@@ -216,6 +216,25 @@ private slots:
         QCOMPARE(table(QStringLiteral("SELECT title FROM video")), QStringLiteral("一\n二"));
     }
 
+    // The network coming back is a check; the network's other news are not.
+    void networkComingBackIsACheck()
+    {
+        server->setData(QStringLiteral("video"), items({{1, QStringLiteral("一")}}));
+        CatalogueChecks checks(std::chrono::milliseconds(0));
+        QSignalSpy checked(&checks, &CatalogueChecks::checked);
+        using R = QNetworkInformation::Reachability;
+        const QList<std::pair<R, bool>> news{
+            {R::Disconnected, false}, {R::Online, true}, {R::Online, false}, {R::Site, false},
+            {R::Local, false}, {R::Site, false}, {R::Online, true}, {R::Unknown, false}, {R::Online, false},
+        };
+        for (const auto &[reachability, isCheck] : news) {
+            checks.networkChanged(reachability);
+            QCOMPARE(checked.wait(isCheck ? 5000 : 100), isCheck);
+            checked.clear();
+        }
+        QCOMPARE(table(QStringLiteral("SELECT title FROM video")), QStringLiteral("一"));
+    }
+
     void refreshMinutesComeFromTheConfigFile_data()
     {
         QTest::addColumn<QVariant>("value"); // none: not set
