@@ -42,7 +42,8 @@ void GridRows::setColumns(int columns)
     if (columns == m_columns)
         return;
     m_columns = columns;
-    recount();
+    // Every row holds other entries now: the grid starts again, as it did with a number.
+    reset();
     emit columnsChanged();
 }
 

@@ -8,7 +8,7 @@
 // rows `columns` to a row, with no roles of their own (a row shows its tiles through
 // a ModelSlice). Rows the source inserts or removes add or take rows at the end, never
 // a reset as a number for a model would be: the grid keeps its place and current row.
-// A reset of the source (a new list) resets the rows too.
+// A reset of the source (a new list), or another number of columns, resets the rows.
 class GridRows : public QAbstractListModel
 {
     Q_OBJECT

@@ -65,16 +65,18 @@ QCoro::Task<bool> CatalogueSync::download(const Catalogue &catalogue)
         auto downloading = CatalogueDownload::download(m_http, getIt().get<SqlManager>(), catalogue, m_baseUrl, known);
         const CatalogueDownload::Outcome outcome = co_await downloading;
         replaced = outcome.replaced;
-        if (replaced && !outcome.validators.isEmpty()) {
+        if (!replaced) {
+            // The server may name the same answer anew (a later Last-Modified).
+            if (!(outcome.validators == known))
+                m_memory.setLastAnswer(request, {outcome.validators, m_memory.lastAnswer(request).rows});
+        } else if (outcome.validators.isEmpty()) {
+            m_memory.forgetValidators(request);
+        } else {
             // As counted later (an answer's repeated ids leave fewer rows than were stored).
             auto counting = getIt().get<SqlManager>().rowCount(catalogue.table);
             const qint64 rows = co_await counting;
             m_memory.setLastAnswer(request, {outcome.validators, rows});
-        } else if (replaced) {
-            m_memory.forgetValidators(request);
         }
-        else if (!(outcome.validators == known))
-            m_memory.setLastAnswer(request, {outcome.validators, m_memory.lastAnswer(request).rows});
         if (replaced && catalogue.table == Catalogue::live().table) {
             auto noting = noteLiveList();
             co_await noting;
