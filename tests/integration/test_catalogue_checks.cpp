@@ -184,22 +184,24 @@ private slots:
     {
         // The live catalogue sends none: an empty answer is asked for again conditionally too.
         server->setData(QStringLiteral("video"), items({{1, QStringLiteral("一")}}));
-        server->setData(QStringLiteral("audio"), items({{1, QStringLiteral("一"), }}));
+        server->setData(QStringLiteral("audio"), items({{1, QStringLiteral("一")}}));
         for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()})
             QVERIFY(awaitTask(sync().download(*catalogue)));
         const QList<const Catalogue *> all{&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()};
 
-        CatalogueChecks checks(std::chrono::milliseconds(50));
         QSignalSpy replaced(&sync(), &CatalogueSync::tableReplaced);
-        QSignalSpy checked(&checks, &CatalogueChecks::checked);
-        QVERIFY(checked.wait(5000)); // by the clock, nothing asked
-        QCOMPARE(replaced.size(), 0);
+        {
+            CatalogueChecks clock(std::chrono::milliseconds(50));
+            QSignalSpy checked(&clock, &CatalogueChecks::checked);
+            QVERIFY(checked.wait(5000)); // by the clock, nothing asked
+            QCOMPARE(replaced.size(), 0);
+        } // gone between two checks
+
+        CatalogueChecks checks(std::chrono::milliseconds(0));
 
         server->stop();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("catalogue: .*")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("catalogue: .*")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("catalogue: .*")));
-        checked.clear();
+        for (int failing = 0; failing < 3; ++failing)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("catalogue: .*")));
         awaitTask(checks.checkNow());
         for (const Catalogue *catalogue : all)
             QCOMPARE(sync().status(catalogue->table).failure, std::optional(CatalogueError::Cause::Unreachable));
