@@ -77,7 +77,6 @@ private slots:
     void init()
     {
         home = std::make_unique<TempHome>();
-        qputenv("XDG_DATA_HOME", home->path().toLocal8Bit() + "/.local/share");
         server = std::make_unique<NginxCatalogue>();
         QVERIFY(server->start());
         startRun();
