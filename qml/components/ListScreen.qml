@@ -5,7 +5,7 @@ import Quilmer
 import Quilmer.Catalogue
 
 // What every list screen is made of: the speaker and year filters when the screen has
-// them, then the pull-to-refresh area around the list or grid the screen makes, and over
+// them, a banner while the last download failed (StaleListBanner), then the pull-to-refresh area around the list or grid the screen makes, and over
 // it, while that has no rows, why (EmptyListView: on its way, none sent, the download's
 // failure) or, when the search or the filters narrowed it to nothing, what did and the
 // way out (NoResultsView). The
@@ -76,6 +76,13 @@ Item {
                 Layout.rightMargin: 8
                 catalogue: skeleton.filtered
             }
+        }
+
+        StaleListBanner {
+            Layout.fillWidth: true
+            availability: skeleton.availability
+            pull: pull
+            hasRows: skeleton.shownView !== null && !skeleton.noRows
         }
 
         PullToRefresh {

@@ -99,7 +99,25 @@ Item {
                     column = columns - 1
                 ListKeys.handle(grid, event, ListView.Contain)
             }
-            model: Math.ceil(videoCatalogue.count / columns)
+            model: GridRows {
+                id: gridRows
+                source: videoCatalogue
+                columns: grid.columns
+            }
+            // Entries that came or went before the current tile move it with its entry.
+            function keepCurrentEntry(first, change) {
+                const at = currentIndex * columns + currentColumn
+                if (first > at)
+                    return
+                const moved = Math.max(0, Math.min(gridRows.source.rowCount() - 1, at + change))
+                currentIndex = Math.floor(moved / columns)
+                column = moved % columns
+            }
+            Connections {
+                target: gridRows.source
+                function onRowsInserted(parent, first, last) { grid.keepCurrentEntry(first, last - first + 1) }
+                function onRowsRemoved(parent, first, last) { grid.keepCurrentEntry(first, -(last - first + 1)) }
+            }
             leftMargin: 16
             rightMargin: 16
             topMargin: 16

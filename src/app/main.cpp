@@ -1,5 +1,6 @@
 #include "app/cached_network_access.h"
 #include "app/command_line.h"
+#include "app/live_notices.h"
 #include "app/qml_plugins.h"
 #include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
@@ -15,6 +16,7 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
+#include "net/catalogue_checks.h"
 #include "net/download_queue.h"
 #include "platform/keep_playing.h"
 #include "platform/platform_services.h"
@@ -46,8 +48,9 @@ QCoro::Task<> restoreSessionOnceOpened(QCoro::Task<> opening)
 
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
-// matter), the window's icon (reading it loads Qt's image readers) and the tray's,
-// all once the window is up.
+// matter), the window's icon (reading it loads Qt's image readers), the tray's and
+// the periodic catalogue checks (which ask the system about the network), all once
+// the window is up.
 void afterFirstFrame()
 {
     qCDebug(lcApp) << "first frame";
@@ -57,6 +60,8 @@ void afterFirstFrame()
     getIt().get<DownloadQueue>(); // carries on with the downloads left unfinished, once the library is read
     auto opening = getIt().get<Library>().open();
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
+    // Goes with the application object; the event loop has ended by then.
+    new CatalogueChecks(std::chrono::minutes(Settings::refreshMinutes()), QCoreApplication::instance());
     startDetached(restoreSessionOnceOpened(std::move(opening)), QStringLiteral("restoring the listening session"));
     getIt().get<KeepPlaying>(); // the tray icon, when the listener keeps the app playing with the window closed
 }
@@ -80,6 +85,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
     qCDebug(lcApp) << "services registered";
     // In the background: the first screen does not wait for the catalogues.
     startDetached(sysInit(), QStringLiteral("the start-up catalogue sync"));
+    // Goes with the engine, before the services it follows.
+    new LiveNotices(Platform::showAppWindow, &engine);
     installAccessibleItems();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) {

@@ -14,6 +14,7 @@
 #include "net/catalogue_sync.h"
 #include "net/download_queue.h"
 #include "platform/audio_service.h"
+#include "platform/desktop_notices.h"
 #include "platform/haptics.h"
 #include "platform/keep_playing.h"
 #include "platform/media_controls.h"
@@ -56,6 +57,8 @@ QCoro::Task<> setupServiceLocator(ServiceOptions options)
     registry.registerSingleton<Haptics>(std::move(options.platform.haptics));
     if (options.platform.tray)
         registry.registerSingleton<Tray>(std::move(options.platform.tray));
+    if (options.platform.desktopNotices)
+        registry.registerLazySingleton<DesktopNotices>(std::move(options.platform.desktopNotices));
     registry.registerSingleton<Notices>(Notices::make());
     registry.registerLazySingleton<Clipboard>([] { return std::make_shared<SystemClipboard>(); });
     registry.registerLazySingleton<KeyboardFocus>([] { return KeyboardFocus::make(); });

@@ -101,10 +101,10 @@ AddressRule::Use useOf(const QString &table)
 } // namespace
 
 CatalogueList::CatalogueList(QObject *parent)
-    : QAbstractListModel(parent)
+    : EditedListModel(parent)
     , m_availability(new CatalogueAvailability(this))
 {
-    ListReloading::followStartUpDownload(this, [this] { return m_table; });
+    ListReloading::followDownloads(this, [this] { return m_table; });
 }
 
 void CatalogueList::setTable(const QString &table)
@@ -126,14 +126,14 @@ int CatalogueList::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_shown ? m_shown->size() : m_rows.size());
+    return knownRowCount(int(m_shown ? m_shown->size() : m_rows.size()));
 }
 
 QVariant CatalogueList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int i = fullIndex(index.row());
+    const int i = fullIndex(ownRow(index.row()));
     if (role >= CurrentRole) {
         const EntryState state = m_entryStates.of(m_rows.ids.at(i));
         switch (role) {
@@ -227,8 +227,13 @@ void CatalogueList::offerValues()
 
 std::optional<QList<int>> CatalogueList::rowsFor(const ValueFilter::Choices &choices) const
 {
+    return rowsFor(m_rows, choices);
+}
+
+std::optional<QList<int>> CatalogueList::rowsFor(const CatalogueRows &rows, const ValueFilter::Choices &choices) const
+{
     using C = CatalogueRows::Column;
-    return TextSearch::narrow(m_rows, ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), choices),
+    return TextSearch::narrow(rows, ValueFilter::shownRows(rows.column(C::Year), rows.column(C::Speaker), choices),
                               m_searchText);
 }
 
@@ -331,17 +336,38 @@ void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &r
 void CatalogueList::setLoaded(CatalogueRows rows, bool keepChoices)
 {
     const int before = rowCount();
-    // A load lists every row, whatever the choices; the start-up reload keeps them
+    // A load lists every row, whatever the choices; the other reloads keep them
     // applied. The search field's text always applies: the list agrees with it.
     const ValueFilter::Choices applied = keepChoices ? m_choices : ValueFilter::Choices{};
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_shown = rowsFor(applied);
-    endResetModel();
+    if (keepChoices && before > 0) {
+        // What the user looks at stays where it is.
+        std::optional<QList<int>> shown = rowsFor(rows, applied);
+        const QList<qint64> newIds = idsOf(rows, shown);
+        replaceRows(idsOf(m_rows, m_shown), newIds, [&] {
+            m_rows = std::move(rows);
+            m_shown = std::move(shown);
+        });
+    } else {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_shown = rowsFor(applied);
+        endResetModel();
+    }
     // The value lists follow the stored choices, applied or not: they are what the
     // next pick combines with.
     offerValues();
     shownChanged(before, applied);
+}
+
+QList<qint64> CatalogueList::idsOf(const CatalogueRows &rows, const std::optional<QList<int>> &shown)
+{
+    if (!shown)
+        return rows.ids;
+    QList<qint64> ids;
+    ids.reserve(shown->size());
+    for (const int i : *shown)
+        ids.append(rows.ids.at(i));
+    return ids;
 }
 
 QCoro::Task<> CatalogueList::fetch()
@@ -349,7 +375,7 @@ QCoro::Task<> CatalogueList::fetch()
     return load(false);
 }
 
-QCoro::Task<> CatalogueList::reloadAfterStartUpDownload()
+QCoro::Task<> CatalogueList::reloadAfterDownload()
 {
     return load(true);
 }

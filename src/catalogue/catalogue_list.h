@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_availability.h"
 #include "catalogue/entry_states.h"
+#include "catalogue/row_edit.h"
 #include "catalogue/value_filter.h"
 #include "storage/catalogue_rows.h"
 #include "common/play_queue_source.h"
@@ -16,7 +17,7 @@
 // the rows shown under the speaker and year choices, and the two value lists, each
 // narrowed by the other list's choice so that every value offered shows rows.
 // The model's rows are the shown ones; it never holds a QObject per row.
-class CatalogueList : public QAbstractListModel, public PlayQueueSource
+class CatalogueList : public EditedListModel, public PlayQueueSource
 {
     Q_OBJECT
     Q_INTERFACES(PlayQueueSource)
@@ -143,9 +144,11 @@ public:
     std::optional<Row> trackAt(int row) const override;
 
     QCoro::Task<> fetch();
-    // The reload after the start-up download replaced the table: the rows the user
-    // narrowed the list to stay narrowed.
-    QCoro::Task<> reloadAfterStartUpDownload();
+    // The reload after a download the screen did not ask for (the start-up one, a
+    // periodic check) replaced the table: the rows the user narrowed the list to stay
+    // narrowed, and the rows shown before are changed in place (RowEdit), so the
+    // view keeps its place and its current row.
+    QCoro::Task<> reloadAfterDownload();
     QCoro::Task<bool> refresh();
 
     // The same track maps with their keys in order: id, title, album, artist,
@@ -168,6 +171,8 @@ signals:
 
 private:
     int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
+    // The ids of these rows shown so (std::nullopt: every row), in order.
+    static QList<qint64> idsOf(const CatalogueRows &rows, const std::optional<QList<int>> &shown);
     // Row i of the full list as a track (keys id, title, album, artist, artUri,
     // attribution, license, number, url).
     Row trackRow(int i) const;
@@ -182,6 +187,7 @@ private:
     void offerValues();
     // The rows these choices and the search let through (std::nullopt: every row).
     std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;
+    std::optional<QList<int>> rowsFor(const CatalogueRows &rows, const ValueFilter::Choices &choices) const;
     void setLoaded(CatalogueRows rows, bool keepChoices);
     QCoro::Task<> load(bool keepChoices);
     // The shown rows of these entries changed in these roles.

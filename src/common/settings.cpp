@@ -91,4 +91,23 @@ void setKeepPlayingWhenClosed(bool keep)
     QSettings().setValue(QLatin1String(keepPlayingWhenClosedKey), keep);
 }
 
+int refreshMinutes()
+{
+    const QVariant value = QSettings().value(QLatin1String(refreshMinutesKey));
+    if (!value.isValid())
+        return defaultRefreshMinutes;
+    bool ok = false;
+    const int minutes = value.toInt(&ok);
+    if (ok && minutes >= 0)
+        return minutes;
+    qCWarning(lcApp).noquote() << "ignoring" << refreshMinutesKey << "from the config file: not a number of minutes:"
+                               << value.toString();
+    return defaultRefreshMinutes;
+}
+
+bool liveNotices()
+{
+    return QSettings().value(QLatin1String(liveNoticesKey), true).toBool();
+}
+
 } // namespace Settings

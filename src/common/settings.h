@@ -47,4 +47,16 @@ inline constexpr auto keepPlayingWhenClosedKey = "keepPlayingWhenClosed";
 bool keepPlayingWhenClosed();
 void setKeepPlayingWhenClosed(bool keep);
 
+// How often, in minutes, the catalogues are checked while the app runs:
+// refreshMinutes in the config file, else 15; 0 turns the checks off. A value that
+// is not a number of 0 or more is refused with a message.
+inline constexpr auto refreshMinutesKey = "refreshMinutes";
+inline constexpr int defaultRefreshMinutes = 15;
+int refreshMinutes();
+
+// Whether a live stream that starts is told of on the desktop: liveNotices in the
+// config file, else true.
+inline constexpr auto liveNoticesKey = "liveNotices";
+bool liveNotices();
+
 } // namespace Settings

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopNotices;
 class Haptics;
 class MediaControls;
 class PlaybackEngineFactory;
@@ -27,6 +28,8 @@ struct Services
     std::shared_ptr<Haptics> haptics;
     // The app's icon in the desktop's tray; null where the system has none.
     std::shared_ptr<Tray> tray;
+    // Made on first use: it reaches out to the desktop.
+    std::function<std::shared_ptr<DesktopNotices>()> desktopNotices;
 };
 Services services();
 

@@ -456,8 +456,9 @@ private slots:
         QCOMPARE(list.speakers(), QStringList{"All"});
     }
 
-    // A list the user narrowed before the start-up download replaced its table stays
-    // narrowed when it reloads (a pull-to-refresh lists every row, as before).
+    // A list the user narrowed before the start-up download (or a periodic check)
+    // replaced its table stays narrowed when it reloads (a pull-to-refresh lists every
+    // row, as before).
     void startUpReloadKeepsTheFilter()
     {
         AudioCatalogue list;
@@ -469,8 +470,13 @@ private slots:
                                   QStringLiteral("Bob"), QStringLiteral("https://m.example/6.mp3")));
         store(audioTable, fresh);
         QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-        getIt().get<CatalogueSync>().announceStartUpReplacement(audioTable);
-        QTRY_COMPARE(reset.size(), 1);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        getIt().get<CatalogueSync>().announceReplacement(audioTable);
+        // Told as the one row it is, not as a reset, which would send the view to its top.
+        QTRY_COMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        QCOMPARE(inserted.first().at(2).toInt(), 2);
+        QCOMPARE(reset.size(), 0);
         QCOMPARE(shownIds(list), (QList<qint64>{2, 3, 6}));
         QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
         QVERIFY(!list.speakerChosen());
@@ -734,6 +740,29 @@ private slots:
             }
             awaitTask(list.fetch());
         }
+    }
+
+    // A stream that starts as another ends, after a download the screen did not ask
+    // for: told as the row that went and the row that came, the others kept.
+    void liveListChangesInPlace()
+    {
+        const QString id = QStringLiteral("id"), title = QStringLiteral("title");
+        store(QStringLiteral("livestream"), {Row{{id, 2}, {title, QStringLiteral("二")}}, Row{{id, 5}, {title, QStringLiteral("五")}}});
+        LivestreamList list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch());
+        store(QStringLiteral("livestream"), {Row{{id, 1}, {title, QStringLiteral("一")}}, Row{{id, 2}, {title, QStringLiteral("二")}}});
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        awaitTask(list.reloadAfterDownload());
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(list.data(list.index(0), LivestreamList::TitleRole).toString(), QStringLiteral("一"));
+        QCOMPARE(list.data(list.index(1), LivestreamList::TitleRole).toString(), QStringLiteral("二"));
     }
 
     void failedReadEmptiesTheLists()

@@ -1,5 +1,6 @@
 #include "platform/platform_services.h"
 #include "platform/haptics.h"
+#include "platform/linux/freedesktop_notices.h"
 #include "platform/linux/mpris_service.h"
 #include "platform/linux/mpv_engine_factory.h"
 #include "platform/linux/screen_saver_wake_lock.h"
@@ -42,6 +43,7 @@ Services services()
         .wakeLock = [] { return std::make_shared<ScreenSaverWakeLock>(); },
         .haptics = std::make_shared<DesktopHaptics>(),
         .tray = std::make_shared<StatusNotifierTray>(),
+        .desktopNotices = [] { return std::make_shared<FreedesktopNotices>(); },
     };
 }
 
