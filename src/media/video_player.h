@@ -80,6 +80,9 @@ public:
     void setVolume(int percent);
     void setMuted(bool muted);
     void setSpeed(double speed);
+    // The sound's loudness levelled, as the listener set it for all playback.
+    bool levelling() const { return m_levelling; }
+    void setLevelling(bool on);
 
     // Stops playback for good and deletes the player soon after; a surface still
     // drawing keeps what it needs of the engine by itself.
@@ -136,6 +139,7 @@ private:
     int m_volume = 100;
     bool m_muted = false;
     double m_speed = 1.0;
+    bool m_levelling = false;
     QString m_errorText;
     PlaybackFailure m_failure = PlaybackFailure::None;
     bool m_stream = false;

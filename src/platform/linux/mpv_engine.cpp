@@ -55,6 +55,14 @@ using Setting = std::pair<QByteArray, QByteArray>;
 
 constexpr qint64 kBufferedReportIntervalMs = 250;
 
+// The loudness levelling: lavfi's dynamic normaliser, whose gain follows each quarter
+// second's peak smoothed over the 15 around it (3.75 s), so a pause between sentences
+// is shorter than its window and is not raised; peaks end at 0.8 (-2 dBFS, below -1
+// dBTP), and a quiet recording is raised by 20 dB at most. Chosen over speechnorm
+// (which lets peaks through near 0 dBFS and raises the pauses) and loudnorm (three
+// times the cost, 192 kHz inside); bench/levelling/ has the figures.
+constexpr const char *kLevellingFilter = "lavfi=[dynaudnorm=f=250:g=15:p=0.7:m=10:r=0.18]";
+
 qint64 toMs(double seconds)
 {
     return qRound64(seconds * 1000.0);
@@ -170,6 +178,7 @@ bool MpvEngine::ensureStarted()
         {"speed", QByteArray::number(m_speedSetting)},
         {"volume", QByteArray::number(m_volumeSetting)},
         {"mute", m_mutedSetting ? "yes" : "no"},
+        {"af", m_levellingSetting ? kLevellingFilter : ""},
     };
     if (m_options.audioOnly) {
         settings.append(Setting("vid", "no"));
@@ -263,6 +272,15 @@ void MpvEngine::setMuted(bool muted)
         return;
     int flag = muted ? 1 : 0;
     mpv_set_property_async(m_mpv, Untracked, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::setLevelling(bool on)
+{
+    m_levellingSetting = on;
+    if (!m_mpv)
+        return;
+    const char *filters = on ? kLevellingFilter : "";
+    mpv_set_property_async(m_mpv, Untracked, "af", MPV_FORMAT_STRING, &filters);
 }
 
 void MpvEngine::wakeup(void *engine)
