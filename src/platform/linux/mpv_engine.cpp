@@ -55,12 +55,14 @@ using Setting = std::pair<QByteArray, QByteArray>;
 
 constexpr qint64 kBufferedReportIntervalMs = 250;
 
-// The loudness levelling: lavfi's dynamic normaliser, whose gain follows each quarter
-// second's peak smoothed over the 15 around it (3.75 s), so a pause between sentences
-// is shorter than its window and is not raised; peaks end at 0.8 (-2 dBFS, below -1
-// dBTP), and a quiet recording is raised by 20 dB at most. Chosen over speechnorm
-// (which lets peaks through near 0 dBFS and raises the pauses) and loudnorm (three
-// times the cost, 192 kHz inside); bench/levelling/ has the figures.
+// The loudness levelling: lavfi's dynamic normaliser. Its gain follows each quarter
+// second, smoothed over the 15 around it (3.75 s), so a pause between sentences is
+// shorter than its window and is not raised; it aims at a level of 0.18 (RMS) but
+// never lets a peak past 0.7 (-3 dBFS, well under -1 dBTP), and raises a quiet
+// recording by 20 dB at most. Chosen over speechnorm (peaks near 0 dBFS, the pauses
+// raised) and loudnorm (three times the cost, 192 kHz inside, and 3 s of look-ahead);
+// the measurements are in bench/README.md. mpv applies a change of `af` while playing
+// without losing the place.
 constexpr const char *kLevellingFilter = "lavfi=[dynaudnorm=f=250:g=15:p=0.7:m=10:r=0.18]";
 
 qint64 toMs(double seconds)
