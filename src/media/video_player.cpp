@@ -196,6 +196,7 @@ void VideoPlayer::setLevelling(bool on)
         return;
     m_levelling = on;
     m_engine->setLevelling(on);
+    emit levellingChanged();
 }
 
 void VideoPlayer::setSpeed(double speed)

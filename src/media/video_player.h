@@ -42,6 +42,8 @@ class VideoPlayer : public QObject
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
+    // The sound's loudness levelled, as the listener set it for all playback.
+    Q_PROPERTY(bool levelling READ levelling NOTIFY levellingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // Why the item cannot be played (None while it can), for the user.
     Q_PROPERTY(Playback::Failure failure READ failure NOTIFY errorTextChanged)
@@ -80,7 +82,6 @@ public:
     void setVolume(int percent);
     void setMuted(bool muted);
     void setSpeed(double speed);
-    // The sound's loudness levelled, as the listener set it for all playback.
     bool levelling() const { return m_levelling; }
     void setLevelling(bool on);
 
@@ -106,6 +107,7 @@ signals:
     void volumeChanged();
     void mutedChanged();
     void speedChanged();
+    void levellingChanged();
     void errorTextChanged();
     // The item could not be played, or stopped playing (errorText and failure say why).
     void failed();
