@@ -84,8 +84,9 @@ private slots:
     }
 
     // Off, the two stay as far apart as they were recorded; on, they end within 3 LU
-    // of each other, nothing reaches -1 dBTP, and no pause between sentences is raised:
-    // its noise keeps its distance under the speech, and does not swell while it lasts.
+    // of each other from the first words on, nothing reaches -1 dBTP, and no pause
+    // between sentences is raised: its noise keeps its distance under the speech, and
+    // does not swell while it lasts.
     void quietAndLoudSpeechEndAlike_data()
     {
         QTest::addColumn<bool>("levelling");
@@ -102,6 +103,7 @@ private slots:
             Loudness loudness;
             double pauseUnderSpeech = HUGE_VAL; // dB, the loudest pause's
             double swell = -HUGE_VAL;           // dB, from a pause's start to its end, the most
+            double firstWords = 0;              // dB, the first sentence's first second against its last
         };
         QList<Played> played;
         for (const QString &name : {QStringLiteral("quiet"), QStringLiteral("loud")}) {
@@ -111,13 +113,15 @@ private slots:
             const QVector<float> sound = samples(out);
             QVERIFY2(std::abs(lengthS(sound) - lengthS(m_quietInput)) < 0.3, "played whole");
             Played p{*loudness};
+            p.firstWords = levelDb(sound, 1, 2) - levelDb(sound, gaps[0].first - 1.5, gaps[0].first - 0.5);
             for (const auto &[from, to] : gaps) {
                 p.pauseUnderSpeech = std::min(p.pauseUnderSpeech, loudness->integratedLufs - levelDb(sound, from + 0.3, to - 0.3));
                 p.swell = std::max(p.swell, levelDb(sound, to - 0.8, to - 0.3) - levelDb(sound, from + 0.3, from + 0.8));
             }
-            qInfo("%s, levelling %s: %.1f LUFS, true peak %.1f dBTP, pauses %.1f dB under the speech, swelling %.1f dB",
+            qInfo("%s, levelling %s: %.1f LUFS, true peak %.1f dBTP, pauses %.1f dB under the speech, swelling %.1f dB, "
+                  "the first words %.1f dB against the sentence's end",
                   qPrintable(name), levelling ? "on" : "off", p.loudness.integratedLufs, p.loudness.truePeakDbtp,
-                  p.pauseUnderSpeech, p.swell);
+                  p.pauseUnderSpeech, p.swell, p.firstWords);
             played.append(p);
         }
         const double apart = played[1].loudness.integratedLufs - played[0].loudness.integratedLufs;
@@ -129,6 +133,8 @@ private slots:
         for (const Played &p : played) {
             QVERIFY2(p.loudness.truePeakDbtp < -1, qPrintable(QString::number(p.loudness.truePeakDbtp)));
             QVERIFY2(p.swell <= 6, qPrintable(QString::number(p.swell)));
+            // Levelled from the first words on, not only once the filter has heard some.
+            QVERIFY2(std::abs(p.firstWords) <= 3, qPrintable(QString::number(p.firstWords)));
             QVERIFY2(p.pauseUnderSpeech >= m_recordedPauseUnderSpeech - 6,
                      qPrintable(QStringLiteral("%1 dB under the speech, recorded %2").arg(p.pauseUnderSpeech).arg(m_recordedPauseUnderSpeech)));
         }

@@ -59,11 +59,13 @@ constexpr qint64 kBufferedReportIntervalMs = 250;
 // second, smoothed over the 15 around it (3.75 s), so a pause between sentences is
 // shorter than its window and is not raised; it aims at a level of 0.18 (RMS) but
 // never lets a peak past 0.7 (-3 dBFS, well under -1 dBTP), and raises a quiet
-// recording by 20 dB at most. Chosen over speechnorm (peaks near 0 dBFS, the pauses
+// recording by 20 dB at most. From the first moment on, after a start or a seek
+// alike (b=1: left alone, it would start at the recording's own level and take 1.5 s
+// to reach its gain). Chosen over speechnorm (peaks near 0 dBFS, the pauses
 // raised) and loudnorm (three times the cost, 192 kHz inside, and 3 s of look-ahead);
 // the measurements are in bench/README.md. mpv applies a change of `af` while playing
 // without losing the place.
-constexpr const char *kLevellingFilter = "lavfi=[dynaudnorm=f=250:g=15:p=0.7:m=10:r=0.18]";
+constexpr const char *kLevellingFilter = "lavfi=[dynaudnorm=f=250:g=15:p=0.7:m=10:r=0.18:b=1]";
 
 qint64 toMs(double seconds)
 {
