@@ -1,14 +1,16 @@
 // The levelling's cost and its switch's gap: a quiet speech recording (35 s) served
 // over loopback and played in real time by the app's mpv engine, to mpv's null output.
 //
-//     bench_levelling off|on|switch [SECONDS=20]
+//     bench_levelling off|on|switch|decode-off|decode-on [SECONDS=20]
 //
 // off and on: the levelling off or on from the start. Prints the process's CPU time
 // (user + system) per second of playback over SECONDS from the eighth second on.
 // All three print how far the position fell behind the clock between 2.5 s and 8 s
 // (the most, against where it stood at 2.5 s); switch turns the levelling on at 3 s
 // and off again at 6 s, so it shows the gap the two switches leave against the runs
-// without a switch.
+// without a switch. decode-off and decode-on: the whole recording decoded (and
+// levelled) as fast as it can be, mpv's null output untimed; prints the CPU time per
+// second of sound, the filter's own cost without the real-time loop's.
 #include "platform/linux/mpv_engine.h"
 
 #include "fixture_http_server.h"
@@ -40,8 +42,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     const int seconds = args.value(2, QStringLiteral("20")).toInt();
-    if ((mode != u"off" && mode != u"on" && mode != u"switch") || seconds <= 0 || seconds > 25) {
-        QTextStream(stderr) << "usage: bench_levelling off|on|switch [SECONDS=20]\n";
+    const bool decodeOnly = mode.startsWith(u"decode-");
+    if ((mode != u"off" && mode != u"on" && mode != u"switch" && mode != u"decode-off" && mode != u"decode-on")
+        || seconds <= 0 || seconds > 25) {
+        QTextStream(stderr) << "usage: bench_levelling off|on|switch|decode-off|decode-on [SECONDS=20]\n";
         return 2;
     }
     qputenv("QUILMER_AUDIO_OUTPUT", "null");
@@ -58,8 +62,28 @@ int main(int argc, char **argv)
     FixtureHttpServer server;
     server.answer(QStringLiteral("quiet"), {.body = file.readAll()});
 
-    MpvEngine engine;
-    engine.setLevelling(mode == u"on");
+    MpvEngine::Options options;
+    if (decodeOnly)
+        options.extraOptions = {QStringLiteral("ao-null-untimed=yes")};
+    MpvEngine engine(options);
+    engine.setLevelling(mode.endsWith(u"on"));
+    if (decodeOnly) {
+        // From the item's opening to its end: mpv's start is the same either way.
+        double cpuAtOpen = -1;
+        std::optional<qint64> lengthMs;
+        QObject::connect(&engine, &PlaybackEngine::durationChanged, [&](std::optional<qint64> ms) {
+            lengthMs = ms;
+            cpuAtOpen = cpuSeconds();
+        });
+        QObject::connect(&engine, &PlaybackEngine::endOfItem, [&] {
+            QTextStream(stdout) << "cpu-ms-per-s " << (cpuSeconds() - cpuAtOpen) * 1000 / (double(lengthMs.value_or(1)) / 1000)
+                                << Qt::endl;
+            app.quit();
+        });
+        engine.load(QUrl(server.baseUrl() + QStringLiteral("/?s=quiet")), 0);
+        engine.play();
+        return app.exec();
+    }
     engine.load(QUrl(server.baseUrl() + QStringLiteral("/?s=quiet")), 0);
     engine.play();
 
