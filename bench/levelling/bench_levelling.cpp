@@ -3,7 +3,8 @@
 //
 //     bench_levelling off|on|switch|decode-off|decode-on [SECONDS=20]
 //
-// off and on: the levelling off or on from the start. Prints the process's CPU time
+// off and on: the levelling off or on from the start. Prints the time from load()
+// to the first position past zero (the filter looks 2 s ahead), and the process's CPU time
 // (user + system) per second of playback over SECONDS from the eighth second on.
 // All three print how far the position fell behind the clock between 2.5 s and 8 s
 // (the most, against where it stood at 2.5 s); switch turns the levelling on at 3 s
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     engine.load(QUrl(server.baseUrl() + QStringLiteral("/?s=quiet")), 0);
     engine.play();
 
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     QElapsedTimer wall;
     qint64 lastPosition = -1;
     std::optional<qint64> lagAtStart; // ms, the clock's lead over the position
@@ -99,8 +102,11 @@ int main(int argc, char **argv)
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const qint64 position = engine.positionMs();
-        if (position > 0 && !wall.isValid())
+        if (position > 0 && !wall.isValid()) {
             wall.start();
+            if (mode != u"switch")
+                QTextStream(stdout) << "first-sound-ms " << sinceLoad.nsecsElapsed() / 1e6 << Qt::endl;
+        }
         if (!wall.isValid())
             return;
         if (position >= 2500 && position <= 8000 && position != lastPosition) {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Levelling benchmark: the CPU time per second of playback of the app's mpv engine
-with the levelling on, against the same engine with it off; the same for the
+with the levelling on, against the same engine with it off, and its time from load
+to the first position past zero; the same CPU figure for the
 recording decoded as fast as it can be (the filter's own cost); and how far the
 position falls behind the clock when the levelling is switched on and off while
 playing, against runs without a switch (medians of RUNS runs each, interleaved, in the
@@ -44,6 +45,9 @@ for label, off, on in (("playing in real time", "off", "on"), ("decoding as fast
     (a, a_lo, a_hi), (b, b_lo, b_hi) = median(off, "cpu-ms-per-s"), median(on, "cpu-ms-per-s")
     print(f"CPU per second of sound, {label}: off {a:.2f} ms ({a_lo:.2f}-{a_hi:.2f}), "
           f"on {b:.2f} ms ({b_lo:.2f}-{b_hi:.2f}), ratio {b / a:.2f}")
+(a, a_lo, a_hi), (b, b_lo, b_hi) = median("off", "first-sound-ms"), median("on", "first-sound-ms")
+print(f"load to the first position past zero: off {a:.1f} ms ({a_lo:.1f}-{a_hi:.1f}), "
+      f"on {b:.1f} ms ({b_lo:.1f}-{b_hi:.1f}), ratio {b / a:.2f}")
 for mode in ("off", "on", "switch"):
     value, _, most = median(mode, "behind-ms")
     print(f"behind the clock, {mode}: {value:.0f} ms (most {most:.0f})")
