@@ -22,6 +22,7 @@ Dialog {
         [qsTr("+ / -，Ctrl+↑ / Ctrl+↓"), qsTr("调高或调低音量（正在播放页）")],
         [qsTr("M"), qsTr("静音")],
         [qsTr("N / P"), qsTr("下一首或上一首（正在播放页）")],
+        [qsTr("L"), qsTr("%1（正在播放页）").arg(Texts.levelling)],
         [qsTr("B"), qsTr("添加书签（正在播放页、视频页）")],
         [qsTr("F"), qsTr("全屏（视频）")],
         [qsTr("End"), qsTr("回到直播（直播）")],

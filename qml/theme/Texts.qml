@@ -47,6 +47,9 @@ QtObject {
         return ""
     }
 
+    // The switch that evens out the loudness of what plays.
+    readonly property string levelling: qsTr("音量均衡")
+
     // Why a list shows no rows; empty while its download has not ended.
     function emptyList(reason) {
         switch (reason) {

@@ -214,6 +214,21 @@ Page {
                 width: parent.width
                 onQueueRequested: queue.open()
             }
+            // Evens out quiet and loud recordings, and the player pages' sound too.
+            Switch {
+                objectName: "levellingSwitch"
+                anchors.horizontalCenter: parent.horizontalCenter
+                focusPolicy: Qt.TabFocus
+                text: Texts.levelling
+                checked: PageManager.levelling
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.text: text + " (L)"
+                onToggled: {
+                    PageManager.setLevelling(checked)
+                    checked = Qt.binding(() => PageManager.levelling)
+                }
+            }
             Item { width: 1; height: 8 }
             ItemMarksPanel {
                 id: marksPanel
@@ -264,7 +279,7 @@ Page {
     // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
     // Space plays and pauses, as in every desktop player; + and - (or Ctrl+↑ and
     // Ctrl+↓) turn the volume, M mutes, N and P go to the next and previous entry, B
-    // adds a bookmark. A focused button keeps Space for itself, and a slider its arrows. The page's controls take the focus by
+    // adds a bookmark, L switches the levelling. A focused button keeps Space for itself, and a slider its arrows. The page's controls take the focus by
     // Tab only, so a click on one leaves Space with the player.
     Keys.onPressed: (event) => {
         const volumeBy = (step) => PageManager.setVolume(Math.max(0, Math.min(1, PageManager.volume + step)))
@@ -293,6 +308,8 @@ Page {
             marksPanel.addBookmark()
         else if (event.key === Qt.Key_M)
             PageManager.setMuted(!PageManager.muted)
+        else if (event.key === Qt.Key_L)
+            PageManager.setLevelling(!PageManager.levelling)
         else if (event.key === Qt.Key_N)
             PageManager.next()
         else if (event.key === Qt.Key_P)

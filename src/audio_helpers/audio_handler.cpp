@@ -272,6 +272,13 @@ QCoro::Task<> MyAudioHandler::setMuted(bool muted)
     _player->setMuted(muted);
 }
 
+QCoro::Task<> MyAudioHandler::setLevelling(bool on)
+{
+    auto storing = BaseAudioHandler::setLevelling(on);
+    co_await storing;
+    _player->setLevelling(on);
+}
+
 QCoro::Task<> MyAudioHandler::setSpeed(double speed)
 {
     if (!std::isnan(speed)) // not a speed

@@ -27,7 +27,7 @@
 // - After failed() the engine is idle: the item is gone and needs a new load().
 // - The engine's state is Idle, Loading (opening the item; its length is not known
 //   yet), Buffering (open, waiting for data) or Ready; never Completed.
-// - Speed, volume and mute are settings of the engine, kept across items.
+// - Speed, volume, mute and levelling are settings of the engine, kept across items.
 class PlaybackEngine : public QObject
 {
     Q_OBJECT
@@ -62,6 +62,10 @@ public:
     // 0 to 100.
     virtual void setVolume(int percent) = 0;
     virtual void setMuted(bool muted) = 0;
+    // Evens out the loudness of speech (quiet and loud recordings alike), without
+    // raising the pauses between sentences or clipping. Switched while playing, the
+    // item plays on at its place.
+    virtual void setLevelling(bool on) = 0;
 
 signals:
     void stateChanged(Playback::ProcessingState state);

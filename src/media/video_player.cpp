@@ -195,6 +195,15 @@ void VideoPlayer::setMuted(bool muted)
     emit mutedChanged();
 }
 
+void VideoPlayer::setLevelling(bool on)
+{
+    if (on == m_levelling)
+        return;
+    m_levelling = on;
+    m_engine->setLevelling(on);
+    emit levellingChanged();
+}
+
 void VideoPlayer::setSpeed(double speed)
 {
     if (speed <= 0 || qFuzzyCompare(speed, m_speed))

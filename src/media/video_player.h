@@ -42,6 +42,8 @@ class VideoPlayer : public QObject
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
+    // The sound's loudness levelled, as the listener set it for all playback.
+    Q_PROPERTY(bool levelling READ levelling NOTIFY levellingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // Why the item cannot be played (None while it can), for the user.
     Q_PROPERTY(Playback::Failure failure READ failure NOTIFY errorTextChanged)
@@ -83,6 +85,8 @@ public:
     void setVolume(int percent);
     void setMuted(bool muted);
     void setSpeed(double speed);
+    bool levelling() const { return m_levelling; }
+    void setLevelling(bool on);
 
     // Stops playback for good and deletes the player soon after; a surface still
     // drawing keeps what it needs of the engine by itself.
@@ -107,6 +111,7 @@ signals:
     void volumeChanged();
     void mutedChanged();
     void speedChanged();
+    void levellingChanged();
     void errorTextChanged();
     // The item could not be played, or stopped playing (errorText and failure say why).
     void failed();
@@ -141,6 +146,7 @@ private:
     int m_volume = 100;
     bool m_muted = false;
     double m_speed = 1.0;
+    bool m_levelling = false;
     QString m_errorText;
     PlaybackFailure m_failure = PlaybackFailure::None;
     bool m_stream = false;

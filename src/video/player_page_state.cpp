@@ -119,6 +119,16 @@ void PlayerPageState::pauseAudioWhileShown()
     });
 }
 
+void PlayerPageState::followLevelling(VideoPlayer &player)
+{
+    if (!getIt().isRegistered<AudioService>())
+        return;
+    // One setting for all the app plays: the now-playing page's switch.
+    BaseAudioHandler &audio = getIt().get<AudioService>().handler();
+    player.setLevelling(audio.levelling());
+    connect(&audio, &BaseAudioHandler::soundChanged, &player, [&player, &audio] { player.setLevelling(audio.levelling()); });
+}
+
 void PlayerPageState::showOnMediaControls(VideoPlayer &player)
 {
     MediaItem item;
@@ -287,6 +297,7 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     auto *player = new VideoPlayer(uri, getIt().get<PlaybackEngineFactory>().createVideoEngine(options),
                                    VideoPlayer::Output::Surface, this);
     player->setStream(!isVideoPage());
+    followLevelling(*player);
     connect(player, &VideoPlayer::failed, this, &PlayerPageState::onPlayerFailed);
     m_videoPlayerController1 = player;
     if (m_live)

@@ -129,6 +129,8 @@ private:
     // desktop's media controls show the page's player.
     void pauseAudioWhileShown();
     void showOnMediaControls(VideoPlayer &player);
+    // The player's sound levelled as the listener set it for the audio, and kept so.
+    void followLevelling(VideoPlayer &player);
 
     QString m_table;
     QString m_entryId;

@@ -125,6 +125,26 @@ Item {
             tryCompare(PageManager, "isShuffleModeEnabled", false)
         }
 
+        // The switch and L both reach the engine, and the switch follows a change made
+        // elsewhere (the key, a restored session).
+        function test_levellingSwitchAndItsKey() {
+            const page = createTemporaryObject(pageComponent, root)
+            play(2, 0)
+            const levelling = findChild(page, "levellingSwitch")
+            verify(!levelling.checked)
+            mouseClick(levelling)
+            tryCompare(PageManager, "levelling", true)
+            verify(fakeEngine.levelling())
+            page.focusDefault()
+            keyClick(Qt.Key_L)
+            tryCompare(PageManager, "levelling", false)
+            verify(!levelling.checked)
+            verify(!fakeEngine.levelling())
+            PageManager.setLevelling(true)
+            tryCompare(levelling, "checked", true)
+            PageManager.setLevelling(false)
+        }
+
         function test_bufferingShowsASpinnerAroundAWorkingPlayButton() {
             const page = createTemporaryObject(pageComponent, root)
             play(2, 0)

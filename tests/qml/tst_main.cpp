@@ -30,6 +30,7 @@ public:
     Q_INVOKABLE void finishLoading(int durationMs) { m_engine->finishLoading(durationMs); }
     Q_INVOKABLE void startBuffering() { m_engine->setState(ProcessingState::Buffering); }
     Q_INVOKABLE int playCalls() const { return m_engine->playCalls; }
+    Q_INVOKABLE bool levelling() const { return m_engine->levelling; }
     Q_INVOKABLE QVariantList seeks() const
     {
         QVariantList list;

@@ -77,10 +77,12 @@ public:
     void setSpeed(double speed) override { m_speed = speed; }
     void setVolume(int percent) override { volume = percent; }
     void setMuted(bool on) override { muted = on; }
+    void setLevelling(bool on) override { levelling = on; }
 
     // The settings it was given.
     int volume = 100;
     bool muted = false;
+    bool levelling = false;
 
     // Test controls.
     ProcessingState state() const { return m_state; }

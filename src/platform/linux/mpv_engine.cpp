@@ -58,6 +58,18 @@ using Setting = std::pair<QByteArray, QByteArray>;
 
 constexpr qint64 kBufferedReportIntervalMs = 250;
 
+// The loudness levelling: lavfi's dynamic normaliser. Its gain follows each quarter
+// second, smoothed over the 15 around it (3.75 s), so a pause between sentences is
+// shorter than its window and is not raised; it aims at a level of 0.18 (RMS) but
+// never lets a peak past 0.7 (-3 dBFS, well under -1 dBTP), and raises a quiet
+// recording by 20 dB at most. From the first moment on, after a start or a seek
+// alike (b=1: left alone, it would start at the recording's own level and take 1.5 s
+// to reach its gain). Chosen over speechnorm (peaks near 0 dBFS, the pauses
+// raised) and loudnorm (three times the cost, 192 kHz inside, and 3 s of look-ahead);
+// the measurements are in bench/README.md. mpv applies a change of `af` while playing
+// without losing the place.
+constexpr const char *kLevellingFilter = "lavfi=[dynaudnorm=f=250:g=15:p=0.7:m=10:r=0.18:b=1]";
+
 qint64 toMs(double seconds)
 {
     return qRound64(seconds * 1000.0);
@@ -192,6 +204,7 @@ bool MpvEngine::ensureStarted()
         {"speed", QByteArray::number(m_speedSetting)},
         {"volume", QByteArray::number(m_volumeSetting)},
         {"mute", m_mutedSetting ? "yes" : "no"},
+        {"af", m_levellingSetting ? kLevellingFilter : ""},
     };
     if (m_options.audioOnly) {
         settings.append(Setting("vid", "no"));
@@ -285,6 +298,15 @@ void MpvEngine::setMuted(bool muted)
         return;
     int flag = muted ? 1 : 0;
     mpv_set_property_async(m_mpv, Untracked, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::setLevelling(bool on)
+{
+    m_levellingSetting = on;
+    if (!m_mpv)
+        return;
+    const char *filters = on ? kLevellingFilter : "";
+    mpv_set_property_async(m_mpv, Untracked, "af", MPV_FORMAT_STRING, &filters);
 }
 
 void MpvEngine::wakeup(void *engine)

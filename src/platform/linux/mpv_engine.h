@@ -69,6 +69,7 @@ public:
     void setSpeed(double speed) override;
     void setVolume(int percent) override;
     void setMuted(bool muted) override;
+    void setLevelling(bool on) override;
 
     ProcessingState state() const { return m_state; }
     // The handle (mpv is started if it has not been yet); null if mpv could not start.
@@ -108,6 +109,7 @@ private:
     double m_speedSetting = 1.0;
     int m_volumeSetting = 100;
     bool m_mutedSetting = false;
+    bool m_levellingSetting = false;
     bool m_coreShared = false; // a renderer holds a handle of its own
 
     std::atomic<bool> m_wakeupPosted{false};
