@@ -450,7 +450,7 @@ private slots:
         // An empty table hides nothing, whatever is chosen: the screen says why it is empty.
         list._loadSpeaker(QStringLiteral("Bob"));
         store(audioTable, {});
-        getIt().get<CatalogueSync>().announceStartUpReplacement(audioTable);
+        getIt().get<CatalogueSync>().announceReplacement(audioTable);
         QTRY_COMPARE(list.count(), 0);
         QCOMPARE(list.hiddenByFilters(), 0);
         QCOMPARE(list.speakers(), QStringList{"All"});

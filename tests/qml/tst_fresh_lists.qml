@@ -27,6 +27,7 @@ Item {
             catalogueTables.restore("video_audio")
             catalogueTables.restore("video")
             root.Window.window.width = windowWidth
+            root.width = 420
         }
 
         // Every object named name under item, in the order of the tree.
@@ -77,16 +78,18 @@ Item {
         // The grid's rows stay, and the current tile moves with its entry when entries
         // come before it (a number of rows for a model would reset the grid to its top).
         function test_replacedTableKeepsTheGridsPlace() {
-            root.Window.window.width = 980
-            tryCompare(root.Window.window, "width", 980)
+            root.Window.window.width = 1280
+            tryCompare(root.Window.window, "width", 1280)
+            root.width = 1280
             const screen = createTemporaryObject(videoScreen, root)
             const grid = findChild(screen, "videoGrid")
             tryVerify(() => grid.count > 0)
+            compare(grid.columns, 3)
             catalogueTables.add("video", 100, 60, "S")
             tryCompare(grid, "count", 23, 3000) // 8 + 60 entries, three to a row
             const currentTitle = () => findChildren(grid.itemAtIndex(grid.currentIndex), "tileTitle", [])[grid.currentColumn].text
 
-            grid.positionViewAtIndex(12, ListView.Beginning)
+            grid.positionViewAtIndex(14, ListView.Beginning)
             grid.currentIndex = 14
             grid.column = 1
             compare(currentTitle(), "新135") // entry 14 * 3 + 1 = 43, after the 8 of the fixture
