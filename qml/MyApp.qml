@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
 import Quilmer.Audio
+import Quilmer.Platform
 import Quilmer.Route
 
 // The root view: title, light theme, and the page stack the routes drive.
@@ -30,6 +31,23 @@ ApplicationWindow {
 
     PageStack {
         anchors.fill: parent
+    }
+
+    // With the listener's setting on and the desktop's tray showing the app's icon,
+    // closing the window hides it and playback goes on; the tray, the desktop's media
+    // controls and a second start bring it back. A hidden window closed is the app
+    // quitting, which goes on. Ctrl+Q quits from anywhere, through exit(): Qt.quit()
+    // first closes the window, which may hide instead.
+    onClosing: (close) => {
+        if (KeepPlaying.hidesOnClose && window.visible) {
+            close.accepted = false
+            window.hide()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.exit(0)
     }
 
     FocusIndicator {

@@ -23,6 +23,10 @@ packages=(
   # tests and the demo catalogue
   qml6-module-qttest sqlite3 nginx-light ffmpeg espeak-ng curl
   xvfb xauth dbus dbus-x11 at-spi2-core python3-dogtail python3-pyatspi imagemagick playerctl qml-qt6 xclip
+  # the Wayland end-to-end test: a headless compositor and its screenshooter; gdbus for the tray's test
+  weston libglib2.0-bin
+  # the tests' desktop notification server
+  python3-dbus python3-gi
   # benchmarks
   libbenchmark-dev mpv time bc libxtst6
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtime

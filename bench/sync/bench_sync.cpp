@@ -116,14 +116,29 @@ QCoro::Task<> runSync(QUrl url, const Catalogue *catalogue, int *exitCode)
     QElapsedTimer clock;
     clock.start();
     int stored = 0;
+    HttpValidators validators;
     try {
-        stored = co_await CatalogueDownload::download(http, getIt().get<SqlManager>(), *catalogue, url);
+        auto downloading = CatalogueDownload::download(http, getIt().get<SqlManager>(), *catalogue, url, {});
+        const CatalogueDownload::Outcome outcome = co_await downloading;
+        stored = outcome.stored;
+        validators = outcome.validators;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "sync failed: %s\n", e.what());
         *exitCode = 1;
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("rows %d\nseconds %.3f\nrows_per_second %.0f\n", stored, seconds, stored / seconds);
+    // A periodic check of the same answer, unchanged: asked with its validators.
+    clock.restart();
+    try {
+        auto checking = CatalogueDownload::download(http, getIt().get<SqlManager>(), *catalogue, url, validators);
+        const CatalogueDownload::Outcome outcome = co_await checking;
+        std::printf("check_unchanged %d\n", outcome.replaced ? 0 : 1);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "check failed: %s\n", e.what());
+        *exitCode = 1;
+    }
+    std::printf("check_seconds %.6f\n", clock.nsecsElapsed() / 1e9);
     QCoreApplication::quit();
 }
 

@@ -53,7 +53,12 @@ int main(int argc, char *argv[])
     MpvEngineFactory engines;
     engines.registerVideoBackend({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
     sinceCreation.start();
-    auto *player = new VideoPlayer(QUrl(args.at(1)), engines.createVideoEngine({}), VideoPlayer::Output::Surface, &app);
+    // A live stream's page plays it as a live stream: its engine holds minutes of it.
+    const bool live = args.at(1).endsWith(QLatin1String(".m3u8"));
+    PlaybackEngineFactory::VideoOptions options;
+    options.use = live ? AddressRule::Use::LiveStream : AddressRule::Use::Video;
+    auto *player = new VideoPlayer(QUrl(args.at(1)), engines.createVideoEngine(options), VideoPlayer::Output::Surface, &app);
+    player->setStream(live);
     player->setLooping(true);
     surface->setPlayer(player);
     QObject::connect(player, &VideoPlayer::initializationFinished, [player](bool ok) {

@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quilmer
 
-// A dropdown of a catalogue's values: its hint while nothing is chosen, the choice
-// afterwards; the menu lists the values centred on one line each. The empty text is
+// A dropdown of a catalogue's values: its hint while the choice narrows nothing,
+// the choice while it does; the menu lists the values centred on one line each. The empty text is
 // a value too (the rows without one), shown as "（空）". A pick hands the value back
 // as the catalogue sent it, whatever is shown for it.
 ComboBox {

@@ -8,8 +8,9 @@ import Quilmer.Catalogue
 import Quilmer.Interaction
 
 // What the listener keeps of the item a page plays: the heart (a favourite), a
-// bookmark at the moment playing ("添加书签", or B on the page), with a note, and
-// the item's bookmarks: a tap goes to that moment.
+// bookmark at the moment playing ("添加书签", or B on the page), with a note, the
+// item's download (asked for, paused or resumed here, with its progress), and the
+// item's bookmarks: a tap goes to that moment.
 Column {
     id: panel
     // The item's marks (its ItemMarks), and where its playback is, in milliseconds.
@@ -62,6 +63,51 @@ Column {
             ToolTip.text: qsTr("添加书签 (B)")
             contentItem: MaterialIcon { name: "bookmark_add" }
             onClicked: panel.addBookmark()
+        }
+        ToolButton {
+            id: downloadButton
+            objectName: "downloadButton"
+            readonly property bool isVideo: panel.marks.kind === "video"
+            readonly property int state: Downloads.revision >= 0 ? Downloads.stateOf(isVideo, panel.marks.itemId) : Downloads.None
+            readonly property string address: panel.marks.address
+            readonly property bool stale: Downloads.revision >= 0 && Downloads.isStale(isVideo, panel.marks.itemId, address)
+            readonly property string label: state === Downloads.None ? qsTr("下载")
+                                            : stale ? qsTr("重新下载")
+                                            : state === Downloads.Finished ? qsTr("已下载")
+                                            : state === Downloads.Running || state === Downloads.Queued ? qsTr("暂停下载")
+                                            : qsTr("继续下载")
+            focusPolicy: Qt.TabFocus
+            enabled: panel.marks.itemId !== "" && (state !== Downloads.None || address !== "")
+            Accessible.name: label
+            ToolTip.visible: hovered
+            ToolTip.text: label
+            contentItem: MaterialIcon {
+                name: downloadButton.state === Downloads.None || downloadButton.stale ? "file_download"
+                      : downloadButton.state === Downloads.Finished ? "offline_pin"
+                      : downloadButton.state === Downloads.Running || downloadButton.state === Downloads.Queued ? "pause"
+                      : "play_for_work"
+                color: downloadButton.state === Downloads.Finished && !downloadButton.stale ? Theme.redAccent : Theme.colorOnSurface
+            }
+            onClicked: {
+                if (state === Downloads.None || stale) {
+                    if (panel.marks.download(stale))
+                        Notices.post(qsTr("已加入下载"))
+                } else if (state === Downloads.Running || state === Downloads.Queued) {
+                    Downloads.pause(isVideo, panel.marks.itemId)
+                } else if (state !== Downloads.Finished) {
+                    Downloads.resume(isVideo, panel.marks.itemId)
+                }
+            }
+        }
+        Label {
+            objectName: "downloadProgress"
+            readonly property string progress: downloadButton.state === Downloads.None || Downloads.revision < 0 ? ""
+                                                : Downloads.progressText(downloadButton.isVideo, panel.marks.itemId)
+            visible: progress !== "" && downloadButton.state !== Downloads.Finished
+            text: progress
+            font.pixelSize: 12
+            color: Theme.colorOnSurfaceVariant
+            Accessible.name: text
         }
     }
 

@@ -22,14 +22,17 @@ Dialog {
         [qsTr("+ / -，Ctrl+↑ / Ctrl+↓"), qsTr("调高或调低音量（正在播放页）")],
         [qsTr("M"), qsTr("静音")],
         [qsTr("N / P"), qsTr("下一首或上一首（正在播放页）")],
+        [qsTr("L"), qsTr("%1（正在播放页）").arg(Texts.levelling)],
         [qsTr("B"), qsTr("添加书签（正在播放页、视频页）")],
         [qsTr("F"), qsTr("全屏（视频）")],
+        [qsTr("End"), qsTr("回到直播（直播）")],
         [qsTr("F5，Ctrl+R"), qsTr("刷新列表")],
         [qsTr("Ctrl+F"), qsTr("搜索")],
         [qsTr("Menu，Shift+F10"), qsTr("打开所选行的菜单")],
         [qsTr("Ctrl+↑ / Ctrl+↓"), qsTr("在播放队列中移动所选项")],
         [qsTr("Esc，Alt+←"), qsTr("返回")],
         [qsTr("F1，Ctrl+?"), qsTr("显示这个列表")],
+        [qsTr("Ctrl+Q"), qsTr("退出")],
     ]
 
     ListView {

@@ -5,9 +5,10 @@ import Quilmer
 import Quilmer.Catalogue
 
 // What every list screen is made of: the speaker and year filters when the screen has
-// them, then the pull-to-refresh area around the list or grid the screen makes, and over
+// them, a banner while the last download failed (StaleListBanner), then the pull-to-refresh area around the list or grid the screen makes, and over
 // it, while that has no rows, why (EmptyListView: on its way, none sent, the download's
-// failure) or, when the search narrowed it to nothing, that nothing was found. The
+// failure) or, when the search or the filters narrowed it to nothing, what did and the
+// way out (NoResultsView). The
 // screen brings its catalogue, its rows and its layout.
 Item {
     id: skeleton
@@ -29,14 +30,15 @@ Item {
 
     readonly property string searchTerm: searchText.trim()
     readonly property bool noRows: shownView !== null && shownView.count === 0
-    // Narrowed by the user: an empty list then says nothing of the catalogue.
-    readonly property bool narrowed: searchTerm !== "" || (filtered !== null && (filtered.speakerChosen || filtered.yearChosen))
+    // Narrowed by the user to nothing: the empty list then says nothing of the catalogue.
+    readonly property int hiddenByFilters: filtered !== null ? filtered.hiddenByFilters : 0
+    readonly property bool narrowed: searchTerm !== "" || hiddenByFilters > 0
     // The catalogue whose filters head the list, if any.
     readonly property CatalogueList filtered: filters ? catalogue as CatalogueList : null
 
-    // The keyboard's place: the list, or the empty view's retry button while it offers one.
+    // The keyboard's place: the list, or the empty view's button while it offers one.
     function focusDefault() {
-        if (shownView && (!noRows || !empty.focusDefault()))
+        if (shownView && (!noRows || !(narrowed ? noResults.focusDefault() : empty.focusDefault())))
             shownView.forceActiveFocus(Qt.OtherFocusReason)
     }
 
@@ -76,6 +78,13 @@ Item {
             }
         }
 
+        StaleListBanner {
+            Layout.fillWidth: true
+            availability: skeleton.availability
+            pull: pull
+            hasRows: skeleton.shownView !== null && !skeleton.noRows
+        }
+
         PullToRefresh {
             id: pull
             Layout.fillWidth: true
@@ -92,9 +101,15 @@ Item {
             }
 
             NoResultsView {
+                id: noResults
                 anchors.fill: parent
-                visible: skeleton.noRows && term !== ""
+                visible: skeleton.noRows && skeleton.narrowed
                 term: skeleton.searchTerm
+                hidden: skeleton.hiddenByFilters
+                filters: skeleton.filtered === null ? ""
+                         : Texts.filtersNamed(skeleton.filtered.selectedSpeaker, skeleton.filtered.speakerRestricts,
+                                              skeleton.filtered.selectedYear, skeleton.filtered.yearRestricts)
+                onClearFiltersRequested: skeleton.filtered.clearFilters()
             }
         }
     }

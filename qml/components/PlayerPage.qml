@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quilmer
 import Quilmer.Video
+import "TimeText.js" as TimeText
 
 // A page that plays one catalogue entry: the title bar with its back arrow, then a
 // scrolling column with the 16:9 player box and whatever the page adds under it.
@@ -55,13 +56,14 @@ Page {
                     id: chrome
                     player: pageState.player
                     controller: pageState.chromeController
+                    live: pageState.live
                     keysEnabled: page.StackView.status === StackView.Active
                 }
 
                 Rectangle {
                     id: loadingView
                     anchors.fill: parent
-                    visible: !pageState.ready && pageState.problem === PlayerPageState.None
+                    visible: !pageState.ready && pageState.problem === PlayerPageState.None && !pageState.retrying
                     color: Theme.surface
                     Accessible.role: Accessible.StaticText
                     Accessible.name: qsTr("Loading")
@@ -93,15 +95,17 @@ Page {
                     onClicked: pageState.startOver()
                 }
 
-                // What keeps the entry from playing, and the way to try again.
+                // What keeps the entry from playing, and the way to try again; a live
+                // stream that dropped says how long it has shown nothing while it
+                // reconnects by itself.
                 ProblemView {
                     objectName: "playerProblem"
                     anchors.fill: parent
-                    visible: pageState.problem !== PlayerPageState.None
-                    headline: qsTr("无法播放")
-                    cause: pageState.problem === PlayerPageState.EntryMissing ? qsTr("找不到这个条目")
+                    visible: pageState.problem !== PlayerPageState.None || pageState.retrying
+                    headline: pageState.retrying ? Texts.reconnecting : qsTr("无法播放")
+                    cause: pageState.retrying ? Texts.sinceLastPicture(TimeText.format(pageState.live.sinceLastPictureMs))
+                         : pageState.problem === PlayerPageState.EntryMissing ? qsTr("找不到这个条目")
                          : pageState.problem === PlayerPageState.NoAddress ? qsTr("这个条目没有可播放的地址")
-                         : pageState.retrying ? qsTr("%1，正在重新连接…").arg(Texts.failure(pageState.failure))
                          : Texts.failure(pageState.failure)
                     busy: pageState.retrying
                     onRetryRequested: pageState.retry()

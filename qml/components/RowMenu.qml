@@ -4,13 +4,15 @@ import QtQuick.Controls
 import Quilmer
 import Quilmer.Common
 import Quilmer.Audio
+import Quilmer.Catalogue
 import Quilmer.Interaction
 
 // The context menu of an entry's row or tile, one for a whole list, made the first
 // time it opens: a right click, a long press, the Menu key or Shift+F10 on a row
 // opens it there (openAt). What it offers: the entry played next or added to the
 // queue (a video: its sound), marked a favourite or not, heard (a video: seen) to
-// its end or not, and its address copied.
+// its end or not, its address copied, and downloaded (or its download deleted, or
+// fetched again from the address the catalogue now gives).
 Item {
     id: root
     anchors.fill: parent
@@ -21,8 +23,11 @@ Item {
     property bool finished: false
     property bool favourite: false
     property string address: ""
+    property string itemId: ""
+    property int downloadState: Downloads.None
+    property bool downloadStale: false
 
-    // entry: { list, row, isVideo, finished, favourite, address }
+    // entry: { list, row, isVideo, finished, favourite, address, itemId, downloadState, downloadStale }
     function openAt(item: Item, x: real, y: real, entry: var) {
         root.list = entry.list
         root.row = entry.row
@@ -30,6 +35,9 @@ Item {
         root.finished = entry.finished
         root.favourite = entry.favourite
         root.address = entry.address || ""
+        root.itemId = entry.itemId || ""
+        root.downloadState = entry.downloadState || Downloads.None
+        root.downloadStale = entry.downloadStale === true
         // Opened over the whole list, at the row's point: a pop-up moved into a row
         // would tell a screen reader (and the tests) the row's place, not its own.
         const menu = popup.make()
@@ -80,6 +88,23 @@ Item {
                     text: label
                     Accessible.name: label
                     onTriggered: root.list.setFinished(root.row, !root.finished)
+                }
+                MenuItem {
+                    objectName: "downloadEntry"
+                    text: root.downloadState === Downloads.None ? qsTr("下载")
+                          : root.downloadStale ? qsTr("重新下载") : qsTr("删除下载")
+                    Accessible.name: text
+                    enabled: root.downloadState !== Downloads.None || root.address !== ""
+                    onTriggered: {
+                        if (root.downloadState === Downloads.None) {
+                            if (root.list.download(root.row, false))
+                                Notices.post(qsTr("已加入下载"))
+                        } else if (root.downloadStale) {
+                            root.list.download(root.row, true)
+                        } else {
+                            Downloads.remove(root.isVideo, root.itemId)
+                        }
+                    }
                 }
                 MenuItem {
                     objectName: "copyLinkEntry"

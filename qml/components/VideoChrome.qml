@@ -14,10 +14,15 @@ import Quilmer.Video
 // chrome controller exists, and follow its settings: they hide a while after the
 // last interaction, the picture zooms and pans up to the controller's scale,
 // the options menu offers the playback speeds, and full screen covers the window.
+// A live stream (`live` set) has a "直播" badge instead of a seek bar and no speeds:
+// back 30 s within what the player holds, and the way back to the live edge.
 Item {
     id: chrome
     property VideoPlayer player
     property ChromeController controller
+    // A live stream's page: null for a video.
+    property LiveStream live: null
+    readonly property bool isLive: live !== null
     // Keyboard shortcuts apply only while the page is the one shown.
     property bool keysEnabled: true
 
@@ -51,7 +56,8 @@ Item {
     }
     function seekBy(ms: real): void {
         if (!active) return
-        player.seekTo(player.position + ms)
+        // A live stream moves within what is held, never past its live point.
+        if (isLive) live.stepBy(ms); else player.seekTo(player.position + ms)
         showControls()
     }
     function setFullScreen(on) {
@@ -223,8 +229,52 @@ Item {
                 ToolTip.text: Accessible.name + " (Space)"
                 onClicked: chrome.togglePlay()
             }
+            // On a live stream, in the seek bar's place: how far behind, back 30 s, and
+            // the way back to the edge.
+            Row {
+                id: liveControls
+                visible: chrome.isLive
+                anchors.verticalCenter: parent.verticalCenter
+                width: bar.width - playButton.width - muteButton.width - fullScreenButton.width - bar.spacing * 3
+                spacing: 8
+                ToolButton {
+                    id: backButton
+                    focusPolicy: Qt.TabFocus
+                    width: 40; height: 40
+                    enabled: chrome.isLive && chrome.live.canGoBack
+                    contentItem: MaterialIcon { name: "replay_30"; color: backButton.enabled ? "white" : "gray" }
+                    Accessible.name: Texts.back30
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name + " (←)"
+                    onClicked: { chrome.live.goBack(); chrome.showControls() }
+                }
+                Label {
+                    objectName: "liveBehind"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: chrome.isLive && chrome.live.behind
+                    color: "white"
+                    font.pixelSize: 12
+                    textFormat: Text.PlainText
+                    text: chrome.isLive ? Texts.behindBy(TimeText.format(chrome.live.behindMs)) : ""
+                    Accessible.name: text
+                }
+                Button {
+                    objectName: "goLive"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: chrome.isLive && chrome.live.behind
+                    focusPolicy: Qt.TabFocus
+                    flat: true
+                    Material.foreground: "white"
+                    text: Texts.goLive
+                    Accessible.name: text
+                    ToolTip.visible: hovered
+                    ToolTip.text: text + " (End)"
+                    onClicked: { chrome.live.goLive(); chrome.showControls() }
+                }
+            }
             Label {
                 id: timeText
+                visible: !chrome.isLive
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
                 font.pixelSize: 12
@@ -235,6 +285,7 @@ Item {
             }
             Slider {
                 id: progress
+                visible: !chrome.isLive
                 focusPolicy: Qt.TabFocus
                 anchors.verticalCenter: parent.verticalCenter
                 width: bar.width - playButton.width - timeText.width - muteButton.width - optionsButton.width
@@ -277,7 +328,8 @@ Item {
                 id: optionsButton
                 focusPolicy: Qt.TabFocus
                 width: 40; height: 40
-                visible: chrome.controller ? chrome.controller.showOptions : false
+                // Its menu holds the speeds alone, which a live stream does not offer.
+                visible: chrome.controller ? chrome.controller.showOptions && !chrome.isLive : false
                 contentItem: MaterialIcon { name: "more_vert"; color: "white" }
                 Accessible.name: qsTr("选项")
                 ToolTip.visible: hovered
@@ -320,9 +372,35 @@ Item {
         }
     }
 
+    // The live badge, over the picture while the stream plays.
+    Rectangle {
+        objectName: "liveBadge"
+        visible: chrome.isLive && chrome.active
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 12
+        width: badgeText.implicitWidth + 16
+        height: badgeText.implicitHeight + 6
+        radius: 4
+        color: Theme.redAccent
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Texts.live
+        Label {
+            id: badgeText
+            anchors.centerIn: parent
+            color: "white"
+            font.pixelSize: 13
+            font.weight: Font.Bold
+            textFormat: Text.PlainText
+            text: Texts.live
+            Accessible.ignored: true
+        }
+    }
+
     // Keys the focused control leaves to the video (a focused button keeps Space, the
-    // progress slider its arrows): Space plays and pauses, ← and → seek 10 s, F fills
-    // the screen, M mutes. The bar's controls take the focus by Tab only, so a click on
+    // progress slider its arrows): Space plays and pauses, ← and → seek 10 s (on a
+    // live stream within what is held, → never past the live point, and End goes
+    // back to it), F fills the screen, M mutes. The bar's controls take the focus by Tab only, so a click on
     // one leaves these keys with the video.
     Keys.enabled: chrome.active && chrome.keysEnabled
     Keys.onPressed: (event) => {
@@ -332,6 +410,12 @@ Item {
         case Qt.Key_Space: chrome.togglePlay(); break
         case Qt.Key_Left: chrome.seekBy(-10000); break
         case Qt.Key_Right: chrome.seekBy(10000); break
+        case Qt.Key_End:
+            if (!chrome.isLive)
+                return
+            chrome.live.goLive()
+            chrome.showControls()
+            break
         case Qt.Key_F: chrome.setFullScreen(!chrome.fullScreen); break
         case Qt.Key_M:
             if (!chrome.controller.allowMuting)

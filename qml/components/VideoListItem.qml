@@ -19,6 +19,8 @@ ItemDelegate {
     readonly property string progressText: textOf(videoRecord.progressText)
     readonly property string lengthText: textOf(videoRecord.length)
     readonly property real progress: videoRecord.progress || 0
+    // Available offline, or how far its download got.
+    readonly property string downloadText: Texts.downloadMark(videoRecord.downloadState, videoRecord.downloadProgress)
     readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
     // In the list the picture spans the card's top, so it takes the card's corners.
     readonly property real pictureRadius: isGrid ? 8 : 12
@@ -47,7 +49,8 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker, progressText)
+    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker,
+                                   Texts.joined(progressText, downloadText))
     // A video seen to its end is drawn quieter.
     opacity: videoRecord.finished ? 0.6 : 1
     onClicked: {
@@ -185,6 +188,15 @@ ItemDelegate {
                 visible: tile.progressText !== ""
                 width: parent.width
                 text: tile.progressText
+                font.pixelSize: 13
+                color: Theme.redAccent
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "tileDownload"
+                visible: tile.downloadText !== ""
+                width: parent.width
+                text: tile.downloadText
                 font.pixelSize: 13
                 color: Theme.redAccent
                 elide: Text.ElideRight

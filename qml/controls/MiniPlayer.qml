@@ -50,6 +50,14 @@ Item {
             deviation: 8
         }
     }
+    // The surface over the blur, so that the texts read at 4.5:1 or more whatever
+    // picture lies behind: even over black the blur then shows no darker than 80 %
+    // of the surface's light.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surface
+        opacity: 0.8
+    }
 
     // The bar's content is made the first time it is shown (a start with nothing to
     // play, the usual one, draws its first frame without it) and kept from then on.

@@ -53,14 +53,23 @@ Item {
         }
     }
 
+    // The line and the row lie in a column of at most Metrics.miniPlayerContentMaxWidth,
+    // centred: in a wide window the title and its buttons stay together.
+    Item {
+        id: contentColumn
+        width: Math.min(parent.width, Metrics.miniPlayerContentMaxWidth)
+        height: parent.height
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
     Slider {
         id: slider
         objectName: "miniSlider"
         readonly property int p: Math.floor(PageManager.progressCurrent / 1000)
         readonly property int t: Math.floor(PageManager.progressTotal / 1000)
         visible: p >= 0 && p <= t
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.left: contentColumn.left
+        anchors.right: contentColumn.right
         height: 6
         padding: 0
         // In seconds, as a screen reader reads it. A slider clamps the value it is
@@ -93,7 +102,7 @@ Item {
     }
 
     RowLayout {
-        anchors.fill: parent
+        anchors.fill: contentColumn
         anchors.topMargin: 8
         anchors.leftMargin: 12
         anchors.rightMargin: 8
@@ -131,7 +140,7 @@ Item {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textSize * 0.9
-                color: PageManager.queueUnplayable ? Theme.redAccent : Theme.colorOnSurfaceVariant
+                color: PageManager.queueUnplayable ? Theme.errorText : Theme.colorOnSurfaceVariant
                 Accessible.name: text
             }
         }

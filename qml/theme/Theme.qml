@@ -59,6 +59,8 @@ QtObject {
 
     // Progress and the playing-row marker; grey marks a toggle that is off.
     readonly property color redAccent: "#FF5252"
+    // A failure said in text, where red must still read at 4.5:1 on light surfaces.
+    readonly property color errorText: "#A01818"
     readonly property color toggleOff: "#9E9E9E"
     // The keyboard focus ring: at least 3:1 against the surface (4.6:1), the selected
     // navigation pill (3.3:1) and black video (4.5:1).

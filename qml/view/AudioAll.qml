@@ -75,7 +75,9 @@ Item {
                 focus: GridView.isCurrentItem
                 focusPolicy: GridView.isCurrentItem ? Qt.TabFocus : Qt.NoFocus
                 Accessible.focusable: true
-                Accessible.name: Texts.rowName(model.title, model.number, model.speaker, model.progressText)
+                // Then whether it is kept offline ("已下载"), or how far its download got.
+                Accessible.name: Texts.rowName(model.title, model.number, model.speaker,
+                                               Texts.joined(model.progressText, Texts.downloadMark(model.downloadState, model.downloadProgress)))
                 Accessible.description: model.current ? qsTr("正在播放") : !model.playable ? qsTr("没有可播放的地址") : ""
                 onClicked: {
                     GridView.view.currentIndex = index
@@ -84,7 +86,9 @@ Item {
                 function openMenu(x: real, y: real): void {
                     GridView.view.currentIndex = index
                     rowMenu.openAt(rowItem, x, y, { list: audioCatalogue, row: index, isVideo: false, finished: model.finished,
-                                                    favourite: model.favourite === true, address: model.url || "" })
+                                                    favourite: model.favourite === true, address: model.url || "",
+                                                    itemId: model.id, downloadState: model.downloadState,
+                                                    downloadStale: model.downloadStale === true })
                 }
                 onPressAndHold: openMenu(width / 2, height / 2)
                 Keys.onPressed: (event) => {
@@ -127,6 +131,16 @@ Item {
                             font.weight: Font.Medium
                             color: Theme.colorOnSurfaceVariant
                         }
+                    }
+                    // Available offline, or how far its download got.
+                    Label {
+                        objectName: "rowDownload"
+                        readonly property string mark: Texts.downloadMark(rowItem.model.downloadState, rowItem.model.downloadProgress)
+                        visible: mark !== ""
+                        text: mark
+                        font.pixelSize: 12
+                        color: Theme.redAccent
+                        Accessible.ignored: true
                     }
                     // Its length, or how much is left, or that it was heard to its end.
                     Label {

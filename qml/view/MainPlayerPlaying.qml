@@ -56,12 +56,25 @@ Page {
             width: page.Window.width >= Metrics.wideWindow ? Math.min(flick.width, 640) : flick.width
             x: (flick.width - width) / 2
             spacing: 0
+            // What the page holds besides the cover (the spacing is 0).
+            readonly property real heightBesideCover: {
+                let sum = 0
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i] !== cover)
+                        sum += children[i].height
+                }
+                return sum
+            }
 
             Item { width: 1; height: 20 }
-            // CurrentSongArtUri: a square a fifth of the window wide.
+            // CurrentSongArtUri: a square at least a fifth of the window wide, grown
+            // into the room the page leaves below everything else, up to the column's
+            // width: a narrow window's cover takes the width it has, and no page has
+            // a small cover over empty space.
             Item {
+                id: cover
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: page.song ? page.Window.width * 0.2 : 0
+                width: page.song ? Math.min(parent.width, Math.max(page.Window.width * 0.2, flick.height - parent.heightBesideCover)) : 0
                 height: width
                 CachedImage {
                     id: art
@@ -201,6 +214,21 @@ Page {
                 width: parent.width
                 onQueueRequested: queue.open()
             }
+            // Evens out quiet and loud recordings, and the player pages' sound too.
+            Switch {
+                objectName: "levellingSwitch"
+                anchors.horizontalCenter: parent.horizontalCenter
+                focusPolicy: Qt.TabFocus
+                text: Texts.levelling
+                checked: PageManager.levelling
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.text: text + " (L)"
+                onToggled: {
+                    PageManager.setLevelling(checked)
+                    checked = Qt.binding(() => PageManager.levelling)
+                }
+            }
             Item { width: 1; height: 8 }
             ItemMarksPanel {
                 id: marksPanel
@@ -251,7 +279,7 @@ Page {
     // Keys the focused control leaves to the page: ← and → go back and forward 10 s,
     // Space plays and pauses, as in every desktop player; + and - (or Ctrl+↑ and
     // Ctrl+↓) turn the volume, M mutes, N and P go to the next and previous entry, B
-    // adds a bookmark. A focused button keeps Space for itself, and a slider its arrows. The page's controls take the focus by
+    // adds a bookmark, L switches the levelling. A focused button keeps Space for itself, and a slider its arrows. The page's controls take the focus by
     // Tab only, so a click on one leaves Space with the player.
     Keys.onPressed: (event) => {
         const volumeBy = (step) => PageManager.setVolume(Math.max(0, Math.min(1, PageManager.volume + step)))
@@ -280,6 +308,8 @@ Page {
             marksPanel.addBookmark()
         else if (event.key === Qt.Key_M)
             PageManager.setMuted(!PageManager.muted)
+        else if (event.key === Qt.Key_L)
+            PageManager.setLevelling(!PageManager.levelling)
         else if (event.key === Qt.Key_N)
             PageManager.next()
         else if (event.key === Qt.Key_P)

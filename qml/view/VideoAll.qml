@@ -4,13 +4,16 @@ import Quilmer
 import Quilmer.Catalogue
 
 // The video tab: the video catalogue as a list below a medium window width and as a
-// grid of 2 columns from there and of 3 from a wide one, with speaker and year filters.
+// grid from there, with speaker and year filters. The grid has at least 2 columns and
+// takes another whenever its tiles would grow wider than Metrics.videoTileMaxWidth.
 Item {
     id: screen
     // The media section's search text.
     property string searchText
 
-    readonly property int columns: Window.width >= Metrics.wideWindow ? 3 : Window.width >= Metrics.mediumWindow ? 2 : 1
+    // The grid's edges and gaps are 16 wide: n tiles of t take 16 + n * (t + 16).
+    readonly property int columns: Window.width < Metrics.mediumWindow ? 1
+                                   : Math.max(2, Math.ceil((width - 16) / (Metrics.videoTileMaxWidth + 16)))
 
     function focusDefault() { skeleton.focusDefault() }
 
@@ -96,7 +99,25 @@ Item {
                     column = columns - 1
                 ListKeys.handle(grid, event, ListView.Contain)
             }
-            model: Math.ceil(videoCatalogue.count / columns)
+            model: GridRows {
+                id: gridRows
+                source: videoCatalogue
+                columns: grid.columns
+            }
+            // Entries that came or went before the current tile move it with its entry.
+            function keepCurrentEntry(first, change) {
+                const at = currentIndex * columns + currentColumn
+                if (first > at)
+                    return
+                const moved = Math.max(0, Math.min(gridRows.source.rowCount() - 1, at + change))
+                currentIndex = Math.floor(moved / columns)
+                column = moved % columns
+            }
+            Connections {
+                target: gridRows.source
+                function onRowsInserted(parent, first, last) { grid.keepCurrentEntry(first, last - first + 1) }
+                function onRowsRemoved(parent, first, last) { grid.keepCurrentEntry(first, -(last - first + 1)) }
+            }
             leftMargin: 16
             rightMargin: 16
             topMargin: 16
@@ -153,6 +174,8 @@ Item {
     RowMenu { id: rowMenu }
     function openMenu(tile: Item, x: real, y: real, row: int, entry: var) {
         rowMenu.openAt(tile, x, y, { list: videoCatalogue, row: row, isVideo: true, finished: entry.finished,
-                                     favourite: entry.favourite === true, address: entry.url || "" })
+                                     favourite: entry.favourite === true, address: entry.url || "",
+                                     itemId: entry.id, downloadState: entry.downloadState,
+                                     downloadStale: entry.downloadStale === true })
     }
 }

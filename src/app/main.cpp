@@ -1,5 +1,6 @@
 #include "app/cached_network_access.h"
 #include "app/command_line.h"
+#include "app/live_notices.h"
 #include "app/qml_plugins.h"
 #include "app/screen_fonts.h"
 #include "app/setup_service_locator.h"
@@ -15,6 +16,9 @@
 #include "common/service_locator.h"
 #include "common/settings.h"
 #include "interaction/accessible_items.h"
+#include "net/catalogue_checks.h"
+#include "net/download_queue.h"
+#include "platform/keep_playing.h"
 #include "platform/platform_services.h"
 #include "storage/library.h"
 
@@ -33,19 +37,37 @@ namespace {
 
 constexpr int kStartUpSettledMs = 2000; // after the first frame
 
+// The session is put back once the library is read: an entry it loads that was
+// downloaded plays from its file, with no network.
+QCoro::Task<> restoreSessionOnceOpened(QCoro::Task<> opening)
+{
+    try {
+        co_await opening;
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "opening the library failed:" << e.what();
+    }
+    auto restoring = getIt().get<SessionKeeper>().restore();
+    co_await restoring;
+}
+
 // What the first frame does without: the listener's library and the last listening
 // session (opening them must not hold it up; a benchmark's run quits before it would
-// matter) and the window's icon (reading it loads Qt's image readers), all once the
-// window is up.
+// matter), the window's icon (reading it loads Qt's image readers), the tray's and
+// the periodic catalogue checks (which ask the system about the network), all once
+// the window is up.
 void afterFirstFrame()
 {
     qCDebug(lcApp) << "first frame";
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Quilmer/assets/img/quilmer.png")));
     if (StartupMarks::exitEarly())
         return;
-    startDetached(getIt().get<Library>().open(), QStringLiteral("opening the library"));
+    getIt().get<DownloadQueue>(); // carries on with the downloads left unfinished, once the library is read
+    auto opening = getIt().get<Library>().open();
     getIt().get<PlaceKeeper>(); // from here on every recording starts where it was left
-    startDetached(getIt().get<SessionKeeper>().restore(), QStringLiteral("restoring the listening session"));
+    // Goes with the application object; the event loop has ended by then.
+    new CatalogueChecks(std::chrono::minutes(Settings::refreshMinutes()), QCoreApplication::instance());
+    startDetached(restoreSessionOnceOpened(std::move(opening)), QStringLiteral("restoring the listening session"));
+    getIt().get<KeepPlaying>(); // the tray icon, when the listener keeps the app playing with the window closed
     // By then the start-up's passing work is done and its memory free.
     QTimer::singleShot(kStartUpSettledMs, qApp, [] { QThreadPool::globalInstance()->start(&Platform::returnFreedMemory); });
 }
@@ -69,6 +91,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)
     qCDebug(lcApp) << "services registered";
     // In the background: the first screen does not wait for the catalogues.
     startDetached(sysInit(), QStringLiteral("the start-up catalogue sync"));
+    // Goes with the engine, before the services it follows.
+    new LiveNotices(Platform::showAppWindow, &engine);
     installAccessibleItems();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) {
@@ -106,15 +130,7 @@ int main(int argc, char *argv[])
     commandLine.parse(app);
     // A later start of the app shows this one's window instead (asked of the session
     // bus now, the answer read below).
-    Platform::claimInstance([] {
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (qobject_cast<QQuickWindow *>(window)) {
-                window->showNormal();
-                window->raise();
-                window->requestActivate();
-            }
-        }
-    });
+    Platform::claimInstance(Platform::showAppWindow);
 
     Log::configure(commandLine.verbose());
     if (!Platform::isTheInstance()) {

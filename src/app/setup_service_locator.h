@@ -28,8 +28,8 @@ struct ServiceOptions
 // the clipboard and keyboard focus, the database thread shared by both databases, the catalogue
 // sync, then the audio service with its handler (eager, once the service runs;
 // waited for), PageManager and SqlManager (lazy), then the library, the router, the
-// play requests, the sleep timer, the keeper of places and the keeper of the
-// listening session (lazy).
+// play requests, the sleep timer, the keeper of places, the keeper of the
+// listening session and whether closing the window keeps playing (lazy).
 // The registry is emptied first.
 QCoro::Task<> setupServiceLocator(ServiceOptions options);
 

@@ -10,8 +10,9 @@ QCoro::Task<> sysInit()
     for (qsizetype i = 0; i < order.size(); ++i) {
         try {
             auto downloading = sync.download(*order.at(i));
-            co_await downloading;
-            sync.announceStartUpReplacement(order.at(i)->table);
+            // Unchanged since the last run: the lists already show what it holds.
+            if (co_await downloading)
+                sync.announceReplacement(order.at(i)->table);
         } catch (const std::exception &e) {
             qCWarning(lcSync).noquote() << e.what();
             // The lists of the catalogues skipped say why they did not come.

@@ -83,10 +83,21 @@ WindowPlacement::WindowPlacement(QWindow &window)
 
 void WindowPlacement::show()
 {
-    if (m_maximized)
+    if (m_maximized) {
         m_window.showMaximized();
-    else
-        m_window.show();
+        return;
+    }
+    m_window.show();
+    // The frame is known once the window is shown: on Wayland Qt draws it itself,
+    // around the size placed, and a window as tall as the screen would lose its
+    // bottom edge below it.
+    const QMargins frame = m_window.frameMargins();
+    if (!m_window.screen() || frame.isNull())
+        return;
+    const QSize room = m_window.screen()->availableSize().shrunkBy(frame);
+    const QSize fitted = m_window.size().boundedTo(room).expandedTo(m_window.minimumSize());
+    if (fitted != m_window.size())
+        m_window.resize(fitted);
 }
 
 void WindowPlacement::remember()

@@ -1,4 +1,5 @@
 #include "audio_helpers/audio_handler.h"
+#include "common/downloaded_files.h"
 #include "common/async.h"
 #include "common/log.h"
 #include "common/service_locator.h"
@@ -271,6 +272,13 @@ QCoro::Task<> MyAudioHandler::setMuted(bool muted)
     _player->setMuted(muted);
 }
 
+QCoro::Task<> MyAudioHandler::setLevelling(bool on)
+{
+    auto storing = BaseAudioHandler::setLevelling(on);
+    co_await storing;
+    _player->setLevelling(on);
+}
+
 QCoro::Task<> MyAudioHandler::setSpeed(double speed)
 {
     if (!std::isnan(speed)) // not a speed
@@ -298,8 +306,13 @@ AudioSource MyAudioHandler::_createAudioSource(const MediaItem &item)
 {
     // An entry without a text address gets none: the player's load of it fails, and
     // the entry is skipped and named like any entry that cannot be played.
+    // A downloaded item plays from its file: made here, as the entry is loaded, so a
+    // download finished since the queue was made counts.
     const QVariant url = item.extras.value(QStringLiteral("url"));
-    return AudioSource{url.typeId() == QMetaType::QString ? url.toString() : QString(), QVariant::fromValue(item)};
+    const QString address = url.typeId() == QMetaType::QString ? url.toString() : QString();
+    return AudioSource{address.isEmpty() ? address
+                                         : DownloadedFiles::addressToPlay(item.video ? u"video" : u"audio", item.id, address),
+                       QVariant::fromValue(item)};
 }
 
 LazyList<AudioSource> MyAudioHandler::audioSources() const

@@ -44,6 +44,7 @@ public:
     int currentQueuePosition() const override;
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<> setMuted(bool muted) override;
+    QCoro::Task<> setLevelling(bool on) override;
     void setStartPosition(StartPosition where) override;
     // 0.5 to 2, pitch kept; outside that the nearest end.
     QCoro::Task<> setSpeed(double speed) override;

@@ -192,6 +192,11 @@ bool PageManager::muted() const
     return _audioHandler->muted();
 }
 
+bool PageManager::levelling() const
+{
+    return _audioHandler->levelling();
+}
+
 QVariantList PageManager::speeds()
 {
     return Playback::speedList();
@@ -326,6 +331,11 @@ void PageManager::setVolume(qreal volume)
 void PageManager::setMuted(bool muted)
 {
     startDetached(_audioHandler->setMuted(muted), QStringLiteral("setting mute"));
+}
+
+void PageManager::setLevelling(bool on)
+{
+    startDetached(_audioHandler->setLevelling(on), QStringLiteral("switching the levelling"));
 }
 
 void PageManager::setSpeed(qreal speed)

@@ -53,6 +53,8 @@ class PageManager : public QObject, public RegistrySingleton<PageManager>
     // The sound: volume 0 to 1, mute, speed (0.5 to 2).
     Q_PROPERTY(qreal volume READ volume NOTIFY soundChanged)
     Q_PROPERTY(bool muted READ muted NOTIFY soundChanged)
+    // The loudness levelled ("音量均衡"): recordings and the player pages' sound alike.
+    Q_PROPERTY(bool levelling READ levelling NOTIFY soundChanged)
     Q_PROPERTY(qreal speed READ speed NOTIFY speedChanged)
 
 public:
@@ -84,6 +86,7 @@ public:
     Q_INVOKABLE void clearQueue();
     Q_INVOKABLE void setVolume(qreal volume);
     Q_INVOKABLE void setMuted(bool muted);
+    Q_INVOKABLE void setLevelling(bool on);
     Q_INVOKABLE void setSpeed(qreal speed);
     // The speeds offered.
     Q_INVOKABLE static QVariantList speeds();
@@ -127,6 +130,7 @@ public:
     int queuePosition() const { return m_queuePosition; }
     qreal volume() const;
     bool muted() const;
+    bool levelling() const;
     qreal speed() const { return m_speed; }
     PlaybackFailure queueFailure() const { return m_queueFailure; }
 

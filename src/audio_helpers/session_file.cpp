@@ -402,6 +402,8 @@ bool writeSession(const QString &sessionPath, const Session &session)
         writer.Bool(session.muted);
         writer.Key("speed");
         writer.Double(session.speed);
+        writer.Key("levelling");
+        writer.Bool(session.levelling);
         writer.EndObject();
     });
 }
@@ -494,6 +496,7 @@ Read read(const QString &sessionPath)
     session.repeat = values.value(QStringLiteral("repeat"), QStringLiteral("none")).toString();
     session.volume = std::clamp(numberValue(values, "volume", 1.0), 0.0, 1.0);
     session.muted = boolValue(values, "muted");
+    session.levelling = boolValue(values, "levelling");
     session.speed = std::clamp(numberValue(values, "speed", 1.0), Playback::speeds.front(), Playback::speeds.back());
     return result;
 }

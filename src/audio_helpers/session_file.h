@@ -25,6 +25,7 @@ struct Session
     double volume = 1.0;
     bool muted = false;
     double speed = 1.0;
+    bool levelling = false; // absent from the files of earlier versions: off
 };
 
 // How the files name an entry: by its id, a video's marked as one (a recording and

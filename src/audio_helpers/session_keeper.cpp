@@ -73,6 +73,8 @@ QCoro::Task<> SessionKeeper::restore()
         co_await volume;
         auto muted = m_handler.setMuted(session.muted);
         co_await muted;
+        auto levelling = m_handler.setLevelling(session.levelling);
+        co_await levelling;
         auto speed = m_handler.setSpeed(session.speed);
         co_await speed;
         auto repeat = m_handler.setRepeatMode(repeatMode(session.repeat));
@@ -155,6 +157,7 @@ SessionKeeper::Session SessionKeeper::current() const
     session.repeat = repeatText(state.repeatMode);
     session.volume = m_handler.volume();
     session.muted = m_handler.muted();
+    session.levelling = m_handler.levelling();
     session.speed = state.speed;
     return session;
 }

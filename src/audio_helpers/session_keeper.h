@@ -15,7 +15,7 @@ class BaseAudioHandler;
 
 // The listening session, kept across runs: the queue (enough of each entry to play
 // and show it without the catalogue), the current entry and its position, shuffle
-// and repeat, volume and speed, in small files of their own in the app's data
+// and repeat, volume, speed and levelling, in small files of their own in the app's data
 // folder (SessionFile), written off the interface thread.
 //
 // Saved when it changes: at each change of entry, queue or setting, at a pause,

@@ -1,4 +1,6 @@
 #include "catalogue/catalogue_list.h"
+#include "catalogue/downloads.h"
+#include "net/download_queue.h"
 #include "common/clipboard.h"
 #include "catalogue/text_search.h"
 #include "catalogue/list_reloading.h"
@@ -99,10 +101,10 @@ AddressRule::Use useOf(const QString &table)
 } // namespace
 
 CatalogueList::CatalogueList(QObject *parent)
-    : QAbstractListModel(parent)
+    : EditedListModel(parent)
     , m_availability(new CatalogueAvailability(this))
 {
-    ListReloading::followStartUpDownload(this, [this] { return m_table; });
+    ListReloading::followDownloads(this, [this] { return m_table; });
 }
 
 void CatalogueList::setTable(const QString &table)
@@ -116,6 +118,7 @@ void CatalogueList::setTable(const QString &table)
     m_table = table;
     m_availability->follow(table);
     followLibrary();
+    followDownloads();
     emit tableChanged();
 }
 
@@ -123,14 +126,14 @@ int CatalogueList::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_shown ? m_shown->size() : m_rows.size());
+    return knownRowCount(int(m_shown ? m_shown->size() : m_rows.size()));
 }
 
 QVariant CatalogueList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int i = fullIndex(index.row());
+    const int i = fullIndex(ownRow(index.row()));
     if (role >= CurrentRole) {
         const EntryState state = m_entryStates.of(m_rows.ids.at(i));
         switch (role) {
@@ -140,6 +143,9 @@ QVariant CatalogueList::data(const QModelIndex &index, int role) const
         case ProgressTextRole: return EntryTexts::progress(state.library, m_entryStates.kind());
         case FinishedRole: return state.library && state.library->showsFinished();
         case FavouriteRole: return state.favourite;
+        case DownloadStateRole: return QVariant::fromValue(Downloads::stateOf(state.download));
+        case DownloadProgressRole: return Downloads::progressOf(libraryItem(i));
+        case DownloadStaleRole: return state.download && state.download->url != snapshot(i).url;
         default: return {};
         }
     }
@@ -171,6 +177,7 @@ QHash<int, QByteArray> CatalogueList::roleNames() const
     return {
         {CurrentRole, "current"}, {LengthRole, "length"}, {ProgressRole, "progress"},
         {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {FavouriteRole, "favourite"},
+        {DownloadStateRole, "downloadState"}, {DownloadProgressRole, "downloadProgress"}, {DownloadStaleRole, "downloadStale"},
         {IdRole, "id"}, {NumberRole, "number"}, {YearRole, "year"}, {TitleRole, "title"},
         {SpeakerRole, "speaker"}, {AttributionRole, "attribution"}, {LicenseRole, "license"},
         {UrlRole, "url"}, {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"},
@@ -178,20 +185,55 @@ QHash<int, QByteArray> CatalogueList::roleNames() const
     };
 }
 
-void CatalogueList::show(std::optional<QList<int>> shown)
+void CatalogueList::show(std::optional<QList<int>> shown, const ValueFilter::Choices &applied)
 {
     const int before = rowCount();
     beginResetModel();
     m_shown = std::move(shown);
     endResetModel();
-    if (rowCount() != before)
+    shownChanged(before, applied);
+}
+
+void CatalogueList::shownChanged(int countBefore, const ValueFilter::Choices &applied)
+{
+    if (rowCount() != countBefore)
         emit countChanged();
+    // Counted only when the list is empty: the search runs once more, without the choices.
+    int hidden = 0;
+    if (rowCount() == 0 && (ValueFilter::restricts(applied.year) || ValueFilter::restricts(applied.speaker))) {
+        const std::optional<QList<int>> unfiltered = TextSearch::narrow(m_rows, std::nullopt, m_searchText);
+        hidden = int(unfiltered ? unfiltered->size() : m_rows.size());
+    }
+    if (hidden != m_hiddenByFilters) {
+        m_hiddenByFilters = hidden;
+        emit hiddenByFiltersChanged();
+    }
+}
+
+void CatalogueList::offerValues()
+{
+    using C = CatalogueRows::Column;
+    using ValueFilter::Order;
+    QStringList speakers =
+        ValueFilter::offeredValues(m_rows.column(C::Speaker), Order::Ascending, m_rows.column(C::Year), m_choices.year);
+    QStringList years =
+        ValueFilter::offeredValues(m_rows.column(C::Year), Order::Descending, m_rows.column(C::Speaker), m_choices.speaker);
+    if (speakers == m_speakers && years == m_years)
+        return;
+    m_speakers = std::move(speakers);
+    m_years = std::move(years);
+    emit valueListsChanged();
 }
 
 std::optional<QList<int>> CatalogueList::rowsFor(const ValueFilter::Choices &choices) const
 {
+    return rowsFor(m_rows, choices);
+}
+
+std::optional<QList<int>> CatalogueList::rowsFor(const CatalogueRows &rows, const ValueFilter::Choices &choices) const
+{
     using C = CatalogueRows::Column;
-    return TextSearch::narrow(m_rows, ValueFilter::shownRows(m_rows.column(C::Year), m_rows.column(C::Speaker), choices),
+    return TextSearch::narrow(rows, ValueFilter::shownRows(rows.column(C::Year), rows.column(C::Speaker), choices),
                               m_searchText);
 }
 
@@ -203,7 +245,7 @@ void CatalogueList::setSearchText(const QString &text)
     m_searchText = text;
     emit searchTextChanged();
     if (!sameTerm)
-        show(rowsFor(m_choices));
+        show(rowsFor(m_choices), m_choices);
 }
 
 void CatalogueList::setCurrentId(const QString &id)
@@ -242,6 +284,41 @@ void CatalogueList::followLibrary()
     });
 }
 
+void CatalogueList::followDownloads()
+{
+    DownloadQueue *queue = Downloads::queue();
+    if (!queue)
+        return;
+    static const QList<int> downloadRoles{DownloadStateRole, DownloadProgressRole, DownloadStaleRole};
+    disconnect(queue, nullptr, this, nullptr);
+    connect(queue, &DownloadQueue::changed, this, [this](const LibraryItem &item) {
+        if (item.kind != m_entryStates.kind())
+            return;
+        if (const std::optional<qint64> id = EntryStates::idIn(item.id))
+            entriesChanged({*id}, downloadRoles);
+    });
+    connect(queue, &DownloadQueue::progressed, this, [this] {
+        QList<qint64> running;
+        for (const Download &d : getIt().get<Library>().downloads()) {
+            if (d.state == Download::State::Running && d.item.kind == m_entryStates.kind()) {
+                if (const std::optional<qint64> id = EntryStates::idIn(d.item.id))
+                    running.append(*id);
+            }
+        }
+        entriesChanged(running, {DownloadProgressRole});
+    });
+}
+
+bool CatalogueList::download(int row, bool again)
+{
+    DownloadQueue *queue = Downloads::queue();
+    if (row < 0 || row >= rowCount() || !queue)
+        return false;
+    const int i = fullIndex(row);
+    const ItemSnapshot s = snapshot(i);
+    return again ? queue->redownload(libraryItem(i), s, s.url) : queue->request(libraryItem(i), s, s.url);
+}
+
 void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &roles)
 {
     if (ids.isEmpty())
@@ -256,20 +333,41 @@ void CatalogueList::entriesChanged(const QList<qint64> &ids, const QList<int> &r
     }
 }
 
-void CatalogueList::setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices)
+void CatalogueList::setLoaded(CatalogueRows rows, bool keepChoices)
 {
     const int before = rowCount();
-    beginResetModel();
-    m_rows = std::move(rows);
-    // A load lists every row, whatever the choices; the start-up reload keeps them
+    // A load lists every row, whatever the choices; the other reloads keep them
     // applied. The search field's text always applies: the list agrees with it.
-    m_shown = rowsFor(keepChoices ? m_choices : ValueFilter::Choices{});
-    endResetModel();
-    m_speakers = std::move(speakers);
-    m_years = std::move(years);
-    emit valueListsChanged();
-    if (rowCount() != before)
-        emit countChanged();
+    const ValueFilter::Choices applied = keepChoices ? m_choices : ValueFilter::Choices{};
+    if (keepChoices && before > 0) {
+        // What the user looks at stays where it is.
+        std::optional<QList<int>> shown = rowsFor(rows, applied);
+        const QList<qint64> newIds = idsOf(rows, shown);
+        replaceRows(idsOf(m_rows, m_shown), newIds, [&] {
+            m_rows = std::move(rows);
+            m_shown = std::move(shown);
+        });
+    } else {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_shown = rowsFor(applied);
+        endResetModel();
+    }
+    // The value lists follow the stored choices, applied or not: they are what the
+    // next pick combines with.
+    offerValues();
+    shownChanged(before, applied);
+}
+
+QList<qint64> CatalogueList::idsOf(const CatalogueRows &rows, const std::optional<QList<int>> &shown)
+{
+    if (!shown)
+        return rows.ids;
+    QList<qint64> ids;
+    ids.reserve(shown->size());
+    for (const int i : *shown)
+        ids.append(rows.ids.at(i));
+    return ids;
 }
 
 QCoro::Task<> CatalogueList::fetch()
@@ -277,7 +375,7 @@ QCoro::Task<> CatalogueList::fetch()
     return load(false);
 }
 
-QCoro::Task<> CatalogueList::reloadAfterStartUpDownload()
+QCoro::Task<> CatalogueList::reloadAfterDownload()
 {
     return load(true);
 }
@@ -297,16 +395,16 @@ QCoro::Task<> CatalogueList::load(bool keepChoices)
         // As if the lists had been emptied when the load started.
         if (self && load == self->m_loadsStarted) {
             qCWarning(lcDb).noquote() << "reading" << table << "failed:" << e.what();
-            self->setLoaded(CatalogueRows(), {}, {}, false);
+            self->setLoaded(CatalogueRows(), false);
+            self->m_speakers.clear(); // not even "All": there is nothing to offer
+            self->m_years.clear();
+            emit self->valueListsChanged();
         }
         co_return;
     }
     if (!self || load != self->m_loadsStarted)
         co_return;
-    using C = CatalogueRows::Column;
-    QStringList speakers = ValueFilter::valueList(loaded.column(C::Speaker).distinctValues(), ValueFilter::Order::Ascending);
-    QStringList years = ValueFilter::valueList(loaded.column(C::Year).distinctValues(), ValueFilter::Order::Descending);
-    setLoaded(std::move(loaded), std::move(speakers), std::move(years), keepChoices);
+    setLoaded(std::move(loaded), keepChoices);
 }
 
 QCoro::Task<bool> CatalogueList::refresh()
@@ -331,20 +429,36 @@ QCoro::QmlTask CatalogueList::_refresh()
 
 void CatalogueList::_loadYear(const QString &year)
 {
-    show(rowsFor(ValueFilter::withYear(m_choices, year)));
+    const ValueFilter::Choices applied = ValueFilter::withYear(m_choices, year);
+    show(rowsFor(applied), applied);
     if (m_choices.year != year) {
         m_choices.year = year;
         emit selectedYearChanged();
+        offerValues();
     }
 }
 
 void CatalogueList::_loadSpeaker(const QString &speaker)
 {
-    show(rowsFor(ValueFilter::withSpeaker(m_choices, speaker)));
+    const ValueFilter::Choices applied = ValueFilter::withSpeaker(m_choices, speaker);
+    show(rowsFor(applied), applied);
     if (m_choices.speaker != speaker) {
         m_choices.speaker = speaker;
         emit selectedSpeakerChanged();
+        offerValues();
     }
+}
+
+void CatalogueList::clearFilters()
+{
+    const ValueFilter::Choices before = m_choices;
+    m_choices = {};
+    show(rowsFor(m_choices), m_choices);
+    if (before.year)
+        emit selectedYearChanged();
+    if (before.speaker)
+        emit selectedSpeakerChanged();
+    offerValues();
 }
 
 Row CatalogueList::shownRow(int row) const

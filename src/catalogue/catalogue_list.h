@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_availability.h"
 #include "catalogue/entry_states.h"
+#include "catalogue/row_edit.h"
 #include "catalogue/value_filter.h"
 #include "storage/catalogue_rows.h"
 #include "common/play_queue_source.h"
@@ -13,9 +14,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // The state of a catalogue screen (audio or video): every row of the last load,
-// the rows shown under the speaker and year choices, and the two value lists.
+// the rows shown under the speaker and year choices, and the two value lists, each
+// narrowed by the other list's choice so that every value offered shows rows.
 // The model's rows are the shown ones; it never holds a QObject per row.
-class CatalogueList : public QAbstractListModel, public PlayQueueSource
+class CatalogueList : public EditedListModel, public PlayQueueSource
 {
     Q_OBJECT
     Q_INTERFACES(PlayQueueSource)
@@ -30,11 +32,17 @@ class CatalogueList : public QAbstractListModel, public PlayQueueSource
     Q_PROPERTY(bool speakerChosen READ speakerChosen NOTIFY selectedSpeakerChanged)
     Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY selectedYearChanged)
     Q_PROPERTY(bool yearChosen READ yearChosen NOTIFY selectedYearChanged)
+    // Whether the choice narrows the list (a value other than "All" is chosen).
+    Q_PROPERTY(bool speakerRestricts READ speakerRestricts NOTIFY selectedSpeakerChanged)
+    Q_PROPERTY(bool yearRestricts READ yearRestricts NOTIFY selectedYearChanged)
     // The search field's text: the shown rows are those whose title, speaker or
     // number holds it (see TextSearch), on top of the speaker and year choices.
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The number of shown rows.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // While the speaker and year choices hide every row: how many the search alone (or,
+    // with nothing searched, the table) would show without them; 0 while a row shows.
+    Q_PROPERTY(int hiddenByFilters READ hiddenByFilters NOTIFY hiddenByFiltersChanged)
     // Why the table has no rows, for the empty view.
     Q_PROPERTY(CatalogueAvailability *availability READ availability CONSTANT)
     // The id of the entry the player holds, as text (the empty text: none); the screen
@@ -71,6 +79,11 @@ public:
         FinishedRole,
         // Among the listener's favourites.
         FavouriteRole,
+        // Its download (Downloads.State), how far it got (0 to 1), and whether it was
+        // fetched from another address than the row's ("重新下载" is offered).
+        DownloadStateRole,
+        DownloadProgressRole,
+        DownloadStaleRole,
     };
 
     explicit CatalogueList(QObject *parent = nullptr);
@@ -87,6 +100,9 @@ public:
     bool speakerChosen() const { return m_choices.speaker.has_value(); }
     QString selectedYear() const { return m_choices.year.value_or(QString()); }
     bool yearChosen() const { return m_choices.year.has_value(); }
+    bool speakerRestricts() const { return ValueFilter::restricts(m_choices.speaker); }
+    bool yearRestricts() const { return ValueFilter::restricts(m_choices.year); }
+    int hiddenByFilters() const { return m_hiddenByFilters; }
     int count() const { return rowCount(); }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -101,6 +117,8 @@ public:
     Q_INVOKABLE void _loadYear(const QString &year);
     // Filters with the new speaker and the kept year, then stores the speaker.
     Q_INVOKABLE void _loadSpeaker(const QString &speaker);
+    // Lifts both choices (nothing chosen); the search stays.
+    Q_INVOKABLE void clearFilters();
     // Pull-to-refresh: downloads this catalogue again, then reloads. Resolves to
     // whether the download succeeded; on failure the rows stay as they are.
     Q_INVOKABLE QCoro::QmlTask _refresh();
@@ -115,6 +133,9 @@ public:
     Q_INVOKABLE void setFavourite(int row, bool favourite);
     // Puts the row's address on the clipboard.
     Q_INVOKABLE void copyLink(int row) const;
+    // Downloads the shown row's entry from its address (again: the download there
+    // was is thrown away first).
+    Q_INVOKABLE bool download(int row, bool again = false);
     // A tap's queue (see PlayQueueSource): the playable shown rows as track rows,
     // in list order; the tapped row's place among them.
     std::optional<Queue> queueFrom(int row) const override;
@@ -123,9 +144,11 @@ public:
     std::optional<Row> trackAt(int row) const override;
 
     QCoro::Task<> fetch();
-    // The reload after the start-up download replaced the table: the rows the user
-    // narrowed the list to stay narrowed.
-    QCoro::Task<> reloadAfterStartUpDownload();
+    // The reload after a download the screen did not ask for (the start-up one, a
+    // periodic check) replaced the table: the rows the user narrowed the list to stay
+    // narrowed, and the rows shown before are changed in place (RowEdit), so the
+    // view keeps its place and its current row.
+    QCoro::Task<> reloadAfterDownload();
     QCoro::Task<bool> refresh();
 
     // The same track maps with their keys in order: id, title, album, artist,
@@ -143,25 +166,35 @@ signals:
     void selectedYearChanged();
     void countChanged();
     void searchTextChanged();
+    void hiddenByFiltersChanged();
     void currentIdChanged();
 
 private:
     int fullIndex(int shownRow) const { return m_shown ? m_shown->at(shownRow) : shownRow; }
+    // The ids of these rows shown so (std::nullopt: every row), in order.
+    static QList<qint64> idsOf(const CatalogueRows &rows, const std::optional<QList<int>> &shown);
     // Row i of the full list as a track (keys id, title, album, artist, artUri,
     // attribution, license, number, url).
     Row trackRow(int i) const;
     // Row i of the full list as the library names it, and what it keeps of it.
     LibraryItem libraryItem(int i) const;
     ItemSnapshot snapshot(int i) const;
-    void show(std::optional<QList<int>> shown);
+    // Shows these rows, which the `applied` choices and the search let through.
+    void show(std::optional<QList<int>> shown, const ValueFilter::Choices &applied);
+    // After the shown rows changed: their count, and what the applied choices hide.
+    void shownChanged(int countBefore, const ValueFilter::Choices &applied);
+    // The two value lists for the stored choices.
+    void offerValues();
     // The rows these choices and the search let through (std::nullopt: every row).
     std::optional<QList<int>> rowsFor(const ValueFilter::Choices &choices) const;
-    void setLoaded(CatalogueRows rows, QStringList speakers, QStringList years, bool keepChoices);
+    std::optional<QList<int>> rowsFor(const CatalogueRows &rows, const ValueFilter::Choices &choices) const;
+    void setLoaded(CatalogueRows rows, bool keepChoices);
     QCoro::Task<> load(bool keepChoices);
     // The shown rows of these entries changed in these roles.
     void entriesChanged(const QList<qint64> &ids, const QList<int> &roles);
     // Follows the library's places and played marks of this list's kind of item.
     void followLibrary();
+    void followDownloads();
 
     QString m_table;
     CatalogueAvailability *m_availability; // a child
@@ -171,6 +204,7 @@ private:
     QStringList m_years;
     ValueFilter::Choices m_choices;
     QString m_searchText;
+    int m_hiddenByFilters = 0;
     EntryStates m_entryStates;
     quint64 m_loadsStarted = 0;
 };

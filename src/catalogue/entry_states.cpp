@@ -24,6 +24,7 @@ EntryState EntryStates::of(qint64 id) const
         const LibraryItem item{m_kind, QString::number(id)};
         state.library = m_library->state(item);
         state.favourite = m_library->isFavourite(item);
+        state.download = m_library->download(item);
     }
     return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/library_download.h"
 #include "storage/library_item.h"
 
 #include <QList>
@@ -18,6 +19,8 @@ struct EntryState
     std::optional<ItemState> library;
     // Among the listener's favourites.
     bool favourite = false;
+    // Its download, when one was asked for.
+    std::optional<Download> download;
 };
 
 // The entries' state, by entry id: the one place a list asks what it shows of an entry

@@ -1,5 +1,7 @@
 #include "catalogue/item_marks.h"
+#include "catalogue/downloads.h"
 #include "common/service_locator.h"
+#include "net/download_queue.h"
 #include "storage/library.h"
 
 #include <cmath>
@@ -52,6 +54,16 @@ std::optional<LibraryItem> ItemMarks::item() const
     if (!kind || m_itemId.isEmpty())
         return std::nullopt;
     return LibraryItem{*kind, m_itemId};
+}
+
+bool ItemMarks::download(bool again)
+{
+    const std::optional<LibraryItem> one = item();
+    DownloadQueue *queue = Downloads::queue();
+    if (!one || !queue || !m_details.canConvert<QVariantMap>())
+        return false;
+    const ItemSnapshot snapshot = snapshotOf(m_details.toMap());
+    return again ? queue->redownload(*one, snapshot, snapshot.url) : queue->request(*one, snapshot, snapshot.url);
 }
 
 bool ItemMarks::favourite() const

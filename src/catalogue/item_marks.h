@@ -27,6 +27,8 @@ class ItemMarks : public QObject
     // thumbnail). A key left out keeps what the library had; undefined is no map.
     Q_PROPERTY(QVariant details READ details WRITE setDetails NOTIFY detailsChanged)
     Q_PROPERTY(bool favourite READ favourite WRITE setFavourite NOTIFY favouriteChanged)
+    // The item's address, from its details (a track keeps it in its extras).
+    Q_PROPERTY(QString address READ address NOTIFY detailsChanged)
     // The item's bookmarks, by position.
     Q_PROPERTY(BookmarkList *bookmarks READ bookmarks CONSTANT)
 
@@ -41,11 +43,16 @@ public:
     void setDetails(const QVariant &details);
     bool favourite() const;
     void setFavourite(bool favourite);
+    QString address() const { return snapshotOf(m_details.toMap()).url; }
     BookmarkList *bookmarks() const { return m_bookmarks; }
 
     // Bookmarks the item at positionMs, without a note (BookmarkList.setNote gives it
     // one); the bookmark's id, or the empty text when no item is named.
     Q_INVOKABLE QString addBookmark(qreal positionMs);
+
+    // Downloads the item from the address its details give (again: the download
+    // there was is thrown away first); false when it cannot be.
+    Q_INVOKABLE bool download(bool again = false);
 
     // The snapshot a details map gives.
     static ItemSnapshot snapshotOf(const QVariantMap &details);

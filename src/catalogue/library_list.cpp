@@ -1,4 +1,6 @@
 #include "catalogue/library_list.h"
+#include "catalogue/downloads.h"
+#include "net/download_queue.h"
 #include "common/clipboard.h"
 #include "catalogue/entry_texts.h"
 #include "catalogue/track_keys.h"
@@ -43,6 +45,14 @@ LibraryList::LibraryList(QObject *parent)
         connect(m_library, &Library::historyChanged, this, &LibraryList::scheduleReload);
         connect(m_library, &Library::opened, this, &LibraryList::scheduleReload);
         connect(m_library, &Library::favouriteChanged, this, &LibraryList::onFavouriteChanged);
+    }
+    if (DownloadQueue *queue = Downloads::queue()) {
+        const auto redraw = [this] {
+            if (rowCount() > 0)
+                emit dataChanged(index(0), index(rowCount() - 1), {DownloadStateRole, DownloadProgressRole, DownloadStaleRole});
+        };
+        connect(queue, &DownloadQueue::changed, this, redraw);
+        connect(queue, &DownloadQueue::progressed, this, redraw);
     }
     scheduleReload();
 }
@@ -158,6 +168,12 @@ QVariant LibraryList::data(const QModelIndex &index, int role) const
     case DayRole: return dayOf(entry.playedAt);
     case FavouriteRole: return m_library && m_library->isFavourite(entry.item);
     case UrlRole: return s.url;
+    case DownloadStateRole: return QVariant::fromValue(Downloads::stateOf(m_library ? m_library->download(entry.item) : std::nullopt));
+    case DownloadProgressRole: return Downloads::progressOf(entry.item);
+    case DownloadStaleRole: {
+        const std::optional<Download> d = m_library ? m_library->download(entry.item) : std::nullopt;
+        return d && !s.url.isEmpty() && d->url != s.url;
+    }
     default: return {};
     }
 }
@@ -168,6 +184,7 @@ QHash<int, QByteArray> LibraryList::roleNames() const
         {IdRole, "id"}, {IsVideoRole, "isVideo"}, {TitleRole, "title"}, {NumberRole, "number"}, {SpeakerRole, "speaker"},
         {ThumbnailRole, "thumbnail"}, {SubtitleRole, "subtitle"}, {LengthRole, "length"}, {ProgressRole, "progress"},
         {ProgressTextRole, "progressText"}, {FinishedRole, "finished"}, {DayRole, "day"}, {FavouriteRole, "favourite"}, {UrlRole, "url"},
+        {DownloadStateRole, "downloadState"}, {DownloadProgressRole, "downloadProgress"}, {DownloadStaleRole, "downloadStale"},
     };
 }
 
@@ -204,6 +221,16 @@ void LibraryList::copyLink(int row) const
 {
     if (row >= 0 && row < rowCount() && getIt().isRegistered<Clipboard>())
         getIt().get<Clipboard>().setText(m_entries.at(row).snapshot.url);
+}
+
+bool LibraryList::download(int row, bool again)
+{
+    DownloadQueue *queue = Downloads::queue();
+    if (row < 0 || row >= rowCount() || !queue)
+        return false;
+    const LibraryEntry &entry = m_entries.at(row);
+    return again ? queue->redownload(entry.item, entry.snapshot, entry.snapshot.url)
+                 : queue->request(entry.item, entry.snapshot, entry.snapshot.url);
 }
 
 void LibraryList::clearHistory()

@@ -49,6 +49,10 @@ public:
         FavouriteRole,
         // The item's address, as the library keeps it.
         UrlRole,
+        // Its download, as a catalogue list's rows read them.
+        DownloadStateRole,
+        DownloadProgressRole,
+        DownloadStaleRole,
     };
 
     explicit LibraryList(QObject *parent = nullptr);
@@ -71,6 +75,8 @@ public:
     Q_INVOKABLE void setFavourite(int row, bool favourite);
     // Puts the row's address on the clipboard.
     Q_INVOKABLE void copyLink(int row) const;
+    // Downloads the row's item from its address (again: the one there was thrown away first).
+    Q_INVOKABLE bool download(int row, bool again = false);
     // Forgets the history (the places and marks stay).
     Q_INVOKABLE void clearHistory();
 

@@ -10,20 +10,20 @@
 #include <functional>
 
 // How a list screen's model (anything with `QCoro::Task<> fetch()` and
-// `reloadAfterStartUpDownload()`) stays current:
-// it reloads when the start-up download has replaced its table, and a pull-to-refresh
-// downloads its catalogue again and then reloads it. A list that is gone by then is
-// left alone.
+// `reloadAfterDownload()`) stays current:
+// it reloads when a download it did not ask for (the start-up one, a periodic check)
+// has replaced its table, and a pull-to-refresh downloads its catalogue again and then
+// reloads it. A list that is gone by then is left alone.
 namespace ListReloading {
 
-// Reloads `list` whenever the start-up download replaces the table `table()` names.
+// Reloads `list` whenever such a download replaces the table `table()` names.
 template<class List>
-void followStartUpDownload(List *list, std::function<QString()> table)
+void followDownloads(List *list, std::function<QString()> table)
 {
-    QObject::connect(&getIt().get<CatalogueSync>(), &CatalogueSync::startUpTableReplaced, list,
+    QObject::connect(&getIt().get<CatalogueSync>(), &CatalogueSync::tableReplaced, list,
                      [list, table = std::move(table)](const QString &replaced) {
                          if (!replaced.isEmpty() && replaced == table())
-                             startDetached(list->reloadAfterStartUpDownload(),
+                             startDetached(list->reloadAfterDownload(),
                                            QStringLiteral("Reloading the %1 list").arg(replaced));
                      });
 }

@@ -9,23 +9,23 @@
 #include <QPointer>
 
 LivestreamList::LivestreamList(QObject *parent)
-    : QAbstractListModel(parent)
+    : EditedListModel(parent)
     , m_availability(new CatalogueAvailability(this))
 {
     m_availability->follow(Catalogue::live().table);
-    ListReloading::followStartUpDownload(this, [] { return Catalogue::live().table; });
+    ListReloading::followDownloads(this, [] { return Catalogue::live().table; });
 }
 
 int LivestreamList::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : knownRowCount(int(m_rows.size()));
 }
 
 QVariant LivestreamList::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int i = index.row();
+    const int i = ownRow(index.row());
     switch (role) {
     case IdRole: return QString::number(m_rows.ids.at(i)); // as text: QML's numbers would round ids past 2^53
     case TitleRole: return m_rows.titles.text(i);
@@ -39,7 +39,7 @@ QHash<int, QByteArray> LivestreamList::roleNames() const
     return {{IdRole, "id"}, {TitleRole, "title"}, {UrlRole, "url"}};
 }
 
-QCoro::Task<> LivestreamList::fetch()
+QCoro::Task<> LivestreamList::load(bool inPlace)
 {
     QPointer<LivestreamList> self(this);
     // A stream without a title is listed as "error"; the table keeps it without one.
@@ -47,6 +47,11 @@ QCoro::Task<> LivestreamList::fetch()
     LivestreamRows rows = co_await reading;
     if (!self)
         co_return;
+    if (inPlace && !m_rows.ids.isEmpty()) {
+        const QList<qint64> newIds = rows.ids;
+        replaceRows(m_rows.ids, newIds, [&] { m_rows = std::move(rows); });
+        co_return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

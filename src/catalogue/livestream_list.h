@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue_availability.h"
+#include "catalogue/row_edit.h"
 #include "storage/catalogue_rows.h"
 
 #include <QAbstractListModel>
@@ -10,7 +11,7 @@
 
 // The live section's state: its copy of the livestream table, in table order.
 // Created by the screen, so it goes when the screen goes.
-class LivestreamList : public QAbstractListModel
+class LivestreamList : public EditedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,11 +34,14 @@ public:
     // whether the download succeeded.
     Q_INVOKABLE QCoro::QmlTask _livestreamDown();
 
-    QCoro::Task<> fetch();
-    QCoro::Task<> reloadAfterStartUpDownload() { return fetch(); }
+    QCoro::Task<> fetch() { return load(false); }
+    // After a download the screen did not ask for: the rows change in place (RowEdit).
+    QCoro::Task<> reloadAfterDownload() { return load(true); }
     QCoro::Task<bool> refresh();
 
 private:
+    QCoro::Task<> load(bool inPlace);
+
     CatalogueAvailability *m_availability; // a child
     LivestreamRows m_rows;
 };

@@ -49,4 +49,11 @@ std::optional<QList<int>> shownRows(const ValueColumn &years, const ValueColumn 
     return std::nullopt;
 }
 
+QStringList offeredValues(const ValueColumn &column, Order order, const ValueColumn &other, const Choice &otherChoice)
+{
+    if (!restricts(otherChoice))
+        return valueList(column.distinctValues(), order);
+    return valueList(column.distinctValuesOf(other.rowsEqualTo(*otherChoice)), order);
+}
+
 } // namespace ValueFilter

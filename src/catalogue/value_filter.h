@@ -43,4 +43,10 @@ inline Choices withSpeaker(const Choices &state, const QString &speaker) { retur
 // the empty text).
 std::optional<QList<int>> shownRows(const ValueColumn &years, const ValueColumn &speakers, const Choices &choices);
 
+// A dropdown's value list (as valueList makes it) narrowed by the other dropdown's
+// choice: only the values of `column` that occur in a row whose `other` value equals
+// that choice, so that every value offered, picked, still shows rows. A choice that
+// does not restrict narrows nothing.
+QStringList offeredValues(const ValueColumn &column, Order order, const ValueColumn &other, const Choice &otherChoice);
+
 } // namespace ValueFilter

@@ -2,7 +2,9 @@
 #include "common/address_rule.h"
 #include "common/log.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace Settings {
 
@@ -44,6 +46,68 @@ qint64 maxCatalogueBytes()
     qCWarning(lcApp).noquote() << "ignoring" << maxCatalogueBytesKey << "from the config file: not a positive number:"
                                << value.toString();
     return defaultMaxCatalogueBytes;
+}
+
+QString downloadsFolder()
+{
+    const QString chosen = QSettings().value(QLatin1String(downloadsFolderKey)).toString();
+    if (!chosen.isEmpty()) {
+        if (QDir::isAbsolutePath(chosen))
+            return QDir::cleanPath(chosen);
+        qCWarning(lcApp).noquote() << "ignoring" << downloadsFolderKey << "from the config file: not an absolute path:" << chosen;
+    }
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("downloads"));
+}
+
+int maxParallelDownloads()
+{
+    const QVariant value = QSettings().value(QLatin1String(maxParallelDownloadsKey));
+    if (!value.isValid())
+        return defaultMaxParallelDownloads;
+    bool ok = false;
+    const int count = value.toInt(&ok);
+    if (ok && count >= 1 && count <= 4)
+        return count;
+    qCWarning(lcApp).noquote() << "ignoring" << maxParallelDownloadsKey << "from the config file: not 1 to 4:" << value.toString();
+    return defaultMaxParallelDownloads;
+}
+
+bool deleteDownloadWhenFinished()
+{
+    return QSettings().value(QLatin1String(deleteDownloadWhenFinishedKey)).toString() == QLatin1String("true");
+}
+
+} // namespace Settings
+
+namespace Settings {
+
+bool keepPlayingWhenClosed()
+{
+    return QSettings().value(QLatin1String(keepPlayingWhenClosedKey), false).toBool();
+}
+
+void setKeepPlayingWhenClosed(bool keep)
+{
+    QSettings().setValue(QLatin1String(keepPlayingWhenClosedKey), keep);
+}
+
+int refreshMinutes()
+{
+    const QVariant value = QSettings().value(QLatin1String(refreshMinutesKey));
+    if (!value.isValid())
+        return defaultRefreshMinutes;
+    bool ok = false;
+    const int minutes = value.toInt(&ok);
+    if (ok && minutes >= 0)
+        return minutes;
+    qCWarning(lcApp).noquote() << "ignoring" << refreshMinutesKey << "from the config file: not a number of minutes:"
+                               << value.toString();
+    return defaultRefreshMinutes;
+}
+
+bool liveNotices()
+{
+    return QSettings().value(QLatin1String(liveNoticesKey), true).toBool();
 }
 
 } // namespace Settings

@@ -385,6 +385,14 @@ void AudioPlayer::setMuted(bool muted)
     m_engine->setMuted(muted);
 }
 
+void AudioPlayer::setLevelling(bool on)
+{
+    if (on == m_levelling)
+        return;
+    m_levelling = on;
+    m_engine->setLevelling(on);
+}
+
 qint64 AudioPlayer::position() const
 {
     return m_engineActive ? m_engine->positionMs() : m_resumePositionMs;

@@ -178,12 +178,15 @@ public:
     // indices); anything else is ignored.
     void setShuffleOrder(const QList<int> &order);
 
-    // Settings of the sound, kept across items: speed (pitch kept), volume 0 to 100, mute.
+    // Settings of the sound, kept across items: speed (pitch kept), volume 0 to 100,
+    // mute, and the loudness levelled (PlaybackEngine::setLevelling).
     void setSpeed(double speed);
     void setVolume(int percent);
     void setMuted(bool muted);
+    void setLevelling(bool on);
     int volume() const { return m_volume; }
     bool muted() const { return m_muted; }
+    bool levelling() const { return m_levelling; }
 
     bool playing() const { return m_playing; }
     ProcessingState processingState() const { return m_processingState; }
@@ -265,6 +268,7 @@ private:
     double m_speed = 1.0;
     int m_volume = 100;
     bool m_muted = false;
+    bool m_levelling = false;
 
     bool m_playing = false;
     ProcessingState m_processingState = ProcessingState::Idle;

@@ -53,6 +53,15 @@ QCoro::Task<> BaseAudioHandler::setMuted(bool muted)
     co_return;
 }
 
+QCoro::Task<> BaseAudioHandler::setLevelling(bool on)
+{
+    if (on != m_levelling) {
+        m_levelling = on;
+        emit soundChanged();
+    }
+    co_return;
+}
+
 void BaseAudioHandler::setQueueUnplayable(bool unplayable, PlaybackFailure cause)
 {
     if (unplayable == m_queueUnplayable)

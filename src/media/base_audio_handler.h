@@ -80,11 +80,14 @@ public:
     using StartPosition = std::function<qint64(const MediaItem &item)>;
     virtual void setStartPosition(StartPosition) {}
 
-    // The sound's settings, kept across items: volume from 0 to 1, and mute.
+    // The sound's settings, kept across items: volume from 0 to 1, mute, and the
+    // loudness levelled (for the player pages' sound too, which read it here).
     virtual QCoro::Task<> setVolume(double volume);
     virtual QCoro::Task<> setMuted(bool muted);
+    virtual QCoro::Task<> setLevelling(bool on);
     double volume() const { return m_volume; }
     bool muted() const { return m_muted; }
+    bool levelling() const { return m_levelling; }
 
     // A media button: play/pause follows the published state.
     QCoro::Task<> click(MediaButton button);
@@ -98,7 +101,7 @@ signals:
     // None of the queue's entries can be played (the last failure's cause), or, with
     // false, one could again (it played, or the queue changed).
     void queueUnplayableChanged(bool unplayable, Playback::Failure cause);
-    // The volume or mute changed.
+    // The volume, mute or levelling changed.
     void soundChanged();
     // Playback left an entry, where it was (and its length, when known): another
     // plays, the queue changed, it was played to its end (toItsEnd) or stopped.
@@ -112,4 +115,5 @@ private:
     bool m_queueUnplayable = false;
     double m_volume = 1.0;
     bool m_muted = false;
+    bool m_levelling = false;
 };

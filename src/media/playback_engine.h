@@ -27,7 +27,7 @@
 // - After failed() the engine is idle: the item is gone and needs a new load().
 // - The engine's state is Idle, Loading (opening the item; its length is not known
 //   yet), Buffering (open, waiting for data) or Ready; never Completed.
-// - Speed, volume and mute are settings of the engine, kept across items.
+// - Speed, volume, mute and levelling are settings of the engine, kept across items.
 class PlaybackEngine : public QObject
 {
     Q_OBJECT
@@ -46,12 +46,26 @@ public:
     virtual qint64 positionMs() const = 0;
     // How far the item is buffered, as a position in it.
     virtual qint64 bufferedMs() const = 0;
+    // The stretch of the item held in memory around the playing position, which a
+    // seek reaches without fetching again: for a live stream, its back buffer up to
+    // the newest part received. nullopt while unknown or for an engine that keeps none.
+    struct HeldRange
+    {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        bool operator==(const HeldRange &) const = default;
+    };
+    virtual std::optional<HeldRange> heldRange() const { return std::nullopt; }
     virtual double speed() const = 0;
 
     virtual void setSpeed(double speed) = 0;
     // 0 to 100.
     virtual void setVolume(int percent) = 0;
     virtual void setMuted(bool muted) = 0;
+    // Evens out the loudness of speech (quiet and loud recordings alike), without
+    // raising the pauses between sentences or clipping. Switched while playing, the
+    // item plays on at its place.
+    virtual void setLevelling(bool on) = 0;
 
 signals:
     void stateChanged(Playback::ProcessingState state);

@@ -129,6 +129,10 @@ void VideoPlayer::onFailed(const QString &message, PlaybackFailure kind)
 
 void VideoPlayer::pollPosition()
 {
+    if (const auto held = m_engine->heldRange(); held != m_held) {
+        m_held = held;
+        emit heldRangeChanged();
+    }
     const qint64 position = m_engine->positionMs();
     if (position == m_position)
         return;
@@ -141,7 +145,8 @@ void VideoPlayer::play()
     if (m_released)
         return;
     // Played to its end without looping: play means from the beginning again.
-    if (!m_looping && m_duration > 0 && m_position >= m_duration - kPositionPollMs)
+    // (A stream's length, if the engine gives one, is only how much it has received.)
+    if (!m_stream && !m_looping && m_duration > 0 && m_position >= m_duration - kPositionPollMs)
         m_engine->seek(0);
     m_engine->play();
 }
@@ -155,7 +160,7 @@ void VideoPlayer::seekTo(qint64 positionMs)
 {
     if (m_released || !isInitialized())
         return;
-    if (m_duration > 0)
+    if (m_duration > 0 && !m_stream)
         positionMs = std::min(positionMs, m_duration);
     positionMs = std::max<qint64>(positionMs, 0);
     m_engine->seek(positionMs);
@@ -188,6 +193,15 @@ void VideoPlayer::setMuted(bool muted)
     m_muted = muted;
     m_engine->setMuted(muted);
     emit mutedChanged();
+}
+
+void VideoPlayer::setLevelling(bool on)
+{
+    if (on == m_levelling)
+        return;
+    m_levelling = on;
+    m_engine->setLevelling(on);
+    emit levellingChanged();
 }
 
 void VideoPlayer::setSpeed(double speed)

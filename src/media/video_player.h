@@ -42,6 +42,8 @@ class VideoPlayer : public QObject
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
+    // The sound's loudness levelled, as the listener set it for all playback.
+    Q_PROPERTY(bool levelling READ levelling NOTIFY levellingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // Why the item cannot be played (None while it can), for the user.
     Q_PROPERTY(Playback::Failure failure READ failure NOTIFY errorTextChanged)
@@ -63,6 +65,9 @@ public:
     qint64 position() const { return m_position; }
     qint64 duration() const { return m_duration; }
     qint64 buffered() const { return m_buffered; }
+    // What the engine holds around the position (a live stream's back buffer), read
+    // with the position.
+    std::optional<PlaybackEngine::HeldRange> heldRange() const { return m_held; }
     bool looping() const { return m_looping; }
     int volume() const { return m_volume; }
     bool muted() const { return m_muted; }
@@ -80,6 +85,8 @@ public:
     void setVolume(int percent);
     void setMuted(bool muted);
     void setSpeed(double speed);
+    bool levelling() const { return m_levelling; }
+    void setLevelling(bool on);
 
     // Stops playback for good and deletes the player soon after; a surface still
     // drawing keeps what it needs of the engine by itself.
@@ -99,10 +106,12 @@ signals:
     void positionChanged();
     void durationChanged();
     void bufferedChanged();
+    void heldRangeChanged();
     void loopingChanged();
     void volumeChanged();
     void mutedChanged();
     void speedChanged();
+    void levellingChanged();
     void errorTextChanged();
     // The item could not be played, or stopped playing (errorText and failure say why).
     void failed();
@@ -132,10 +141,12 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = -1;
     qint64 m_buffered = 0;
+    std::optional<PlaybackEngine::HeldRange> m_held;
     bool m_looping = false;
     int m_volume = 100;
     bool m_muted = false;
     double m_speed = 1.0;
+    bool m_levelling = false;
     QString m_errorText;
     PlaybackFailure m_failure = PlaybackFailure::None;
     bool m_stream = false;

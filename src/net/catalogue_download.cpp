@@ -578,6 +578,14 @@ int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizet
 
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl)
 {
+    auto downloading = download(http, sql, catalogue, std::move(baseUrl), HttpValidators{});
+    const Outcome outcome = co_await downloading;
+    co_return outcome.stored;
+}
+
+QCoro::Task<Outcome> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl,
+                              HttpValidators known)
+{
     const QUrl url = requestUrl(baseUrl, catalogue);
     AnswerFiles::removeLeftBehindOnce();
     QTemporaryFile answer(AnswerFiles::fileTemplate());
@@ -591,15 +599,22 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     // run removes what that leaves), on a pool thread: freeing the blocks of a large
     // answer takes the file system milliseconds the interface thread cannot spare.
     const auto removal = qScopeGuard([path] { QThreadPool::globalInstance()->start([path] { QFile::remove(path); }); });
+    HttpAnswer got;
     try {
-        auto fetching = http.get(url, path);
-        const qint64 size = co_await fetching;
-        qCDebug(lcSync).noquote() << catalogue.label << "received" << size << "bytes";
+        auto fetching = http.get(url, path, known);
+        got = co_await fetching;
+        if (got.notModified)
+            qCDebug(lcSync).noquote() << catalogue.label << "unchanged";
+        else
+            qCDebug(lcSync).noquote() << catalogue.label << "received" << got.size << "bytes";
     } catch (const HttpError &e) {
         const auto cause = e.kind() == HttpError::Kind::Unreachable ? CatalogueError::Cause::Unreachable
                                                                      : CatalogueError::Cause::ServerError;
         throw CatalogueError(cause, QStringLiteral("%1: %2").arg(catalogue.label, e.message()));
     }
+    // Unchanged: the database is not even asked, so its file and log stay as they were.
+    if (got.notModified)
+        co_return Outcome{false, 0, got.validators.isEmpty() ? known : got.validators};
     // The whole answer is on disk before the database thread sees it: the download
     // never holds that thread, whose lists' reads go on meanwhile, and no reader on it
     // can see the table half replaced. Then one job reads the file a piece at a time
@@ -614,7 +629,7 @@ QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalog
     });
     const int stored = co_await storing;
     qCDebug(lcSync).noquote() << QStringLiteral("%1: stored %2 of %3 items").arg(catalogue.label).arg(stored).arg(*items);
-    co_return stored;
+    co_return Outcome{true, stored, got.validators};
 }
 
 } // namespace CatalogueDownload

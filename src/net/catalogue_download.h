@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/app_error.h"
+#include "net/http_client.h"
 #include "storage/table_writer.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class HttpClient;
 class QIODevice;
 class SqlManager;
 
@@ -66,5 +66,20 @@ int parse(const Catalogue &catalogue, QIODevice &body, TableWriter &rows, qsizet
 // whole answer is good.
 // Yields the rows stored.
 QCoro::Task<int> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl);
+
+// How a conditional download ended: the table replaced with the rows stored, or left
+// exactly as it was (the server said the answer had not changed: nothing is written).
+// The answer's validators, for the next request.
+struct Outcome
+{
+    bool replaced = false;
+    int stored = 0;
+    HttpValidators validators;
+};
+
+// The same, asking the server for the answer only if it changed since the one these
+// validators came with (none: the answer in any case).
+QCoro::Task<Outcome> download(HttpClient &http, const SqlManager &sql, const Catalogue &catalogue, QUrl baseUrl,
+                              HttpValidators known);
 
 } // namespace CatalogueDownload

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Promise = std::shared_ptr<QPromise<qint64>>;
+using Promise = std::shared_ptr<QPromise<HttpAnswer>>;
 
 QString megabytes(qint64 bytes)
 {
@@ -29,9 +29,10 @@ public:
     // The rate is sampled this many times per window.
     static constexpr int samplesPerWindow = 20;
 
-    Transfer(QNetworkReply *reply, const QString &path, Promise promise, HttpLimits limits)
+    Transfer(QNetworkReply *reply, const QString &path, Promise promise, HttpLimits limits, bool conditional)
         : QObject(reply)
         , m_reply(reply)
+        , m_conditional(conditional)
         , m_promise(std::move(promise))
         , m_limits(limits)
         , m_file(path)
@@ -111,6 +112,11 @@ private:
         const auto error = m_reply->error();
         if (m_givenUp) {
             m_promise->setException(*m_givenUp);
+        } else if (status == 304 && m_conditional) {
+            HttpAnswer answer;
+            answer.notModified = true;
+            answer.validators = validators();
+            m_promise->addResult(answer);
         } else if (status != 0 && (status < 200 || status > 299)) {
             const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
             m_promise->setException(HttpError(HttpError::Kind::Rejected,
@@ -122,13 +128,19 @@ private:
                 why += QStringLiteral(" %1").arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
             m_promise->setException(HttpError(HttpError::Kind::Unreachable, QStringLiteral("%1: %2").arg(address(), why.trimmed())));
         } else {
-            m_promise->addResult(m_received);
+            m_promise->addResult(HttpAnswer{m_received, false, validators()});
         }
         m_promise->finish();
         m_reply->deleteLater();
     }
 
+    HttpValidators validators() const
+    {
+        return HttpValidators{m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified")};
+    }
+
     QNetworkReply *m_reply;
+    const bool m_conditional; // a 304 is then an answer, not a failure
     Promise m_promise;
     HttpLimits m_limits;
     QFile m_file;
@@ -164,20 +176,31 @@ HttpClient::~HttpClient()
 
 QCoro::Task<qint64> HttpClient::get(QUrl url, QString path)
 {
-    auto promise = std::make_shared<QPromise<qint64>>();
-    QFuture<qint64> answer = promise->future();
+    auto getting = get(std::move(url), std::move(path), HttpValidators{});
+    const HttpAnswer answer = co_await getting;
+    co_return answer.size;
+}
+
+QCoro::Task<HttpAnswer> HttpClient::get(QUrl url, QString path, HttpValidators known)
+{
+    auto promise = std::make_shared<QPromise<HttpAnswer>>();
+    QFuture<HttpAnswer> answer = promise->future();
     promise->start();
     QNetworkAccessManager *manager = m_manager;
-    QMetaObject::invokeMethod(manager, [manager, url, path, promise, limits = m_limits] {
+    QMetaObject::invokeMethod(manager, [manager, url, path, promise, limits = m_limits, known] {
         QNetworkRequest request(url);
         // The size limit guards against what a compressed answer unpacks to; Qt's
         // own ratio check would also refuse a large, well-compressed catalogue.
         request.setDecompressedSafetyCheckThreshold(-1);
+        if (!known.etag.isEmpty())
+            request.setRawHeader("If-None-Match", known.etag);
+        if (!known.lastModified.isEmpty())
+            request.setRawHeader("If-Modified-Since", known.lastModified);
         QNetworkReply *reply = manager->get(request);
         // Qt reads the socket only as fast as the body is taken: its own buffer stays small.
         reply->setReadBufferSize(4 * 1024 * 1024);
-        new Transfer(reply, path, promise, limits);
+        new Transfer(reply, path, promise, limits, !known.isEmpty());
     });
-    const qint64 size = co_await answer;
-    co_return size;
+    const HttpAnswer answered = co_await answer;
+    co_return answered;
 }

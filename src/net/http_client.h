@@ -2,6 +2,7 @@
 
 #include "common/app_error.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QCoro/QCoroTask>
 #include <QThread>
@@ -41,7 +42,28 @@ struct HttpLimits
     qint64 maxBodyBytes = qint64(1024) * 1024 * 1024;
 };
 
-// GET requests with no headers or credentials of our own. Redirects are followed
+// What makes a GET conditional: the validators of the last good answer of the same
+// address. Either may be empty; with both empty the request is plain.
+struct HttpValidators
+{
+    QByteArray etag;
+    QByteArray lastModified;
+    bool isEmpty() const { return etag.isEmpty() && lastModified.isEmpty(); }
+    bool operator==(const HttpValidators &) const = default;
+};
+
+// How a successful GET ended: a body of this size in the file, or (only for a
+// conditional request) 304, the body unchanged since the validators were sent, and
+// the file left empty. The answer's own validators, for the next request.
+struct HttpAnswer
+{
+    qint64 size = 0;
+    bool notModified = false;
+    HttpValidators validators;
+};
+
+// GET requests with no credentials of our own, and no headers but the conditional
+// ones a caller asks for. Redirects are followed
 // only to the same or a safer scheme. The transfer runs on the client's own thread,
 // so a large answer never stalls the interface, and its body goes to a file as it
 // arrives, so memory stays flat however large the answer grows.
@@ -59,6 +81,8 @@ public:
     // emptied first) and yields its size; throws HttpError otherwise, and what the
     // file then holds is to be thrown away.
     QCoro::Task<qint64> get(QUrl url, QString path);
+    // The same, sending If-None-Match and If-Modified-Since from known.
+    QCoro::Task<HttpAnswer> get(QUrl url, QString path, HttpValidators known);
 
 private:
     QThread m_thread;

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
+class DesktopNotices;
 class Haptics;
 class MediaControls;
 class PlaybackEngineFactory;
 class ScreenWakeLock;
+class Tray;
 
 // What the folder of the operating system the app is built for provides
 // (src/platform/linux/ on Linux).
@@ -24,6 +26,10 @@ struct Services
     // Made on first use: it may reach out to the system.
     std::function<std::shared_ptr<ScreenWakeLock>()> wakeLock;
     std::shared_ptr<Haptics> haptics;
+    // The app's icon in the desktop's tray; null where the system has none.
+    std::shared_ptr<Tray> tray;
+    // Made on first use: it reaches out to the desktop.
+    std::function<std::shared_ptr<DesktopNotices>()> desktopNotices;
 };
 Services services();
 
@@ -67,5 +73,9 @@ void returnFreedMemory();
 // been asked to show its window. Where the system cannot tell, the answer is true.
 void claimInstance(std::function<void()> raiseHere);
 bool isTheInstance();
+
+// Shows the app's window again, hidden, minimised or behind others, in front and
+// with the focus: what a later start, the desktop's media controls and the tray ask.
+void showAppWindow();
 
 } // namespace Platform

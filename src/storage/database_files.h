@@ -46,7 +46,10 @@ auto inTransaction(SqliteConnection &db, Work work)
             return result;
         }
     } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
+        // The failure goes on as it was: a full disk has SQLite roll back by itself,
+        // and a ROLLBACK then would fail in its place.
+        if (db.inTransaction())
+            db.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
 }

@@ -185,12 +185,72 @@ QList<Bookmark> readBookmarks(SqliteConnection &db)
     return bookmarks;
 }
 
+QList<Download> readDownloads(SqliteConnection &db)
+{
+    QList<Download> downloads;
+    SqliteConnection::Statement select(
+        db, QStringLiteral("SELECT d.kind,d.id,d.url,d.file_name,d.size,d.bytes_done,d.etag,d.last_modified,d.state,d.error,"
+                           "d.requested_at,d.finished_at,%1 FROM download d JOIN item i ON i.kind=d.kind AND i.id=d.id "
+                           "ORDER BY d.requested_at,d.rowid")
+                .arg(snapshotColumns));
+    while (select.step()) {
+        const std::optional<LibraryItem> item = readItem(select, 0, 1);
+        const std::optional<Download::State> state = Download::stateNamed(select.column(8).toString());
+        if (!item || !state)
+            continue;
+        Download d;
+        d.item = *item;
+        d.url = select.column(2).toString();
+        d.fileName = select.column(3).toString();
+        d.size = optionalAt(select, 4);
+        d.bytesDone = select.column(5).toLongLong();
+        d.etag = select.column(6).toString();
+        d.lastModified = select.column(7).toString();
+        d.state = *state;
+        d.error = select.column(9).toString();
+        d.requestedAt = select.column(10).toLongLong();
+        d.finishedAt = optionalAt(select, 11);
+        d.snapshot = readSnapshot(select, 12);
+        downloads.append(std::move(d));
+    }
+    return downloads;
+}
+
+void writeDownload(SqliteConnection &db, const Download &d)
+{
+    SqliteConnection::Statement upsert(
+        db, QStringLiteral("INSERT INTO download(kind,id,url,file_name,size,bytes_done,etag,last_modified,state,error,"
+                           "requested_at,finished_at) VALUES(?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(kind,id) DO UPDATE SET "
+                           "url=excluded.url,file_name=excluded.file_name,size=excluded.size,bytes_done=excluded.bytes_done,"
+                           "etag=excluded.etag,last_modified=excluded.last_modified,state=excluded.state,error=excluded.error,"
+                           "requested_at=excluded.requested_at,finished_at=excluded.finished_at"));
+    bindText(upsert, 1, LibraryItem::kindName(d.item.kind));
+    bindText(upsert, 2, d.item.id);
+    bindText(upsert, 3, d.url.isNull() ? QStringLiteral("") : d.url);
+    bindText(upsert, 4, d.fileName);
+    bindOptional(upsert, 5, d.size);
+    upsert.bindInteger(6, d.bytesDone);
+    bindText(upsert, 7, d.etag);
+    bindText(upsert, 8, d.lastModified);
+    bindText(upsert, 9, Download::stateName(d.state));
+    bindText(upsert, 10, d.error);
+    upsert.bindInteger(11, d.requestedAt);
+    bindOptional(upsert, 12, d.finishedAt);
+    upsert.step();
+}
+
+LibraryItem downloadKey(const Download &download)
+{
+    return download.item;
+}
+
 // What open() reads of the file.
 struct LibraryContents
 {
     QHash<LibraryItem, ItemState> states;
     QList<Favourite> favourites;
     QList<Bookmark> bookmarks;
+    QList<Download> downloads;
 };
 
 // The file's records, but for those the run changed, with the run's; in the order
@@ -284,7 +344,7 @@ QCoro::Task<> Library::open()
         co_return;
     const QPointer<Library> self(this);
     auto reading = onDatabase([](SqliteConnection &db) {
-        return LibraryContents{readStates(db), readFavourites(db), readBookmarks(db)};
+        return LibraryContents{readStates(db), readFavourites(db), readBookmarks(db), readDownloads(db)};
     });
     LibraryContents read = co_await reading;
     if (!self || m_opened)
@@ -319,6 +379,11 @@ QCoro::Task<> Library::open()
         bookmark.snapshot = snapshots.value(bookmark.item);
     m_favouritesChangedBeforeOpen.clear();
     m_bookmarksChangedBeforeOpen.clear();
+    m_downloads = mergedRecords(read.downloads, m_downloads, m_downloadsChangedBeforeOpen, &downloadKey, &Download::requestedAt);
+    m_downloadItems.clear();
+    for (const Download &d : std::as_const(m_downloads))
+        m_downloadItems.insert(d.item);
+    m_downloadsChangedBeforeOpen.clear();
     emit opened();
 }
 
@@ -679,4 +744,62 @@ QList<Bookmark> Library::allBookmarks() const
 {
     QList<Bookmark> newestFirst(m_bookmarks.crbegin(), m_bookmarks.crend());
     return newestFirst;
+}
+
+QList<Download> Library::downloads() const
+{
+    return m_downloads;
+}
+
+std::optional<Download> Library::download(const LibraryItem &item) const
+{
+    if (!m_downloadItems.contains(item))
+        return std::nullopt;
+    for (const Download &d : m_downloads) {
+        if (d.item == item)
+            return d;
+    }
+    return std::nullopt;
+}
+
+void Library::keepDownload(const Download &download)
+{
+    if (!m_opened)
+        m_downloadsChangedBeforeOpen.insert(download.item);
+    const auto it = std::find_if(m_downloads.begin(), m_downloads.end(), [&](const Download &d) { return d.item == download.item; });
+    if (it != m_downloads.end() && *it == download)
+        return;
+    if (it != m_downloads.end())
+        *it = download;
+    else
+        m_downloads.append(download);
+    m_downloadItems.insert(download.item);
+    const qint64 at = now();
+    write(
+        [=](SqliteConnection &db) {
+            upsertSnapshot(db, download.item, download.snapshot, at);
+            writeDownload(db, download);
+        },
+        QStringLiteral("keeping the download of %1").arg(download.item.id));
+    emit downloadChanged(download.item);
+}
+
+void Library::removeDownload(const LibraryItem &item)
+{
+    const qsizetype removed = m_downloads.removeIf([&](const Download &d) { return d.item == item; });
+    m_downloadItems.remove(item);
+    if (!removed && m_opened)
+        return;
+    if (!m_opened)
+        m_downloadsChangedBeforeOpen.insert(item);
+    write(
+        [=](SqliteConnection &db) {
+            SqliteConnection::Statement remove(db, QStringLiteral("DELETE FROM download WHERE kind=? AND id=?"));
+            bindText(remove, 1, LibraryItem::kindName(item.kind));
+            bindText(remove, 2, item.id);
+            remove.step();
+        },
+        QStringLiteral("forgetting the download of %1").arg(item.id));
+    if (removed)
+        emit downloadChanged(item);
 }

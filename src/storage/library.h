@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/database_thread.h"
+#include "storage/library_download.h"
 #include "storage/library_item.h"
 #include "storage/library_marks.h"
 
@@ -97,6 +98,15 @@ public:
     // Every item's, the one added last first.
     QList<Bookmark> allBookmarks() const;
 
+    // Downloads, in the order they were asked for. Keeping one writes its record
+    // whole (and the snapshot with its item, as a favourite does); reading one never
+    // waits for the database.
+    QList<Download> downloads() const;
+    std::optional<Download> download(const LibraryItem &item) const;
+    void keepDownload(const Download &download);
+    // Forgets the record (the file is the caller's to remove).
+    void removeDownload(const LibraryItem &item);
+
     static qint64 now();
 
 signals:
@@ -111,6 +121,9 @@ signals:
     void bookmarksChanged();
     // A listening went into the history, or the history was cleared.
     void historyChanged();
+    // The item's download record was kept, changed or forgotten (opened() tells the
+    // file's records).
+    void downloadChanged(const LibraryItem &item);
 
 private:
     struct Connection;
@@ -139,4 +152,7 @@ private:
     QSet<LibraryItem> m_favouritesChangedBeforeOpen;
     // Bookmarks added, changed or removed before the file was read, by id.
     QSet<QString> m_bookmarksChangedBeforeOpen;
+    QList<Download> m_downloads; // the one asked first first
+    QSet<LibraryItem> m_downloadItems; // the same, to look one up: every list row asks
+    QSet<LibraryItem> m_downloadsChangedBeforeOpen;
 };

@@ -68,6 +68,30 @@ void favouritesAndBookmarks(SqliteConnection &db)
     });
 }
 
+// Downloads: one per item, its file named by the app inside the downloads folder,
+// how far it got and the first answer's validators (to resume with If-Range).
+void downloads(SqliteConnection &db)
+{
+    execAll(db, {
+        "CREATE TABLE download("
+        "kind TEXT NOT NULL CHECK(kind IN ('audio','video')),"
+        "id TEXT NOT NULL,"
+        "url TEXT NOT NULL,"
+        "file_name TEXT NOT NULL,"
+        "size INTEGER,"
+        "bytes_done INTEGER NOT NULL DEFAULT 0,"
+        "etag TEXT,"
+        "last_modified TEXT,"
+        "state TEXT NOT NULL CHECK(state IN ('queued','running','paused','failed','finished')),"
+        "error TEXT,"
+        "requested_at INTEGER NOT NULL,"
+        "finished_at INTEGER,"
+        "PRIMARY KEY(kind,id),"
+        "FOREIGN KEY(kind,id) REFERENCES item(kind,id) ON DELETE CASCADE)",
+        "CREATE UNIQUE INDEX download_file ON download(file_name)",
+    });
+}
+
 } // namespace
 
 const QList<Migration> &migrations()
@@ -76,6 +100,7 @@ const QList<Migration> &migrations()
     static const QList<Migration> steps{
         {1, "items and history", itemsAndHistory},
         {2, "favourites and bookmarks", favouritesAndBookmarks},
+        {3, "downloads", downloads},
     };
     return steps;
 }

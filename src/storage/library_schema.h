@@ -3,7 +3,7 @@
 #include "storage/migrations.h"
 
 // The listener's own database: what they did with the items (places, lengths,
-// played marks, history, favourites, bookmarks), with a snapshot of each item's texts and address so that
+// played marks, history, favourites, bookmarks, downloads), with a snapshot of each item's texts and address so that
 // it still shows and plays once the catalogue no longer lists it. Changed only by
 // the steps below, in order; never replaced by a catalogue sync.
 //

@@ -153,6 +153,15 @@ QCoro::Task<int> SqlManager::deleteAll(QString table) const
     co_return co_await job;
 }
 
+QCoro::Task<qint64> SqlManager::rowCount(QString table) const
+{
+    auto job = onDatabase([table](SqliteConnection &db) {
+        SqliteConnection::Statement select(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(checkedTable(table).name));
+        return select.step() ? select.column(0).toLongLong() : qint64(0);
+    });
+    co_return co_await job;
+}
+
 QCoro::Task<int> SqlManager::replaceAll(QString table, QList<Row> rows) const
 {
     auto job = onDatabase([table, rows = std::move(rows)](SqliteConnection &db) {

@@ -36,6 +36,8 @@ public:
     // Insert-or-replace; yields the row key of the stored row.
     QCoro::Task<qint64> insertMap(QString table, Row values) const;
     QCoro::Task<int> deleteAll(QString table) const;
+    // How many rows the table holds (a read only: nothing is written).
+    QCoro::Task<qint64> rowCount(QString table) const;
 
     // Replaces a whole table in one transaction, so no reader ever sees it half filled.
     // A row that cannot be stored is logged and left out; the others are kept.

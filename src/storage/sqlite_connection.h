@@ -51,6 +51,9 @@ public:
     QString errorText() const;
     const QString &path() const { return m_path; }
     bool isReadOnly() const;
+    // Whether a transaction is open (SQLite ends one by itself on some failures,
+    // a full disk among them).
+    bool inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
     // Whether closing the last connection to a file in WAL mode writes the log's
     // transactions into the file (SQLite's default): off, closing leaves the file as it is.
     void setCheckpointOnClose(bool checkpoint);

@@ -136,6 +136,28 @@ QStringList ValueColumn::distinctValues() const
     return values;
 }
 
+QStringList ValueColumn::distinctValuesOf(const QList<int> &rows) const
+{
+    // Value numbers are marked, not texts compared: one look-up per row.
+    std::vector<char> seen(valueCount() + 1, 0);
+    QStringList values;
+    QSet<QByteArrayView> seenBytes; // a Unique column may hold repeats
+    for (const int row : rows) {
+        const quint32 value = m_valueOfRow.at(row);
+        if (seen[value])
+            continue;
+        seen[value] = 1;
+        if (m_repeats == Repeats::Unique && value != noValue) {
+            const QByteArrayView bytes = valueBytes(value);
+            if (seenBytes.contains(bytes))
+                continue;
+            seenBytes.insert(bytes);
+        }
+        values.append(valueText(value));
+    }
+    return values;
+}
+
 QList<int> ValueColumn::rowsEqualTo(const QString &text) const
 {
     QList<int> everyRow(m_valueOfRow.size());

@@ -35,6 +35,9 @@ public:
 
     // The values in the order they first occur; "no value" as a null QString.
     QStringList distinctValues() const;
+    // The values of these rows (indices into this column), each once, in the order
+    // they first occur among them; "no value" as a null QString.
+    QStringList distinctValuesOf(const QList<int> &rows) const;
     // The rows holding exactly this text (the empty text also finds the rows without
     // a value, which read as it); on a Shared column the scan compares numbers only.
     QList<int> rowsEqualTo(const QString &text) const;

@@ -18,8 +18,6 @@ struct ChromeSettings
     bool fullScreenByDefault = false;
     bool allowMuting = true;
     bool allowPlaybackSpeedChanging = true;
-    // The controls keep their seek bar and timings even for a live stream.
-    bool isLive = false;
 };
 
 // The chrome's settings, as given.

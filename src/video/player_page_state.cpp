@@ -1,4 +1,5 @@
 #include "video/player_page_state.h"
+#include "common/downloaded_files.h"
 #include "common/async.h"
 #include "common/log.h"
 #include "common/row.h"
@@ -9,6 +10,7 @@
 #include "platform/playback_engine_factory.h"
 #include "platform/screen_wake_lock.h"
 #include "video/chrome_controller.h"
+#include "video/live_stream.h"
 #include "video/video_media_session.h"
 #include "video/video_place.h"
 #include "storage/library.h"
@@ -18,9 +20,6 @@
 namespace {
 
 const QString kVideoTable = QStringLiteral("video");
-// A dropped live stream is tried again after 2, 4 and 8 s.
-constexpr int kAutomaticRetries = 3;
-constexpr int kFirstRetryDelayMs = 2000;
 // How long a video taken up where it was left offers to start from the beginning.
 constexpr int kStartOverOfferMs = 8000;
 
@@ -39,8 +38,6 @@ QStringList copiedKeys(bool videoPage)
 PlayerPageState::PlayerPageState(QObject *parent)
     : QObject(parent)
 {
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &PlayerPageState::retry);
     m_startOverOffer.setSingleShot(true);
     m_startOverOffer.setInterval(kStartOverOfferMs);
     connect(&m_startOverOffer, &QTimer::timeout, this, &PlayerPageState::startOverOfferedChanged);
@@ -95,6 +92,16 @@ void PlayerPageState::setUp()
     engines.registerVideoBackend({{QStringLiteral("video.decoders"), QStringList{QStringLiteral("FFmpeg")}}});
     getIt().get<ScreenWakeLock>().enable();
     pauseAudioWhileShown();
+    if (!isVideoPage()) {
+        m_live = new LiveStream({}, this);
+        connect(m_live, &LiveStream::reconnectRequested, this, &PlayerPageState::reconnect);
+        // Its reconnecting is the page's retrying.
+        connect(m_live, &LiveStream::changed, this, [this, reconnecting = false]() mutable {
+            if (std::exchange(reconnecting, m_live->reconnecting()) != m_live->reconnecting())
+                emit problemChanged();
+        });
+        emit liveChanged();
+    }
     startDetached(_fetchUrl(), QStringLiteral("Looking up %1 %2").arg(m_table, m_entryId));
 }
 
@@ -110,6 +117,16 @@ void PlayerPageState::pauseAudioWhileShown()
         if (state.playing && m_videoPlayerController1 && m_videoPlayerController1->playing())
             m_videoPlayerController1->pause();
     });
+}
+
+void PlayerPageState::followLevelling(VideoPlayer &player)
+{
+    if (!getIt().isRegistered<AudioService>())
+        return;
+    // One setting for all the app plays: the now-playing page's switch.
+    BaseAudioHandler &audio = getIt().get<AudioService>().handler();
+    player.setLevelling(audio.levelling());
+    connect(&audio, &BaseAudioHandler::soundChanged, &player, [&player, &audio] { player.setLevelling(audio.levelling()); });
 }
 
 void PlayerPageState::showOnMediaControls(VideoPlayer &player)
@@ -168,9 +185,10 @@ QCoro::Task<> PlayerPageState::_fetchUrl()
     const Row &entry = copies.first();
     m_libraryId = entry.value(u"id").toString(); // the row's own key, as every list names it
     m_url = entry.text(u"url");
+    // A live stream's title too: the desktop's media controls show it while it plays.
+    m_title = entry.text(u"title");
     if (isVideoPage()) {
         m_number = entry.text(u"number");
-        m_title = entry.text(u"title");
         m_speaker = entry.text(u"speaker");
         m_attribution = entry.text(u"attribution");
         m_license = entry.text(u"license");
@@ -194,11 +212,21 @@ void PlayerPageState::setProblem(Problem problem, PlaybackFailure failure)
     emit problemChanged();
 }
 
+bool PlayerPageState::retrying() const
+{
+    return m_live && m_live->reconnecting();
+}
+
 void PlayerPageState::retry()
 {
-    if (m_disposed || m_problem == Problem::None)
+    if (m_disposed)
         return;
-    m_retryTimer.stop();
+    if (retrying()) {
+        m_live->attemptNow(); // one attempt at a time: none while one is under way
+        return;
+    }
+    if (m_problem == Problem::None)
+        return;
     const Problem problem = m_problem;
     setProblem(Problem::None);
     if (problem != Problem::CannotPlay) {
@@ -214,20 +242,25 @@ void PlayerPageState::onPlayerFailed()
     VideoPlayer *player = m_videoPlayerController1;
     if (m_disposed || !player)
         return;
-    const bool wasPlaying = ready();
     setProblem(Problem::CannotPlay, player->failure());
     if (m_chromeController) {
         delete m_chromeController;
         m_chromeController = nullptr;
         emit chromeControllerChanged();
     }
-    // A live stream that dropped tries again by itself, waiting longer each time,
-    // before it leaves the choice to the user.
-    if (!isVideoPage() && wasPlaying && m_automaticRetries < kAutomaticRetries) {
-        m_retryTimer.start(kFirstRetryDelayMs << m_automaticRetries);
-        ++m_automaticRetries;
+    // A live stream that had played tries again by itself for as long as the page is
+    // shown, waiting longer each time; one that never played leaves it to the user.
+    if (m_live && m_live->playerFailed())
         emit problemChanged();
-    }
+}
+
+void PlayerPageState::reconnect()
+{
+    if (m_disposed)
+        return;
+    setProblem(Problem::None);
+    releasePlayer();
+    startDetached(initializePlayer(), QStringLiteral("Reconnecting %1 %2").arg(m_table, m_entryId));
 }
 
 void PlayerPageState::releasePlayer()
@@ -255,16 +288,20 @@ void PlayerPageState::releasePlayer()
 QCoro::Task<> PlayerPageState::initializePlayer()
 {
     const QPointer<PlayerPageState> self(this);
-    // Taken as it stands: the catalogue's address is neither escaped nor encoded.
-    const QUrl uri(m_url);
+    // Taken as it stands: the catalogue's address is neither escaped nor encoded. A
+    // downloaded video plays from its file.
+    const QUrl uri(isVideoPage() ? DownloadedFiles::addressToPlay(u"video", m_libraryId, m_url) : m_url);
     PlaybackEngineFactory::VideoOptions options;
     // What the page's player may be handed; anything else is refused before mpv sees it.
     options.use = isVideoPage() ? AddressRule::Use::Video : AddressRule::Use::LiveStream;
     auto *player = new VideoPlayer(uri, getIt().get<PlaybackEngineFactory>().createVideoEngine(options),
                                    VideoPlayer::Output::Surface, this);
     player->setStream(!isVideoPage());
+    followLevelling(*player);
     connect(player, &VideoPlayer::failed, this, &PlayerPageState::onPlayerFailed);
     m_videoPlayerController1 = player;
+    if (m_live)
+        m_live->attach(player);
     emit playerChanged();
 
     const QPointer<VideoPlayer> guard(player);
@@ -276,6 +313,8 @@ QCoro::Task<> PlayerPageState::initializePlayer()
         qCInfo(lcVideo).noquote() << m_table << m_entryId << "cannot be played";
         if (m_problem == Problem::None)
             setProblem(Problem::CannotPlay, PlaybackFailure::Other);
+        if (m_live)
+            m_live->playerFailed(); // an attempt that could not open waits for the next; said twice, once counts
         co_return;
     }
     if (isVideoPage())
@@ -283,11 +322,6 @@ QCoro::Task<> PlayerPageState::initializePlayer()
     showOnMediaControls(*player);
     _createChromeController();
     emit chromeControllerChanged();
-    // Playing again: a later drop starts its automatic retries afresh.
-    connect(player, &VideoPlayer::playingChanged, this, [this, player] {
-        if (player->playing())
-            m_automaticRetries = 0;
-    });
 }
 
 void PlayerPageState::takeUpPlace(VideoPlayer &player)
@@ -337,7 +371,8 @@ void PlayerPageState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    m_retryTimer.stop();
+    if (m_live)
+        m_live->stop(); // no attempt once the page has gone
     releasePlayer();
     if (m_setUp)
         getIt().get<ScreenWakeLock>().disable();

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ChromeController;
+class LiveStream;
 class VideoPlace;
 class VideoMediaSession;
 #include "media/video_player.h"
@@ -47,13 +48,17 @@ class PlayerPageState : public QObject
     // The chrome can be shown: its controller exists and its player is prepared.
     Q_PROPERTY(bool ready READ ready NOTIFY chromeControllerChanged)
     // What keeps the page from playing (None while nothing does), and for CannotPlay
-    // why; retrying: the page tries again by itself shortly (a dropped live stream).
+    // why; retrying: the page tries again by itself shortly (a dropped live stream,
+    // which `live` tells more of).
     Q_PROPERTY(Problem problem READ problem NOTIFY problemChanged)
     Q_PROPERTY(Playback::Failure failure READ failure NOTIFY problemChanged)
     Q_PROPERTY(bool retrying READ retrying NOTIFY problemChanged)
     // The video was taken up where it was left; for a few seconds the page offers to
     // start it from the beginning instead (startOver).
     Q_PROPERTY(bool startOverOffered READ startOverOffered NOTIFY startOverOfferedChanged)
+    // A live stream's page: its distance behind the edge and its reconnecting; null on
+    // a video page. Made by setUp().
+    Q_PROPERTY(LiveStream *live READ live NOTIFY liveChanged)
 
 public:
     enum class Problem { None, EntryMissing, NoAddress, CannotPlay };
@@ -86,7 +91,8 @@ public:
     bool ready() const;
     Problem problem() const { return m_problem; }
     PlaybackFailure failure() const { return m_failure; }
-    bool retrying() const { return m_retryTimer.isActive(); }
+    bool retrying() const;
+    LiveStream *live() const { return m_live; }
 
     bool startOverOffered() const { return m_startOverOffer.isActive(); }
     Q_INVOKABLE void startOver();
@@ -106,6 +112,7 @@ signals:
     void problemChanged();
     void startOverOfferedChanged();
     void startAtMsChanged();
+    void liveChanged();
 
 private:
     QCoro::Task<> _fetchUrl();
@@ -115,12 +122,15 @@ private:
     void setProblem(Problem problem, PlaybackFailure failure = PlaybackFailure::None);
     void onPlayerFailed();
     void releasePlayer();
+    void reconnect();
     // Puts a video page's prepared player where the video was left.
     void takeUpPlace(VideoPlayer &player);
     // One sound at a time: the audio queue pauses while the page plays, and the
     // desktop's media controls show the page's player.
     void pauseAudioWhileShown();
     void showOnMediaControls(VideoPlayer &player);
+    // The player's sound levelled as the listener set it for the audio, and kept so.
+    void followLevelling(VideoPlayer &player);
 
     QString m_table;
     QString m_entryId;
@@ -142,8 +152,7 @@ private:
     bool m_disposed = false;
     Problem m_problem = Problem::None;
     PlaybackFailure m_failure = PlaybackFailure::None;
-    QTimer m_retryTimer;
-    int m_automaticRetries = 0;
+    LiveStream *m_live = nullptr; // a child, on a live stream's page
     VideoPlace *m_place = nullptr; // a child, while a video page's player is prepared
     // The page's player on the desktop's media controls, while it is prepared.
     VideoMediaSession *m_session = nullptr; // a child

@@ -120,6 +120,23 @@ def picture_shown(s, name):
     return int(done.stdout or 0) >= 6
 
 
+def in_player(s, node):
+    """Whether the node lies inside the player's box."""
+    px, py, pw, ph = s._extents(s.find("视频播放器"))
+    x, y, w, h = s._extents(node)
+    return px <= x and py <= y and x + w <= px + pw and y + h <= py + ph
+
+
+def live_stream_playing(s, name):
+    """Waits until a live stream's page plays: the 直播 badge on the picture (the page's
+    title says 直播 too), the pause button, and the picture (saved as screenshot `name`).
+    A live stream shows no position to read."""
+    s.wait_until(lambda: any(in_player(s, n) for n in s.find_all("直播")), 15, "the 直播 badge on the picture")
+    show_controls(s)
+    s.find("暂停", role="push button", timeout=10)
+    s.wait_until(lambda: picture_shown(s, name), 15, "the stream's picture")
+
+
 def choose_in_row_menu(s, node, choice):
     """Opens the context menu of a row or tile by a right click and chooses an entry;
     waits until the menu has gone, since a press while it closes only closes it."""

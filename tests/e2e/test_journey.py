@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import LIVE_ROW, FIRST_ROW, close_now_playing, nav, playerctl, wait_position_past, leave_player_page, player_ready  # noqa: E402
+from steps import LIVE_ROW, FIRST_ROW, live_stream_playing, close_now_playing, nav, playerctl, wait_position_past, leave_player_page, player_ready  # noqa: E402
 
 SPEAKER = "林慕华"
 VIDEO = "晨光聚会精选"      # 林慕华, 2020
@@ -69,7 +69,7 @@ def first_five_minutes(s):
 
         s.click(s.find(LIVE_ROW))
         player_ready(s)
-        wait_position_past(s, 1)
+        live_stream_playing(s, "e2e-journey-live-picture")
         step(s, 3, "live-stream")
         leave_player_page(s)
 

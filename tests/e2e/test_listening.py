@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Listening that carries on: a session played, set up and quit comes back paused
-where it was; a damaged session file starts afresh and is kept aside; a library
+"""Listening that carries on: a session played, set up (speed, volume, levelling) and
+quit comes back paused where it was; a damaged session file starts afresh and is kept aside; a library
 from a newer version of the app is left as it was, and the app plays all the same.
 
 Run all:  /usr/bin/python3 tests/e2e/test_listening.py
@@ -56,6 +56,8 @@ def session_carries_on_after_a_restart(s):
     s.wait_until(lambda: mpris_rate() == 1.5, 10, "the speed to reach the media controls")
     playerctl("volume", "0.4")
     s.wait_until(lambda: playerctl("volume").startswith("0.4"), 10, "the volume to be set")
+    s.click(s.find("音量均衡"))
+    s.wait_until(lambda: s.checked(s.find("音量均衡")), 5, "the levelling to be on")
     s.screenshot("e2e-listening-controls")
     playerctl("pause")
     s.wait_until(lambda: playerctl("status") == "Paused", 10, "the pause")
@@ -79,6 +81,8 @@ def session_carries_on_after_a_restart(s):
 
     s.click(s.find("迷你播放器"))
     s.find("播放速度 1.5x", role="push button", timeout=10)
+    if not s.checked(s.find("音量均衡")):
+        raise E2EError("the levelling is off after the restart")
     s.screenshot("e2e-listening-restored-page")
     playerctl("play")
     s.wait_until(lambda: playerctl("status") == "Playing", 15, "play to continue")

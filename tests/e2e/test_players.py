@@ -12,7 +12,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, run_scenarios  # noqa: E402
-from steps import entry, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page, player_ready  # noqa: E402
+from steps import entry, live_stream_playing, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page, player_ready  # noqa: E402
 
 def video_plays_when_asked(s):
     open_video_tab(s)
@@ -80,9 +80,7 @@ def live_stream_plays_by_itself(s):
     # A first run: the list fills once the start-up download has replaced its table.
     s.click(s.find(LIVE_ROW, timeout=15))
     player_ready(s)
-    wait_position_past(s, 2)
-    s.find("暂停", role="push button", timeout=5)
-    s.screenshot("e2e-live-playing")
+    live_stream_playing(s, "e2e-live-playing")
     s.key("Escape")
     s.find(LIVE_ROW, timeout=5)
 

@@ -231,7 +231,8 @@ def a_bookmark_with_a_note(s):
 
 def keys_for_everything(s):
     """F1 lists the keys; F5 and Ctrl+R refresh the list shown; on the now-playing page
-    N and P step through the queue, M mutes, - turns the volume down."""
+    N and P step through the queue, M mutes, - turns the volume down, L switches the
+    levelling on and off."""
     open_audio_tab(s, A)
     s.key("F1")
     s.find("键盘快捷键", role="list", timeout=5)
@@ -261,6 +262,10 @@ def keys_for_everything(s):
     s.find("取消静音", role="push button", timeout=5)
     s.key("m")
     s.find("静音", role="push button", timeout=5)
+    s.key("l")
+    s.wait_until(lambda: s.checked(s.find("音量均衡")), 5, "L to switch the levelling on")
+    s.key("l")
+    s.wait_until(lambda: not s.checked(s.find("音量均衡")), 5, "L to switch it off again")
 
 
 SERVERS = {}

@@ -341,8 +341,124 @@ private slots:
         QCOMPARE(list.selectedSpeaker(), QStringLiteral("Bob"));
     }
 
-    // A list the user narrowed before the start-up download replaced its table stays
-    // narrowed when it reloads (a pull-to-refresh lists every row, as before).
+    // Every speaker × year: the pair is offered (the second list, once the first value
+    // is picked, holds it) exactly when some row has both, and picking it shows just
+    // those rows; either dropdown may be picked first. "All" is always offered.
+    void everyOfferedCombinationHasRows()
+    {
+        AudioCatalogue list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch());
+        const QStringList speakers = list.speakers();
+        const QStringList years = list.years();
+        QCOMPARE(speakers.size() * years.size(), 4 * 5);
+
+        // The rows having both values, worked out from the fixture (a missing value is
+        // the empty text, and "All" matches anything).
+        const auto rowsWith = [](const QString &speaker, const QString &year) {
+            QList<qint64> ids;
+            for (const Row &row : fixtureRows()) {
+                const bool speakerFits = speaker == u"All" || row.value(u"speaker").toString() == speaker;
+                const bool yearFits = year == u"All" || row.value(u"year").toString() == year;
+                if (speakerFits && yearFits)
+                    ids.append(row.value(u"id").toLongLong());
+            }
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        int offered = 0;
+        for (const QString &speaker : speakers) {
+            for (const QString &year : years) {
+                const QString pair = speaker + QStringLiteral(" × ") + year;
+                const QList<qint64> expected = rowsWith(speaker, year);
+                for (const bool speakerFirst : {true, false}) {
+                    list.clearFilters();
+                    QCOMPARE(list.count(), 5);
+                    if (speakerFirst)
+                        list._loadSpeaker(speaker);
+                    else
+                        list._loadYear(year);
+                    const QStringList second = speakerFirst ? list.years() : list.speakers();
+                    const bool isOffered = second.contains(speakerFirst ? year : speaker);
+                    QVERIFY2(isOffered == !expected.isEmpty(), qPrintable(pair));
+                    QVERIFY2(second.first() == u"All", qPrintable(pair));
+                    if (!isOffered)
+                        continue;
+                    if (speakerFirst) {
+                        ++offered;
+                        list._loadYear(year);
+                    } else {
+                        list._loadSpeaker(speaker);
+                    }
+                    QList<qint64> shown = shownIds(list);
+                    std::sort(shown.begin(), shown.end());
+                    QCOMPARE(shown, expected);
+                    QCOMPARE(list.hiddenByFilters(), 0);
+                }
+            }
+        }
+        // Not every pair occurs: the narrowing had something to leave out.
+        QVERIFY(offered > 5 && offered < speakers.size() * years.size());
+    }
+
+    // What an empty list under the choices tells its screen: how many rows the choices
+    // hide (the search's, when something is searched), until a row shows or they are
+    // cleared. "All" is chosen but restricts nothing.
+    void emptyUnderTheChoicesSaysWhatTheyHide()
+    {
+        AudioCatalogue list;
+        QSignalSpy hidden(&list, &CatalogueList::hiddenByFiltersChanged);
+        awaitTask(list.fetch());
+        list._loadYear(QStringLiteral("All"));
+        QVERIFY(list.yearChosen());
+        QVERIFY(!list.yearRestricts());
+
+        // A pair no row has (a dropdown never offers it; a stored choice may meet it).
+        list._loadYear(QStringLiteral("2019"));
+        list._loadSpeaker(QStringLiteral("Bob"));
+        QVERIFY(list.yearRestricts() && list.speakerRestricts());
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.hiddenByFilters(), 5);
+
+        // A search under the choices: the rows it would find without them.
+        list.setSearchText(QStringLiteral("信心")); // id 1, Bob's of 2020
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.hiddenByFilters(), 1);
+        list.setSearchText(QStringLiteral("没有这样的标题"));
+        QCOMPARE(list.hiddenByFilters(), 0);
+        list.setSearchText(QStringLiteral("信心"));
+        list._loadYear(QStringLiteral("2020"));
+        QCOMPARE(shownIds(list), QList<qint64>{1});
+        QCOMPARE(list.hiddenByFilters(), 0);
+
+        // Cleared: nothing chosen, the search kept.
+        list._loadYear(QStringLiteral("2019"));
+        QCOMPARE(list.hiddenByFilters(), 1);
+        QSignalSpy years(&list, &CatalogueList::selectedYearChanged);
+        QSignalSpy speakers(&list, &CatalogueList::selectedSpeakerChanged);
+        list.clearFilters();
+        QCOMPARE(shownIds(list), QList<qint64>{1});
+        QCOMPARE(list.hiddenByFilters(), 0);
+        QVERIFY(!list.yearChosen() && !list.speakerChosen());
+        QCOMPARE(years.size(), 1);
+        QCOMPARE(speakers.size(), 1);
+        QCOMPARE(list.searchText(), QStringLiteral("信心"));
+        QCOMPARE(list.speakers(), (QStringList{"All", "", "Bob", "王明道"}));
+        QCOMPARE(list.years(), (QStringList{"All", "2021", "2020", "2019", ""}));
+        QVERIFY(hidden.size() >= 2);
+
+        // An empty table hides nothing, whatever is chosen: the screen says why it is empty.
+        list._loadSpeaker(QStringLiteral("Bob"));
+        store(audioTable, {});
+        getIt().get<CatalogueSync>().announceReplacement(audioTable);
+        QTRY_COMPARE(list.count(), 0);
+        QCOMPARE(list.hiddenByFilters(), 0);
+        QCOMPARE(list.speakers(), QStringList{"All"});
+    }
+
+    // A list the user narrowed before the start-up download (or a periodic check)
+    // replaced its table stays narrowed when it reloads (a pull-to-refresh lists every
+    // row, as before).
     void startUpReloadKeepsTheFilter()
     {
         AudioCatalogue list;
@@ -354,8 +470,13 @@ private slots:
                                   QStringLiteral("Bob"), QStringLiteral("https://m.example/6.mp3")));
         store(audioTable, fresh);
         QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-        getIt().get<CatalogueSync>().announceStartUpReplacement(audioTable);
-        QTRY_COMPARE(reset.size(), 1);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        getIt().get<CatalogueSync>().announceReplacement(audioTable);
+        // Told as the one row it is, not as a reset, which would send the view to its top.
+        QTRY_COMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        QCOMPARE(inserted.first().at(2).toInt(), 2);
+        QCOMPARE(reset.size(), 0);
         QCOMPARE(shownIds(list), (QList<qint64>{2, 3, 6}));
         QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
         QVERIFY(!list.speakerChosen());
@@ -415,8 +536,9 @@ private slots:
         QVERIFY(list.showsFullList());
         QCOMPARE(list.selectedYear(), QStringLiteral("2021"));
         QCOMPARE(list.selectedSpeaker(), QStringLiteral("Bob"));
-        QCOMPARE(list.speakers(), (QStringList{"All", "Bob", "陈以琳"}));
-        QCOMPARE(list.years(), (QStringList{"All", "2022", "2021"}));
+        // Each list is narrowed by the other's kept choice: 2021 is 陈以琳's year, Bob's is 2022.
+        QCOMPARE(list.speakers(), (QStringList{"All", "陈以琳"}));
+        QCOMPARE(list.years(), (QStringList{"All", "2022"}));
         // The kept choices apply again at the next change of a dropdown.
         list._loadYear(QStringLiteral("2022"));
         QCOMPARE(shownIds(list), (QList<qint64>{8}));
@@ -618,6 +740,29 @@ private slots:
             }
             awaitTask(list.fetch());
         }
+    }
+
+    // A stream that starts as another ends, after a download the screen did not ask
+    // for: told as the row that went and the row that came, the others kept.
+    void liveListChangesInPlace()
+    {
+        const QString id = QStringLiteral("id"), title = QStringLiteral("title");
+        store(QStringLiteral("livestream"), {Row{{id, 2}, {title, QStringLiteral("二")}}, Row{{id, 5}, {title, QStringLiteral("五")}}});
+        LivestreamList list;
+        QAbstractItemModelTester modelChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        awaitTask(list.fetch());
+        store(QStringLiteral("livestream"), {Row{{id, 1}, {title, QStringLiteral("一")}}, Row{{id, 2}, {title, QStringLiteral("二")}}});
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        awaitTask(list.reloadAfterDownload());
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(list.data(list.index(0), LivestreamList::TitleRole).toString(), QStringLiteral("一"));
+        QCOMPARE(list.data(list.index(1), LivestreamList::TitleRole).toString(), QStringLiteral("二"));
     }
 
     void failedReadEmptiesTheLists()

@@ -4,6 +4,7 @@
 #include "storage/database_error.h"
 #include "storage/database_thread.h"
 #include "storage/library.h"
+#include "storage/library_downloaded_files.h"
 #include "storage/library_schema.h"
 #include "storage/sqlite_connection.h"
 #include "storage/migrations.h"
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA user_version")), QString::number(LibrarySchema::version()));
         QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
         QCOMPARE(sqliteCli(path, QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)")),
-                 QStringLiteral("bookmark favourite history item"));
+                 QStringLiteral("bookmark download favourite history item"));
         // Ids are text: one past 2^53 stays itself; a kind the app does not know is refused.
         sqliteCli(path, QStringLiteral("INSERT INTO item(kind,id,snapshot_at) VALUES('audio','9007199254740993',0)"));
         QCOMPARE(sqliteCli(path, QStringLiteral("SELECT id FROM item")), QStringLiteral("9007199254740993"));
@@ -249,6 +250,101 @@ private slots:
             QCOMPARE(library.favourites().size(), 1);
             QCOMPARE(library.favourites().first().snapshot.speaker, QStringLiteral("王明道"));
             QCOMPARE(describe(library.allBookmarks()), QStringList{"主日@5000:"});
+        });
+    }
+
+    // A file of the version before the downloads takes that step, keeping its marks;
+    // downloads are then recorded and come back in the next run in the order asked,
+    // with their snapshots, validators and states.
+    void downloadsAreRecordedFromTheVersionBefore()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        {
+            SqliteConnection db(path);
+            QCOMPARE(Migrations::apply(db, LibrarySchema::migrations().first(2)), 2);
+            db.exec(QStringLiteral("INSERT INTO item(kind,id,title,snapshot_at) VALUES('audio','7','主日',1)"));
+            db.exec(QStringLiteral("INSERT INTO favourite(kind,id,added_at) VALUES('audio','7',1)"));
+        }
+        Download whole;
+        whole.item = sermon;
+        whole.fileName = QStringLiteral("audio-7");
+        whole.url = QStringLiteral("https://media.example.org/7.mp3");
+        whole.size = 1000;
+        whole.bytesDone = 1000;
+        whole.etag = QStringLiteral("\"v1\"");
+        whole.state = Download::State::Finished;
+        whole.requestedAt = 10;
+        whole.finishedAt = 20;
+        Download partial;
+        partial.item = film;
+        partial.snapshot = snapshot(QStringLiteral("影片"));
+        partial.fileName = QStringLiteral("video-7");
+        partial.url = QStringLiteral("https://media.example.org/7.mp4");
+        partial.bytesDone = 400;
+        partial.lastModified = QStringLiteral("Sun, 03 Jan 2027 06:00:00 GMT");
+        partial.state = Download::State::Paused;
+        partial.requestedAt = 30;
+        Download dropped = partial;
+        dropped.item = talk;
+        dropped.fileName = QStringLiteral("audio-9007199254740993");
+        dropped.requestedAt = 5;
+        run([&](Library &library) {
+            library.keepDownload(partial); // before the file is read: wins over it
+            awaitTask(library.open());
+            QSignalSpy changed(&library, &Library::downloadChanged);
+            library.keepDownload(whole);
+            library.keepDownload(dropped);
+            library.removeDownload(talk);
+            QCOMPARE(changed.size(), 3);
+        });
+        QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA user_version")), QString::number(LibrarySchema::version()));
+        run([&](Library &library) {
+            awaitTask(library.open());
+            QCOMPARE(library.favourites().size(), 1);
+            const QList<Download> downloads = library.downloads();
+            QCOMPARE(downloads.size(), 2);
+            Download expectedWhole = whole;
+            expectedWhole.snapshot.title = QStringLiteral("主日"); // the item's own snapshot, kept from the file
+            QCOMPARE(downloads.at(0), expectedWhole);
+            QCOMPARE(downloads.at(1).snapshot.title, QStringLiteral("影片"));
+            QCOMPARE(downloads.at(1).lastModified, partial.lastModified);
+            QCOMPARE(downloads.at(1).size, std::nullopt);
+            QCOMPARE(library.download(film)->state, Download::State::Paused);
+            QCOMPARE(library.download(talk), std::nullopt);
+        });
+        // A download names an item of the library: forgetting every item forgets them.
+        QCOMPARE(sqliteCli(path, QStringLiteral("PRAGMA foreign_keys=ON; DELETE FROM item; SELECT count(*) FROM download")),
+                 QStringLiteral("0"));
+    }
+
+    // The files a player may open: only a finished download's, inside the folder,
+    // and only while its file is there.
+    void finishedDownloadsAreTheFilesToPlay()
+    {
+        const QString downloads = QDir(home->path()).filePath(QStringLiteral("downloads"));
+        run([&](Library &library) {
+            awaitTask(library.open());
+            LibraryDownloadedFiles files(library, downloads);
+            const QString canonical = QFileInfo(downloads).canonicalFilePath();
+            QCOMPARE(files.folder(), canonical);
+            Download d;
+            d.item = sermon;
+            d.fileName = QStringLiteral("audio-7");
+            d.state = Download::State::Running;
+            library.keepDownload(d);
+            QFile file(QDir(canonical).filePath(d.fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(!files.records(file.fileName())); // not finished yet
+            QCOMPARE(files.fileOf(u"audio", QStringLiteral("7")), QString());
+            d.state = Download::State::Finished;
+            library.keepDownload(d);
+            QVERIFY(files.records(file.fileName()));
+            QCOMPARE(files.fileOf(u"audio", QStringLiteral("7")), file.fileName());
+            QCOMPARE(files.fileOf(u"video", QStringLiteral("7")), QString()); // another kind
+            QVERIFY(!files.records(QDir(canonical).filePath(QStringLiteral("audio-8"))));
+            QVERIFY(file.remove());
+            QCOMPARE(files.fileOf(u"audio", QStringLiteral("7")), QString()); // its file gone: streamed again
         });
     }
 

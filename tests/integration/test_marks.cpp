@@ -1,12 +1,17 @@
 #include "catalogue/bookmark_list.h"
 #include "catalogue/catalogue_list.h"
+#include "catalogue/download_list.h"
+#include "catalogue/downloads.h"
 #include "catalogue/item_marks.h"
 #include "catalogue/library_list.h"
 #include "catalogue/uri_encoding.h"
 #include "common/service_locator.h"
+#include "media_file_server.h"
+#include "net/download_queue.h"
 #include "net/catalogue_sync.h"
 #include "storage/database_thread.h"
 #include "storage/library.h"
+#include "storage/library_downloaded_files.h"
 #include "storage/sql_manager.h"
 #include "temp_home.h"
 #include "wait_for.h"
@@ -200,6 +205,81 @@ private slots:
     // Every bookmark grouped by item, the group with the newest first, each by
     // position; one item's by position. A note, an addition and a removal move as
     // few rows as they can.
+    // A row's download from its menu: the row follows it to 已下载; once the
+    // catalogue gives another address the row offers to fetch it again; the 下载
+    // list keeps the item, playable from the address it came from, once the
+    // catalogue drops it. The now-playing page's button downloads the same way.
+    void downloadsFollowTheRowsAndOutliveTheCatalogue()
+    {
+        MediaFileServer server;
+        QVERIFY(server.listen());
+        server.serve("/1.mp3", {.body = QByteArray(200 * 1024, 'a'), .etag = "\"1\""});
+        server.serve("/1b.mp3", {.body = QByteArray(300 * 1024, 'b'), .etag = "\"1b\""});
+        server.serve("/2.mp3", {.body = QByteArray(100 * 1024, 'c')});
+        QList<Row> rows = recordings();
+        rows[0] = catalogueRow(1, QStringLiteral("信心与顺服"), QStringLiteral("Bob"), server.url(QStringLiteral("/1.mp3")));
+        rows[1] = catalogueRow(2, QStringLiteral("家庭与信仰"), QStringLiteral("Bob"), server.url(QStringLiteral("/2.mp3")));
+        store(rows);
+        const QString folder = QDir(home->path()).filePath(QStringLiteral("downloads"));
+        getIt().registerSingleton<DownloadQueue>(std::make_shared<DownloadQueue>(library(), folder, 2));
+        DownloadQueue &queue = getIt().get<DownloadQueue>();
+
+        AudioCatalogue audio;
+        awaitTask(audio.fetch());
+        const auto stateOfRow = [&](const QString &id) {
+            return audio.data(audio.index(rowOfId(audio, id)), CatalogueList::DownloadStateRole).value<Downloads::State>();
+        };
+        QCOMPARE(stateOfRow(QStringLiteral("1")), Downloads::State::None);
+        QSignalSpy changes(&audio, &QAbstractItemModel::dataChanged);
+        QVERIFY(audio.download(rowOfId(audio, QStringLiteral("1"))));
+        QVERIFY(QTest::qWaitFor([&] { return stateOfRow(QStringLiteral("1")) == Downloads::State::Finished; }, 10000));
+        QCOMPARE(stateOfRow(QStringLiteral("2")), Downloads::State::None);
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(audio.data(audio.index(rowOfId(audio, QStringLiteral("1"))), CatalogueList::DownloadProgressRole).toDouble(), 1.0);
+        QVERIFY(!audio.data(audio.index(rowOfId(audio, QStringLiteral("1"))), CatalogueList::DownloadStaleRole).toBool());
+
+        // The catalogue's address changes: the download stays, and "重新下载" fetches the new one.
+        rows[0] = catalogueRow(1, QStringLiteral("信心与顺服"), QStringLiteral("Bob"), server.url(QStringLiteral("/1b.mp3")));
+        store(rows);
+        awaitTask(audio.fetch());
+        QCOMPARE(stateOfRow(QStringLiteral("1")), Downloads::State::Finished);
+        QVERIFY(audio.data(audio.index(rowOfId(audio, QStringLiteral("1"))), CatalogueList::DownloadStaleRole).toBool());
+        QVERIFY(audio.download(rowOfId(audio, QStringLiteral("1")), true));
+        // Until the new file is whole, the one there was plays.
+        LibraryDownloadedFiles files(library(), folder);
+        QCOMPARE(files.fileOf(u"audio", QStringLiteral("1")), QDir(files.folder()).filePath(QStringLiteral("audio-1")));
+        QVERIFY(QTest::qWaitFor([&] { return stateOfRow(QStringLiteral("1")) == Downloads::State::Finished; }, 10000));
+        QCOMPARE(QFileInfo(queue.finalPath(LibraryItem{LibraryItem::Kind::Audio, QStringLiteral("1")})).size(), 300 * 1024);
+        QVERIFY(!audio.data(audio.index(rowOfId(audio, QStringLiteral("1"))), CatalogueList::DownloadStaleRole).toBool());
+
+        // The now-playing page's button: the address is in the track's extras.
+        ItemMarks playing;
+        QVariantMap song = currentSong(QStringLiteral("2"), QStringLiteral("家庭与信仰"), QStringLiteral("Bob"));
+        song[QStringLiteral("extras")] = QVariantMap{{QStringLiteral("url"), server.url(QStringLiteral("/2.mp3"))}};
+        setItem(playing, QStringLiteral("audio"), song);
+        QCOMPARE(playing.address(), server.url(QStringLiteral("/2.mp3")));
+        QVERIFY(playing.download());
+        QVERIFY(QTest::qWaitFor([&] { return stateOfRow(QStringLiteral("2")) == Downloads::State::Finished; }, 10000));
+
+        // Dropped by the catalogue: the 下载 list still shows both and plays them from
+        // the addresses they came from (the player is handed the files in their place).
+        store({recordings().at(2)});
+        awaitTask(audio.fetch());
+        DownloadList downloads;
+        QAbstractItemModelTester tester(&downloads);
+        QCOMPARE(downloads.count(), 2);
+        QCOMPARE(downloads.data(downloads.index(0), DownloadList::TitleRole).toString(), QStringLiteral("信心与顺服"));
+        QCOMPARE(downloads.data(downloads.index(1), DownloadList::TitleRole).toString(), QStringLiteral("家庭与信仰"));
+        const std::optional<PlayQueueSource::Queue> queued = downloads.queueFrom(1);
+        QVERIFY(queued);
+        QCOMPARE(queued->start, 1);
+        QCOMPARE(queued->tracks.size(), 2);
+        QCOMPARE(queued->tracks.at(0).value(u"url").toString(), server.url(QStringLiteral("/1b.mp3")));
+        downloads.remove(0);
+        QCOMPARE(downloads.count(), 1);
+        QVERIFY(!QFileInfo::exists(queue.finalPath(LibraryItem{LibraryItem::Kind::Audio, QStringLiteral("1")})));
+    }
+
     void bookmarksGroupedAndOrdered()
     {
         ItemMarks talk, film, other;

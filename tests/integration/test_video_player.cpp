@@ -144,6 +144,30 @@ private slots:
         QVERIFY(player->playing());
     }
 
+    // A live page's engine holds what it has played: the held range reaches back to
+    // where it joined and up to the newest part received, ahead of the position, and
+    // a seek back into it lands there and plays on.
+    void aLiveStreamHoldsWhatItPlayed()
+    {
+        auto player = headless(m_stream, AddressRule::Use::LiveStream);
+        player->setStream(true);
+        QCOMPARE(initialize(*player), true);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing() && player->heldRange(), kTimeoutMs);
+        const qint64 from = player->position();
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > from + 8000, 3 * kTimeoutMs);
+        const PlaybackEngine::HeldRange held = *player->heldRange();
+        const qint64 at = player->position();
+        QVERIFY2(held.startMs <= from && at <= held.endMs,
+                 qPrintable(QStringLiteral("held %1–%2 ms, joined at %3, at %4").arg(held.startMs).arg(held.endMs).arg(from).arg(at)));
+
+        player->seekTo(at - 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > at - 6000 + 1000, kTimeoutMs);
+        QVERIFY2(player->position() < at, qPrintable(QStringLiteral("at %1 ms after going back from %2").arg(player->position()).arg(at)));
+        QVERIFY(player->playing());
+        QVERIFY(player->heldRange() && player->heldRange()->startMs <= at - 6000);
+    }
+
     // A stream has no end of its own: when it ends, its connection was lost.
     void aStreamThatEndsHasLostItsConnection()
     {

@@ -110,6 +110,65 @@ Item {
             compare(rowsSaidToPlay(list), [])
         }
 
+        // The dropdowns read their labels while they narrow nothing, "全部" picked
+        // included; a search that finds nothing under a choice but would without it says
+        // so, and its button searches everything, keeping the search.
+        function test_aSearchHiddenByTheChoicesOffersToSearchEverything() {
+            const screen = createTemporaryObject(screenComponent, root)
+            const list = findChild(screen, "audioList")
+            tryCompare(list, "count", 8)
+            const speakers = findChild(screen, "speakerDropdown")
+            const years = findChild(screen, "yearDropdown")
+            compare(speakers.displayText, "传道人")
+            compare(years.displayText, "年份")
+            years.picked("All")
+            speakers.picked("All")
+            compare(speakers.displayText, "传道人")
+            compare(years.displayText, "年份")
+            speakers.picked("甲")
+            compare(speakers.displayText, "甲")
+            tryCompare(list, "count", 5)
+
+            screen.searchText = "音频103" // 乙's
+            tryCompare(list, "count", 0)
+            const headline = findChild(screen, "noResults")
+            tryCompare(headline, "visible", true)
+            compare(headline.text, "没有找到")
+            const why = findChild(screen, "hiddenBy")
+            verify(why.visible)
+            verify(why.text.indexOf("传道人：甲") >= 0, why.text)
+            verify(why.text.indexOf("1") >= 0, why.text)
+            const button = findChild(screen, "clearFiltersButton")
+            verify(button.visible)
+            compare(button.text, "搜索全部")
+
+            mouseClick(button)
+            tryCompare(list, "count", 1)
+            compare(speakers.displayText, "传道人")
+            compare(screen.searchText, "音频103")
+            verify(!headline.visible)
+
+            // Nothing anywhere: no way out to offer but the search itself.
+            speakers.picked("甲")
+            screen.searchText = "没有这样的录音"
+            tryCompare(list, "count", 0)
+            tryCompare(headline, "visible", true)
+            verify(!button.visible)
+            verify(!why.visible)
+
+            // A kept choice no row has any more (the table changed under it): the view
+            // names it and clears it.
+            screen.searchText = ""
+            speakers.picked("丙")
+            tryCompare(list, "count", 0)
+            compare(headline.text, "没有符合筛选的内容")
+            verify(why.text.indexOf("传道人：丙") >= 0, why.text)
+            compare(button.text, "清除筛选")
+            mouseClick(button)
+            tryCompare(list, "count", 8)
+            compare(speakers.displayText, "传道人")
+        }
+
         // The keyboard: the list is one stop, on its current row; the arrows, Home,
         // End and the page keys move it; Return plays the row it is on.
         function test_keysMoveAlongTheListAndReturnPlays() {

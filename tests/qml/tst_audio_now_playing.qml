@@ -125,6 +125,26 @@ Item {
             tryCompare(PageManager, "isShuffleModeEnabled", false)
         }
 
+        // The switch and L both reach the engine, and the switch follows a change made
+        // elsewhere (the key, a restored session).
+        function test_levellingSwitchAndItsKey() {
+            const page = createTemporaryObject(pageComponent, root)
+            play(2, 0)
+            const levelling = findChild(page, "levellingSwitch")
+            verify(!levelling.checked)
+            mouseClick(levelling)
+            tryCompare(PageManager, "levelling", true)
+            verify(fakeEngine.levelling())
+            page.focusDefault()
+            keyClick(Qt.Key_L)
+            tryCompare(PageManager, "levelling", false)
+            verify(!levelling.checked)
+            verify(!fakeEngine.levelling())
+            PageManager.setLevelling(true)
+            tryCompare(levelling, "checked", true)
+            PageManager.setLevelling(false)
+        }
+
         function test_bufferingShowsASpinnerAroundAWorkingPlayButton() {
             const page = createTemporaryObject(pageComponent, root)
             play(2, 0)
@@ -155,17 +175,39 @@ Item {
             tryCompare(findChild(page, "currentSongLicense"), "text", data.text)
         }
 
-        function test_artFollowsTheWindowWidth() {
-            const page = createTemporaryObject(pageComponent, root)
-            play(1, 0)
-            const art = findChild(page, "currentSongArt")
+        // The cover is a square at least a fifth of the window wide, grown into the
+        // room the page leaves below, up to the column's width: a tall narrow page's
+        // cover takes its whole width; otherwise the page ends at the window's edge,
+        // with nothing empty under it, unless a fifth of the window is more than that.
+        function test_coverTakesTheRoomItHas_data() {
+            return [
+                { tag: "420 × 1000: the width", window: 420, width: 420, height: 1000, cover: 380 },
+                { tag: "420 × 780: the room", window: 420, width: 420, height: 780, cover: -1 },
+                { tag: "1280 × 780: a fifth", window: 1280, width: 1280, height: 780, cover: 256 },
+                { tag: "1280 × 1100: the room", window: 1280, width: 1280, height: 1100, cover: -1 },
+                { tag: "1280 × 1600: the column's width", window: 1280, width: 1280, height: 1600, cover: 640 },
+            ]
+        }
+
+        function test_coverTakesTheRoomItHas(data) {
             const window = root.Window.window
             const before = window.width
-            tryCompare(art, "width", before * 0.2)
-            window.width = 600
-            tryCompare(art, "width", 120)
+            window.width = data.window
+            tryCompare(window, "width", data.window)
+            const page = createTemporaryObject(pageComponent, root, { width: data.width, height: data.height })
+            play(1, 0)
+            const art = findChild(page, "currentSongArt")
+            tryVerify(() => art.width > 0)
+            const flick = art.parent.parent.parent.parent // cover, column, content item, flickable
+            if (data.cover > 0) {
+                tryCompare(art, "width", data.cover)
+            } else {
+                tryVerify(() => Math.abs(flick.contentHeight - flick.height) <= 1, 2000,
+                          "the page fills the window: " + flick.contentHeight + " in " + flick.height)
+                verify(art.width > data.window * 0.2 && art.width < flick.width, "cover " + art.width)
+            }
+            compare(art.height, art.width)
             window.width = before
-            tryCompare(art, "width", before * 0.2)
         }
 
         function test_titleStandsStillWhenItFitsAndScrollsWhenItDoesNot() {

@@ -30,6 +30,7 @@ public:
     Q_INVOKABLE void finishLoading(int durationMs) { m_engine->finishLoading(durationMs); }
     Q_INVOKABLE void startBuffering() { m_engine->setState(ProcessingState::Buffering); }
     Q_INVOKABLE int playCalls() const { return m_engine->playCalls; }
+    Q_INVOKABLE bool levelling() const { return m_engine->levelling; }
     Q_INVOKABLE QVariantList seeks() const
     {
         QVariantList list;
@@ -43,7 +44,8 @@ private:
 };
 
 // Lets a screen test change a catalogue table under a shown list, as the start-up
-// download does when it lands: the row is rewritten, then the lists hear of it.
+// download or a periodic check does when it lands: the rows are rewritten, then the
+// lists hear of it.
 class CatalogueTables : public QObject
 {
     Q_OBJECT
@@ -57,8 +59,41 @@ public:
         Row row = rows.first();
         row.insert(QStringLiteral("title"), title);
         awaitTask(sql.insertMap(table, row));
-        getIt().get<CatalogueSync>().announceStartUpReplacement(table);
+        getIt().get<CatalogueSync>().announceReplacement(table);
     }
+    // Stores recordings or videos (ids from first, count of them) of one speaker, as
+    // a periodic check's answer would bring them; restore() puts the table back.
+    Q_INVOKABLE void add(const QString &table, int first, int count, const QString &speaker)
+    {
+        const SqlManager &sql = getIt().get<SqlManager>();
+        if (!m_saved.contains(table))
+            m_saved.insert(table, awaitTask(sql.queryList(table)));
+        for (int id = first; id < first + count; ++id) {
+            Row row{{QStringLiteral("id"), id}, {QStringLiteral("number"), QString::number(id)},
+                    {QStringLiteral("year"), QStringLiteral("2020")}, {QStringLiteral("title"), QStringLiteral("新%1").arg(id)},
+                    {QStringLiteral("speaker"), speaker}, {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/n%1.mp3").arg(id)}};
+            awaitTask(sql.insertMap(table, row));
+        }
+        getIt().get<CatalogueSync>().announceReplacement(table);
+    }
+    Q_INVOKABLE void restore(const QString &table)
+    {
+        if (!m_saved.contains(table))
+            return;
+        awaitTask(getIt().get<SqlManager>().replaceAll(table, m_saved.take(table)));
+        getIt().get<CatalogueSync>().announceReplacement(table);
+    }
+    // The table's last download failed (the server could not be reached).
+    Q_INVOKABLE void failDownload(const QString &table)
+    {
+        for (const Catalogue *catalogue : {&Catalogue::live(), &Catalogue::video(), &Catalogue::audio()}) {
+            if (catalogue->table == table)
+                getIt().get<CatalogueSync>().markSkipped(*catalogue, CatalogueError::Cause::Unreachable);
+        }
+    }
+
+private:
+    QHash<QString, QList<Row>> m_saved;
 };
 
 class Setup : public QObject

@@ -121,6 +121,25 @@ Item {
             tryVerify(() => screenSaver.inhibitions === 0, 3000)
         }
 
+        // The page's sound is levelled as the now-playing page's switch says, also when
+        // it is switched while the page is open.
+        function test_playerFollowsTheLevelling_data() {
+            return [
+                { tag: "video", page: videoPage, id: "7" },
+                { tag: "stream", page: streamPage, id: "12" },
+            ]
+        }
+
+        function test_playerFollowsTheLevelling(data) {
+            PageManager.setLevelling(true)
+            tryCompare(PageManager, "levelling", true)
+            const page = createTemporaryObject(data.page, root, { id: data.id })
+            tryVerify(() => page.pageState.player !== null, 3000)
+            verify(page.pageState.player.levelling)
+            PageManager.setLevelling(false)
+            tryCompare(page.pageState.player, "levelling", false)
+        }
+
         function test_wakeLockHeldWhileAPageIsOpen_data() {
             return [
                 { tag: "video, closed at once", page: videoPage, id: "7", settle: false },

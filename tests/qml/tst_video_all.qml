@@ -26,29 +26,41 @@ Item {
         function init() { windowWidth = root.Window.window.width }
         function cleanup() {
             root.Window.window.width = windowWidth
+            root.width = 420
             while (Router.paths.length > 1)
                 Router.pop()
         }
 
+        // A list below 600 px; from there a grid that takes another column whenever
+        // its tiles would grow past 420 px, so that they stay between about 280 and 420.
         function test_layoutFollowsWindowWidth_data() {
             return [
                 { tag: "599", width: 599, columns: 1, layout: "videoList" },
                 { tag: "600", width: 600, columns: 2, layout: "videoGrid" },
-                { tag: "979", width: 979, columns: 2, layout: "videoGrid" },
-                { tag: "980", width: 980, columns: 3, layout: "videoGrid" },
+                { tag: "887", width: 887, columns: 2, layout: "videoGrid" },
+                { tag: "889", width: 889, columns: 3, layout: "videoGrid" },
+                { tag: "1280", width: 1280, columns: 3, layout: "videoGrid" },
+                { tag: "1330", width: 1330, columns: 4, layout: "videoGrid" },
+                { tag: "1920", width: 1920, columns: 5, layout: "videoGrid" },
+                { tag: "2560", width: 2560, columns: 6, layout: "videoGrid" },
             ]
         }
 
         function test_layoutFollowsWindowWidth(data) {
             root.Window.window.width = data.width
             tryCompare(root.Window.window, "width", data.width)
+            root.width = data.width // the screen fills the window, as in the app
             const screen = createTemporaryObject(screenComponent, root)
             compare(screen.columns, data.columns)
             const layout = findChild(screen, data.layout)
             verify(layout, data.layout)
             tryVerify(() => layout.count > 0)
-            if (data.columns > 1)
-                compare(layout.columns, data.columns)
+            if (data.columns === 1)
+                return
+            compare(layout.columns, data.columns)
+            verify(layout.tileWidth >= 270 && layout.tileWidth <= 420, "tiles " + layout.tileWidth + " px wide")
+            const tile = layout.itemAtIndex(0).children[0].children[0]
+            compare(tile.width, layout.tileWidth)
         }
 
         // The grid's tiles read the catalogue's roles: a reload that changes a title (the
@@ -56,6 +68,7 @@ Item {
         function test_gridTilesFollowTheCatalogue() {
             root.Window.window.width = 980
             tryCompare(root.Window.window, "width", 980)
+            root.width = 980 // three columns
             const screen = createTemporaryObject(screenComponent, root)
             const grid = findChild(screen, "videoGrid")
             tryVerify(() => grid.count > 0 && grid.itemAtIndex(0) !== null)

@@ -37,6 +37,7 @@ public:
         m_position = startPositionMs;
         m_buffered = 0;
         m_duration.reset();
+        m_held.reset();
     }
 
     void play() override
@@ -71,14 +72,17 @@ public:
 
     qint64 positionMs() const override { return m_position; }
     qint64 bufferedMs() const override { return m_buffered; }
+    std::optional<HeldRange> heldRange() const override { return m_held; }
     double speed() const override { return m_speed; }
     void setSpeed(double speed) override { m_speed = speed; }
     void setVolume(int percent) override { volume = percent; }
     void setMuted(bool on) override { muted = on; }
+    void setLevelling(bool on) override { levelling = on; }
 
     // The settings it was given.
     int volume = 100;
     bool muted = false;
+    bool levelling = false;
 
     // Test controls.
     ProcessingState state() const { return m_state; }
@@ -107,6 +111,7 @@ public:
     }
 
     void setPosition(qint64 ms) { m_position = ms; }
+    void setHeldRange(std::optional<HeldRange> held) { m_held = held; }
 
     void setBuffered(qint64 ms)
     {
@@ -131,6 +136,7 @@ private:
     qint64 m_position = 0;
     qint64 m_buffered = 0;
     std::optional<qint64> m_duration;
+    std::optional<HeldRange> m_held;
     bool m_wantsPlaying = false;
     bool m_reportsPlaying = false;
     double m_speed = 1.0;

@@ -22,6 +22,7 @@ public:
     }
     QString folder() const override { return m_folder; }
     bool records(const QString &file) const override { return m_files.contains(file); }
+    QString fileOf(QStringView, const QString &) const override { return {}; }
 
 private:
     QString m_folder;

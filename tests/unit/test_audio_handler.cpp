@@ -1,8 +1,24 @@
 #include "audio_fixture.h"
 #include "common/async.h"
+#include "common/downloaded_files.h"
+#include "common/service_locator.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+// The library's finished downloads, as a table: recording 3 is downloaded.
+class OneDownload : public DownloadedFiles
+{
+public:
+    QString folder() const override { return QStringLiteral("/downloads"); }
+    bool records(const QString &file) const override { return file == QLatin1String("/downloads/audio-3"); }
+    QString fileOf(QStringView kind, const QString &id) const override
+    {
+        return kind == u"audio" && id == u"3" ? QStringLiteral("/downloads/audio-3") : QString();
+    }
+};
+} // namespace
 
 // The audio handler over the real audio player and a fake engine.
 class TestAudioHandler : public QObject
@@ -42,6 +58,30 @@ private slots:
         f->load(3, 0);
         QCOMPARE(AudioFixture::ids(f->handler->queue.value()), (QStringList{"1", "2", "3"}));
         QCOMPARE(f->handler->player().sequence().size(), 3);
+    }
+
+    // A downloaded entry is loaded from its file, whenever it is reached; the queue
+    // still shows it as itself, with its own address.
+    void downloadedEntryPlaysFromItsFile()
+    {
+        getIt().registerSingleton<DownloadedFiles>(std::make_shared<OneDownload>());
+        QList<MediaItem> items = AudioFixture::items(4);
+        items[3].video = true; // a video heard as sound, of another id: streamed
+        items[3].id = QStringLiteral("3x");
+        awaitTask(f->handler->setNewPlaylist(items, 1));
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url, QUrl(QStringLiteral("http://127.0.0.1:9/2.mp3")));
+        awaitTask(f->handler->skipToNext());
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url, QUrl::fromLocalFile(QStringLiteral("/downloads/audio-3")));
+        f->engine->finishLoading(1000);
+        AudioFixture::settle();
+        QCOMPARE(currentId(), QStringLiteral("3"));
+        QCOMPARE(f->handler->mediaItem.value()->extras.value(QStringLiteral("url")).toString(),
+                 QStringLiteral("http://127.0.0.1:9/3.mp3"));
+        awaitTask(f->handler->skipToNext());
+        AudioFixture::settle();
+        QCOMPARE(f->engine->loads.last().url, QUrl(QStringLiteral("http://127.0.0.1:9/4.mp3")));
     }
 
     void shuffledQueueFollowsThePlayOrder()

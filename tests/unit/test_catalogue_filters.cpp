@@ -108,6 +108,49 @@ private slots:
         QCOMPARE(column.rowsEqualTo(QStringLiteral("bob")), QList<int>{}); // no case folding
     }
 
+    // A dropdown's list narrowed by the other's choice: the values of the rows with that
+    // choice, each once, sorted as every value list; "All" and nothing chosen narrow
+    // nothing, and a choice no row has leaves "All" alone. Either kind of column.
+    void offeredValuesFollowTheOtherChoice_data()
+    {
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("speakers");
+        const int shared = int(ValueColumn::Repeats::Shared);
+        const int unique = int(ValueColumn::Repeats::Unique);
+        for (const int repeats : {shared, unique}) {
+            const char *kind = repeats == shared ? "shared" : "unique";
+            QTest::addRow("%s, nothing chosen", kind) << repeats << "-" << QStringList{"All", "", "X", "Y", "Z"};
+            QTest::addRow("%s, All", kind) << repeats << "All" << QStringList{"All", "", "X", "Y", "Z"};
+            QTest::addRow("%s, 2021", kind) << repeats << "2021" << QStringList{"All", "X", "Y"};
+            QTest::addRow("%s, 2019", kind) << repeats << "2019" << QStringList{"All", "Z"};
+            QTest::addRow("%s, the rows without a year", kind) << repeats << "" << QStringList{"All", ""};
+            QTest::addRow("%s, a year no row has", kind) << repeats << "1999" << QStringList{"All"};
+        }
+    }
+
+    void offeredValuesFollowTheOtherChoice()
+    {
+        QFETCH(int, repeats);
+        QFETCH(QString, year);
+        QFETCH(QStringList, speakers);
+        const ValueFilter::Choice choice = year == u"-" ? ValueFilter::Choice() : ValueFilter::Choice(year);
+        const ValueColumn speakerColumn = columnOf(this->speakers, ValueColumn::Repeats(repeats));
+        QCOMPARE(ValueFilter::offeredValues(speakerColumn, Order::Ascending, columnOf(years), choice), speakers);
+    }
+
+    void distinctValuesOfSomeRows()
+    {
+        for (const auto repeats : {ValueColumn::Repeats::Shared, ValueColumn::Repeats::Unique}) {
+            const ValueColumn column = columnOf({"b", QString(), "a", "b", "", "a"}, repeats);
+            const QStringList values = column.distinctValuesOf({5, 3, 1, 0, 4, 2});
+            QCOMPARE(values, (QStringList{"a", "b", QString(), ""}));
+            QVERIFY(values.at(2).isNull());
+            QVERIFY(!values.at(3).isNull());
+            QCOMPARE(column.distinctValuesOf({}), QStringList{});
+        }
+    }
+
     // The filter for each kind of choice: none and "All" lift a restriction,
     // others must equal the row's text exactly; the table order is kept.
     void choices_data()

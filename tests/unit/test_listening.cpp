@@ -67,6 +67,7 @@ private slots:
             playList(4, 2);
             awaitTask(f->handler->setVolume(0.4));
             awaitTask(f->handler->setSpeed(1.5));
+            awaitTask(f->handler->setLevelling(true));
             // Not numbers: ignored (written out, they made the whole file unreadable).
             awaitTask(f->handler->setVolume(qQNaN()));
             awaitTask(f->handler->setSpeed(qQNaN()));
@@ -94,6 +95,8 @@ private slots:
         QCOMPARE(f->engine->volume, 40);
         QCOMPARE(f->handler->playbackState.value().speed, 1.5);
         QCOMPARE(f->engine->speed(), 1.5);
+        QVERIFY(f->handler->levelling());
+        QVERIFY(f->engine->levelling);
         QCOMPARE(f->hub().repeatButtonNotifier(), RepeatState::All);
     }
 
@@ -133,6 +136,7 @@ private slots:
         session.volume = 0.25;
         session.muted = true;
         session.speed = 0.75;
+        session.levelling = true;
         QVERIFY(SessionFile::write(sessionPath(), session));
         const SessionFile::Read back = SessionFile::read(sessionPath());
         QCOMPARE(back.status, SessionFile::Read::Found);
@@ -155,6 +159,7 @@ private slots:
         QCOMPARE(read.volume, 0.25);
         QVERIFY(read.muted);
         QCOMPARE(read.speed, 0.75);
+        QVERIFY(read.levelling);
 
         QVERIFY(SessionFile::writeQueue(sessionPath(), QList<MediaItem>{items.at(2), items.at(1)}));
         QCOMPARE(SessionFile::read(sessionPath()).session.current, 1);
@@ -200,6 +205,7 @@ private slots:
         QVERIFY(!read.queueFromItsFile);
         QCOMPARE(read.session.queue.size(), entries);
         QCOMPARE(read.session.speed, speed);
+        QVERIFY(!read.session.levelling); // files from before the switch: off
         if (entries > 0) {
             QCOMPARE(read.session.queue.at(0).id, QStringLiteral("7"));
             QVERIFY(!read.session.queue.at(0).video); // older files hold recordings alone

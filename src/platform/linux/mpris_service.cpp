@@ -1,5 +1,6 @@
 #include "platform/linux/mpris_service.h"
 #include "platform/linux/bus_names.h"
+#include "platform/platform_services.h"
 #include "common/async.h"
 #include "media/playback_speeds.h"
 #include "common/log.h"
@@ -11,9 +12,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QGuiApplication>
 #include <QMetaObject>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -60,17 +59,7 @@ public:
     QStringList supportedMimeTypes() const { return {}; }
 
 public slots:
-    void Raise()
-    {
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->isVisible() || window->windowState() == Qt::WindowMinimized) {
-                window->showNormal();
-                window->raise();
-                window->requestActivate();
-                return;
-            }
-        }
-    }
+    void Raise() { Platform::showAppWindow(); }
     void Quit() {}
 };
 

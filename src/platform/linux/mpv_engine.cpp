@@ -22,6 +22,7 @@ enum Property : int {
     EofReached,
     Pause,
     Speed,
+    CacheState,
 };
 
 struct Observed
@@ -41,6 +42,8 @@ constexpr Observed kObserved[] = {
     {EofReached, "eof-reached", MPV_FORMAT_FLAG},
     {Pause, "pause", MPV_FORMAT_FLAG},
     {Speed, "speed", MPV_FORMAT_DOUBLE},
+    // Its seekable ranges: what a seek reaches without fetching again.
+    {CacheState, "demuxer-cache-state", MPV_FORMAT_NODE},
 };
 
 const Observed &observed(Property id)
@@ -54,6 +57,18 @@ enum Reply : int { Untracked = 0, LoadReply, GetReply };
 using Setting = MpvReadyCore::Setting;
 
 constexpr qint64 kBufferedReportIntervalMs = 250;
+
+// The loudness levelling: lavfi's dynamic normaliser. Its gain follows each quarter
+// second, smoothed over the 15 around it (3.75 s), so a pause between sentences is
+// shorter than its window and is not raised; it aims at a level of 0.18 (RMS) but
+// never lets a peak past 0.7 (-3 dBFS, well under -1 dBTP), and raises a quiet
+// recording by 20 dB at most. From the first moment on, after a start or a seek
+// alike (b=1: left alone, it would start at the recording's own level and take 1.5 s
+// to reach its gain). Chosen over speechnorm (peaks near 0 dBFS, the pauses
+// raised) and loudnorm (three times the cost, 192 kHz inside, and 3 s of look-ahead);
+// the measurements are in bench/README.md. mpv applies a change of `af` while playing
+// without losing the place.
+constexpr const char *kLevellingFilter = "lavfi=[dynaudnorm=f=250:g=15:p=0.7:m=10:r=0.18:b=1]";
 
 qint64 toMs(double seconds)
 {
@@ -69,6 +84,25 @@ std::optional<double> numberOf(const mpv_event_property &prop)
 {
     if (prop.format == MPV_FORMAT_DOUBLE && prop.data)
         return *static_cast<const double *>(prop.data);
+    return std::nullopt;
+}
+
+// The value under `key` in an mpv map, or null.
+const mpv_node *member(const mpv_node &map, const char *key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP || !map.u.list)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (qstrcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
+    }
+    return nullptr;
+}
+
+std::optional<double> doubleOf(const mpv_node *node)
+{
+    if (node && node->format == MPV_FORMAT_DOUBLE)
+        return node->u.double_;
     return std::nullopt;
 }
 
@@ -190,6 +224,7 @@ bool MpvEngine::ensureStarted()
         {"speed", QByteArray::number(m_speedSetting)},
         {"volume", QByteArray::number(m_volumeSetting)},
         {"mute", m_mutedSetting ? "yes" : "no"},
+        {"af", m_levellingSetting ? kLevellingFilter : ""},
     };
     // Numbers are formatted the C way by now (Platform::setUpProcess), as mpv needs.
     const QList<Setting> settings = coreSettings(m_options);
@@ -264,6 +299,15 @@ void MpvEngine::setMuted(bool muted)
         return;
     int flag = muted ? 1 : 0;
     mpv_set_property_async(m_mpv, Untracked, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::setLevelling(bool on)
+{
+    m_levellingSetting = on;
+    if (!m_mpv)
+        return;
+    const char *filters = on ? kLevellingFilter : "";
+    mpv_set_property_async(m_mpv, Untracked, "af", MPV_FORMAT_STRING, &filters);
 }
 
 void MpvEngine::wakeup(void *engine)
@@ -517,6 +561,9 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
         if (m_item.open && !m_bufferedThrottle.isActive())
             reportBuffered();
         break;
+    case CacheState:
+        readCacheState(prop);
+        break;
     case EofReached:
         m_item.eofReached = flagOf(prop);
         if (!m_item.eofReached)
@@ -529,6 +576,32 @@ void MpvEngine::handleProperty(int id, const mpv_event_property &prop)
     default:
         break;
     }
+}
+
+void MpvEngine::readCacheState(const mpv_event_property &prop)
+{
+    // The ranges come in no order and may overlap: the one that holds the playing
+    // position, or else the newest (a seek has just left every range).
+    std::optional<HeldRange> held;
+    const mpv_node *ranges = prop.format == MPV_FORMAT_NODE && prop.data
+                                 ? member(*static_cast<const mpv_node *>(prop.data), "seekable-ranges")
+                                 : nullptr;
+    if (ranges && ranges->format == MPV_FORMAT_NODE_ARRAY && ranges->u.list) {
+        for (int i = 0; i < ranges->u.list->num; ++i) {
+            const mpv_node &range = ranges->u.list->values[i];
+            const std::optional<double> start = doubleOf(member(range, "start"));
+            const std::optional<double> end = doubleOf(member(range, "end"));
+            if (!start || !end || *end < *start)
+                continue;
+            const HeldRange candidate{toMs(*start), toMs(*end)};
+            const bool holdsPosition = candidate.startMs <= m_positionMs && m_positionMs <= candidate.endMs;
+            const bool heldHoldsPosition = held && held->startMs <= m_positionMs && m_positionMs <= held->endMs;
+            if (!held || (holdsPosition && !heldHoldsPosition)
+                || (holdsPosition == heldHoldsPosition && candidate.endMs > held->endMs))
+                held = candidate;
+        }
+    }
+    m_item.held = held;
 }
 
 void MpvEngine::handleReply(const mpv_event &event)

@@ -63,12 +63,14 @@ public:
 
     qint64 positionMs() const override { return m_positionMs; }
     qint64 bufferedMs() const override { return m_item.bufferedMs; }
+    std::optional<HeldRange> heldRange() const override { return m_item.held; }
     double speed() const override { return m_speed; }
 
     // mpv applies these whenever it can, also before it has started.
     void setSpeed(double speed) override;
     void setVolume(int percent) override;
     void setMuted(bool muted) override;
+    void setLevelling(bool on) override;
 
     ProcessingState state() const { return m_state; }
     // The handle (mpv is started if it has not been yet); null if mpv could not start.
@@ -91,6 +93,7 @@ private:
     void handleEvent(const mpv_event &event);
     void handleEndFile(const mpv_event_end_file &end);
     void handleProperty(int id, const mpv_event_property &prop);
+    void readCacheState(const mpv_event_property &prop);
     void handleReply(const mpv_event &event);
     void getProperties(std::initializer_list<int> properties);
     void setPause(bool paused);
@@ -112,6 +115,7 @@ private:
     double m_speedSetting = 1.0;
     int m_volumeSetting = 100;
     bool m_mutedSetting = false;
+    bool m_levellingSetting = false;
     bool m_coreShared = false; // a renderer holds a handle of its own
 
     std::atomic<bool> m_wakeupPosted{false};
@@ -132,6 +136,7 @@ private:
         std::optional<qint64> durationMs;
         qint64 bufferedMs = 0;
         qint64 reportedBufferedMs = -1;
+        std::optional<HeldRange> held;        // the cached range around the position
         bool eofReached = false;
         bool endReported = false;
         QString complaint;                    // mpv's first warning about the item

@@ -38,6 +38,17 @@ std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoO
     mpv.cacheAheadBytes = 0;
     mpv.cacheBehindBytes = 0;
     mpv.extraOptions = m_videoBackendOptions;
+    if (options.use == AddressRule::Use::LiveStream) {
+        // A live stream keeps minutes behind the playing position, for going back
+        // and for a pause: 96 MiB is some five minutes of a 720p stream at 2.5 Mbit/s,
+        // longer at lower rates. Ahead the demuxer reads no further than the live edge
+        // while playing; paused, as far as the same limit, so a pause of minutes plays
+        // on from where it was. The stream says it cannot seek, and mpv seeks within
+        // what it holds all the same (its seekable cache); a seek beyond that it
+        // refuses, where a forced one would ask the stream itself.
+        mpv.cacheAheadBytes = 96 << 20;
+        mpv.cacheBehindBytes = 96 << 20;
+    }
     // Drawn through the render API by a VideoSurface, or decoded and dropped.
     mpv.extraOptions.append(options.drawsPictures ? QStringLiteral("vo=libmpv") : QStringLiteral("vo=null"));
     return std::make_unique<MpvEngine>(mpv);

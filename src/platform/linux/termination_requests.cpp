@@ -28,7 +28,9 @@ void quitOnTerminationRequests()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] auto got = ::read(g_pipe[0], &byte, 1);
-        QCoreApplication::quit();
+        // Not quit(), which a window may refuse by refusing to close (one that
+        // hides in the tray instead).
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -85,16 +85,7 @@ class Session:
         for k in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
             env.pop(k, None)
 
-        # X server: -displayfd picks a free display and tells us which.
-        rfd, wfd = os.pipe()
-        self._procs.append(_spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", self.screen,
-                                   "-nolisten", "tcp"], env, self._log("xvfb"), pass_fds=(wfd,)))
-        os.close(wfd)
-        try:
-            self.display = ":" + _read_line(rfd, 20, "Xvfb")
-        finally:
-            os.close(rfd)
-        env["DISPLAY"] = self.display
+        self._start_display(env)
 
         # Session bus, in the foreground so it stays our child.
         bus = _spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
@@ -118,17 +109,37 @@ class Session:
         self.launch()
 
         # The AT-SPI client reads these once, on first use, so set them before importing it.
-        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[k] = env[k]
+        for k in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            if k in env:
+                os.environ[k] = env[k]
         os.environ["GTK_MODULES"] = "gail:atk-bridge"
         self._import_atspi()
         self._attach()
 
+    # The windowing system the app runs on (a Wayland session overrides these).
+    qpa_platform = "xcb"
+
+    def _start_display(self, env):
+        """Starts the display server and puts what reaches it into env."""
+        # X server: -displayfd picks a free display and tells us which.
+        rfd, wfd = os.pipe()
+        self._procs.append(_spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", self.screen,
+                                   "-nolisten", "tcp"], env, self._log("xvfb"), pass_fds=(wfd,)))
+        os.close(wfd)
+        try:
+            self.display = ":" + _read_line(rfd, 20, "Xvfb")
+        finally:
+            os.close(rfd)
+        env["DISPLAY"] = self.display
+
+    def _window_mapped(self):
+        """Whether the app's window is on the screen, with the keyboard's focus."""
+        return _focus_window(self.display, self.app_proc.pid)
+
     def _attach(self):
         self.app = self.wait_until(self._find_app_root, 30, "the app's accessible root")
         self.window = self.find(self.title, role="frame", scope=self.app, timeout=15)
-        self.wait_until(lambda: _focus_window(self.display, self.app_proc.pid), 10,
-                        "the app's window to be mapped")
+        self.wait_until(self._window_mapped, 10, "the app's window to be mapped")
 
     def restart(self):
         """Closes the app if it runs and starts it again on the same HOME (for what
@@ -140,7 +151,7 @@ class Session:
 
     def launch(self):
         """Starts the app, with its output appended to app.log."""
-        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=self.qpa_platform,
                    QT_ACCESSIBILITY="1", **self.extra_env)
         self.exit_code = None
         cmd = [self.binary, *self.args]
@@ -230,11 +241,24 @@ class Session:
             raise E2EError(f"the app still runs {timeout} s after it was asked to quit") from None
         return self.exit_code
 
-    def close_window(self, timeout=15):
-        """Closes the main window as a window manager would; returns the exit status."""
+    def ask_to_close(self):
+        """Asks the main window to close, as a window manager's close button does;
+        does not wait for what the app makes of it."""
         if _send_delete_window(self.display, self.app_proc.pid) == 0:
             raise E2EError("the app has no top-level window to close")
+
+    def close_window(self, timeout=15):
+        """Closes the main window as a window manager would; returns the exit status."""
+        self.ask_to_close()
         return self.wait_exit(timeout)
+
+    def start_helper(self, cmd, name):
+        """Starts a helper program on this session's display and buses (a tray, a
+        notification server), ended with the session; its output goes to <name>.log,
+        whose path is returned."""
+        path = self._log(name)
+        self._procs.append(_spawn(cmd, self.env, path))
+        return path
 
     def terminate(self, timeout=15):
         """SIGTERM, as on logout; returns the exit status."""
