@@ -34,19 +34,31 @@ QCoro::Task<> run(QUrl url)
     item.title = QStringLiteral("bench");
     item.extras.insert(QStringLiteral("url"), url.toString());
 
-    // Polled every millisecond until the sound starts, then left alone.
+    // Polled every millisecond until both marks are printed, then left alone. The
+    // output has started once the player plays and is ready: mpv's core runs then,
+    // from the moment it starts its audio output. The position moves past zero when
+    // mpv first reports it, some tens of milliseconds of playing later.
     auto *poll = new QTimer(qApp);
     poll->setInterval(1);
     static QElapsedTimer sinceRequest;
     QObject::connect(poll, &QTimer::timeout, [handler, poll] {
-        if (handler->player().position() <= 0)
-            return;
-        poll->stop();
-        QTextStream(stdout) << "first-sound-ms " << sinceRequest.nsecsElapsed() / 1e6 << Qt::endl;
+        static bool outputSeen = false;
+        static bool positionSeen = false;
+        const AudioPlayer &player = handler->player();
+        if (!outputSeen && player.playing() && player.processingState() == ProcessingState::Ready) {
+            outputSeen = true;
+            QTextStream(stdout) << "first-output-ms " << sinceRequest.nsecsElapsed() / 1e6 << Qt::endl;
+        }
+        if (!positionSeen && player.position() > 0) {
+            positionSeen = true;
+            QTextStream(stdout) << "first-position-ms " << sinceRequest.nsecsElapsed() / 1e6 << Qt::endl;
+        }
+        if (outputSeen && positionSeen)
+            poll->stop();
     });
 
     // The tap.
-    getIt().get<PlaybackEngineFactory>().preload();
+    getIt().get<PlaybackEngineFactory>().preloadAudio();
     QTimer debounce;
     debounce.setSingleShot(true);
     debounce.start(PlayRequestTiming::debounceMs);

@@ -48,6 +48,7 @@ from against_mpv import cpu_seconds, demo_catalogue  # noqa: E402
 from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 from demo_answer import answering  # noqa: E402
 from generated_media import generated  # noqa: E402
+from session_bus import session_bus  # noqa: E402
 
 runs, seconds, cores = arguments(3, 30, "")
 cores = cores or ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[-2:])
@@ -102,12 +103,6 @@ def wait_until(check, timeout, what):
 def playerctl(env, player, *args):
     done = subprocess.run(["playerctl", "-p", player, *args], env=env, capture_output=True, text=True, timeout=10)
     return done.stdout.strip()
-
-
-def session_bus():
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return bus, bus.stdout.readline().strip()
 
 
 # Where the app's 420x780 window shows what: the taps, and a pixel that tells each

@@ -4,7 +4,8 @@ after start, of the app against a bare Qt Quick Controls window built the same
 way, measured in the same run (medians of RUNS runs each, interleaved). Two cases:
 an empty database, and a full catalogue stored by an earlier run (5,000 recordings,
 2,000 videos, 20 live streams), where the app is also timed to the first frame
-that shows a row of the live list. BENCH_QUILMER_BEFORE=path adds another tree's
+that shows a row of the live list. Every program runs on a session bus of the
+run's own, as on a desktop. BENCH_QUILMER_BEFORE=path adds another tree's
 `quilmer` (say, before a change), timed in the same runs.
 
     DISPLAY=:N bench/startup/run.py [RUNS=5]
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import catalogue_home  # noqa: E402
 from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 from resident import resident_after  # noqa: E402
+from session_bus import session_bus  # noqa: E402
 
 runs, = arguments(5)
 build("quilmer", "bench_bare_window")
@@ -33,9 +35,12 @@ BEFORE = [BEFORE_QUILMER, *APP[1:]] if BEFORE_QUILMER else None
 FULL = {"audio": 5000, "video": 2000, "live": 20}
 
 
+bus, BUS_ADDRESS = session_bus()
+
+
 def marks(cmd, home, until):
     """The times from exec to each printed mark, in ms."""
-    env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null", **{until: "1"})
+    env = dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null", DBUS_SESSION_BUS_ADDRESS=BUS_ADDRESS, **{until: "1"})
     start = time.monotonic()
     out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=60).stdout
     found = {}
@@ -47,7 +52,8 @@ def marks(cmd, home, until):
 
 
 def resident_mib(cmd, home):
-    return resident_after(cmd, dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null"), 5) / 1024
+    return resident_after(cmd, dict(os.environ, HOME=home, QUILMER_AUDIO_OUTPUT="null",
+                                    DBUS_SESSION_BUS_ADDRESS=BUS_ADDRESS), 5) / 1024
 
 
 def median(values):
@@ -74,6 +80,8 @@ with tempfile.TemporaryDirectory() as empty, tempfile.TemporaryDirectory() as fu
             r["bare"].append(marks(BARE, home, "QUILMER_EXIT_AFTER_FIRST_FRAME").get("first-frame-monotonic", float("nan")))
             r["app_mb"].append(resident_mib(APP, home))
             r["bare_mb"].append(resident_mib(BARE, home))
+bus.terminate()
+bus.wait()
 
 print(f"runs: {runs} each, medians")
 for case, r in results.items():

@@ -30,8 +30,12 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
+
+constexpr int kStartUpSettledMs = 2000; // after the first frame
 
 // The session is put back once the library is read: an entry it loads that was
 // downloaded plays from its file, with no network.
@@ -64,6 +68,8 @@ void afterFirstFrame()
     new CatalogueChecks(std::chrono::minutes(Settings::refreshMinutes()), QCoreApplication::instance());
     startDetached(restoreSessionOnceOpened(std::move(opening)), QStringLiteral("restoring the listening session"));
     getIt().get<KeepPlaying>(); // the tray icon, when the listener keeps the app playing with the window closed
+    // By then the start-up's passing work is done and its memory free.
+    QTimer::singleShot(kStartUpSettledMs, qApp, [] { QThreadPool::globalInstance()->start(&Platform::returnFreedMemory); });
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, ServiceOptions services)

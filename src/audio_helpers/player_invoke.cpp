@@ -102,7 +102,7 @@ void PlayRequests::wait(MediaItemList items, int index, std::optional<qint64> st
 {
     // The player opens while the request waits out its debounce.
     if (getIt().isRegistered<PlaybackEngineFactory>())
-        getIt().get<PlaybackEngineFactory>().preload();
+        getIt().get<PlaybackEngineFactory>().preloadAudio();
     m_items = std::move(items);
     m_index = index;
     m_startPositionMs = startPositionMs;

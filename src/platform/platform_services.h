@@ -60,6 +60,12 @@ void shareFontFiles(const QStringList &symbolFamilies);
 // a test suite that plays or measures as the app does calls it in initMain().
 void setUpProcess();
 
+// Gives back to the system what the memory allocator holds free inside its heaps:
+// the start-up's passing work (reading the screens' types, the first frames, the
+// stored catalogue) frees some megabytes there, which would stay resident until
+// reused. It takes a few milliseconds; any thread may call it.
+void returnFreedMemory();
+
 // One instance of the app for the user's desktop session. claimInstance asks the
 // system, without waiting, to make this process that instance; raiseHere is what a
 // later start asks of it (to show its window). isTheInstance reads the answer (it

@@ -36,4 +36,6 @@ public:
     // Readies what the first engine needs while the user waits for something else
     // (a page fading in, a play request's debounce), so playback starts sooner.
     virtual void preload() {}
+    // The same before a recording plays: the audio engine's player may be made ahead too.
+    virtual void preloadAudio() { preload(); }
 };

@@ -23,6 +23,15 @@ namespace {
 
 constexpr int kTimeoutMs = 10'000;
 
+// A property of mpv's as text; empty when it has none.
+QString propertyText(mpv_handle *mpv, const char *name)
+{
+    char *value = mpv_get_property_string(mpv, name);
+    const QString out = value ? QString::fromUtf8(value) : QString();
+    mpv_free(value);
+    return out;
+}
+
 MpvEngine::Options silentOutput()
 {
     MpvEngine::Options options;
@@ -481,17 +490,47 @@ private slots:
         QVERIFY(startPlaying(*engine, recorder));
 
         mpv_handle *mpv = engine->handle();
-        const auto text = [mpv](const char *name) {
-            char *value = mpv_get_property_string(mpv, name);
-            const QString out = value ? QString::fromUtf8(value) : QString();
-            mpv_free(value);
-            return out;
-        };
+        const auto text = [mpv](const char *name) { return propertyText(mpv, name); };
         QVERIFY2(text("track-list").contains(QLatin1String("\"type\":\"video\"")), "the file holds pictures");
         QCOMPARE(text("vid"), QStringLiteral("no"));
         QCOMPARE(text("current-tracks/video"), QString()); // none chosen, so none decoded
         QCOMPARE(text("vo-configured"), QStringLiteral("no"));
         QVERIFY(!text("current-tracks/audio").isEmpty());
+        QVERIFY(recorder.failures.isEmpty());
+    }
+
+    // While a tap waits out its debounce the audio engine's player is made on a worker;
+    // the engine it was made for takes it and applies what the listener set before,
+    // and an engine with other settings makes its own.
+    void playerMadeAheadIsTakenByTheEngineItFits()
+    {
+        MpvEngineFactory factory;
+        factory.preloadAudio();
+
+        MpvEngine::Options other = silentOutput();
+        other.cacheAheadBytes = 1 << 20;
+        MpvEngine otherEngine(other);
+        QCOMPARE(propertyText(otherEngine.handle(), "demuxer-max-bytes"), QString::number(1 << 20));
+
+        std::unique_ptr<PlaybackEngine> owned = factory.createAudioEngine();
+        auto *engine = qobject_cast<MpvEngine *>(owned.get());
+        QVERIFY(engine);
+        engine->setVolume(40);
+        engine->setMuted(true);
+        engine->setSpeed(1.5);
+        Recorder recorder(engine);
+        QVERIFY(loadAndOpen(*engine, recorder, url(QStringLiteral("mp3"))) > 0);
+        // It was taken, and only once.
+        QCOMPARE(MpvReadyCore::take(MpvEngine::coreSettings(MpvEngine::Options{})), nullptr);
+        QVERIFY(!MpvReadyCore::prepare(MpvEngine::coreSettings(MpvEngine::Options{})));
+
+        mpv_handle *mpv = engine->handle();
+        QCOMPARE(propertyText(mpv, "demuxer-max-bytes"), QString::number(MpvEngine::Options{}.cacheAheadBytes));
+        QCOMPARE(propertyText(mpv, "volume").toDouble(), 40.0);
+        QCOMPARE(propertyText(mpv, "mute"), QStringLiteral("yes"));
+        QCOMPARE(propertyText(mpv, "speed").toDouble(), 1.5);
+        QCOMPARE(propertyText(mpv, "pause"), QStringLiteral("yes")); // nothing plays before it is asked to
+        QVERIFY(startPlaying(*engine, recorder));
         QVERIFY(recorder.failures.isEmpty());
     }
 

@@ -54,7 +54,7 @@ const Observed &observed(Property id)
 // What an asynchronous request was for, so its reply can be matched to it.
 enum Reply : int { Untracked = 0, LoadReply, GetReply };
 
-using Setting = std::pair<QByteArray, QByteArray>;
+using Setting = MpvReadyCore::Setting;
 
 constexpr qint64 kBufferedReportIntervalMs = 250;
 
@@ -167,19 +167,8 @@ MpvEngine::MpvEngine(const Options &options, QObject *parent)
     connect(&m_bufferedThrottle, &QTimer::timeout, this, &MpvEngine::reportBuffered);
 }
 
-bool MpvEngine::ensureStarted()
+QList<MpvReadyCore::Setting> MpvEngine::coreSettings(const Options &options)
 {
-    if (m_mpv || m_startFailed)
-        return m_mpv != nullptr;
-    m_startFailed = true; // until it has worked
-
-    // Numbers are formatted the C way by now (Platform::setUpProcess), as mpv needs.
-    m_mpv = mpv_create();
-    if (!m_mpv) {
-        qCWarning(lcPlatform) << "mpv could not be created; nothing will play";
-        return false;
-    }
-
     // No user configuration, scripts, key bindings or terminal: the app alone drives
     // this player. keep-open without its pause holds an ended item at its end, and
     // the play switch is ours, never mpv's.
@@ -197,44 +186,56 @@ bool MpvEngine::ensureStarted()
         {"idle", "yes"},
         {"keep-open", "yes"},
         {"keep-open-pause", "no"},
-        {"pause", m_playSwitch ? "no" : "yes"},
         {"network-timeout", "20"},
         {"cache", "yes"},
         {"audio-client-name", "quilmer"},
-        {"speed", QByteArray::number(m_speedSetting)},
-        {"volume", QByteArray::number(m_volumeSetting)},
-        {"mute", m_mutedSetting ? "yes" : "no"},
-        {"af", m_levellingSetting ? kLevellingFilter : ""},
     };
-    if (m_options.audioOnly) {
+    if (options.audioOnly) {
         settings.append(Setting("vid", "no"));
         settings.append(Setting("vo", "null"));
     }
-    if (m_options.cacheAheadBytes > 0)
-        settings.append(Setting("demuxer-max-bytes", QByteArray::number(m_options.cacheAheadBytes)));
-    if (m_options.cacheBehindBytes > 0)
-        settings.append(Setting("demuxer-max-back-bytes", QByteArray::number(m_options.cacheBehindBytes)));
+    if (options.cacheAheadBytes > 0)
+        settings.append(Setting("demuxer-max-bytes", QByteArray::number(options.cacheAheadBytes)));
+    if (options.cacheBehindBytes > 0)
+        settings.append(Setting("demuxer-max-back-bytes", QByteArray::number(options.cacheBehindBytes)));
     const QByteArray forcedOutput = qgetenv("QUILMER_AUDIO_OUTPUT");
-    const QByteArray output = !forcedOutput.isEmpty() ? forcedOutput : m_options.audioOutput.toUtf8();
+    const QByteArray output = !forcedOutput.isEmpty() ? forcedOutput : options.audioOutput.toUtf8();
     if (!output.isEmpty())
         settings.append(Setting("ao", output));
-    for (const QString &extra : m_options.extraOptions) {
+    for (const QString &extra : options.extraOptions) {
         const qsizetype eq = extra.indexOf(u'=');
         if (eq <= 0)
             qCWarning(lcPlatform) << "Ignoring mpv option without a value:" << extra;
         else
             settings.append(Setting(extra.left(eq).toUtf8(), extra.mid(eq + 1).toUtf8()));
     }
-    for (const auto &[key, value] : settings) {
-        if (const int rc = mpv_set_option_string(m_mpv, key.constData(), value.constData()); rc < 0)
-            qCWarning(lcPlatform) << "mpv refused option" << key << "=" << value << ":" << mpv_error_string(rc);
-    }
+    return settings;
+}
 
-    if (const int rc = mpv_initialize(m_mpv); rc < 0) {
-        qCWarning(lcPlatform) << "mpv could not start:" << mpv_error_string(rc);
-        mpv_terminate_destroy(m_mpv);
-        m_mpv = nullptr;
-        return false;
+bool MpvEngine::ensureStarted()
+{
+    if (m_mpv || m_startFailed)
+        return m_mpv != nullptr;
+    m_startFailed = true; // until it has worked
+
+    // What the listener set before the player started.
+    const QList<Setting> own = {
+        {"pause", m_playSwitch ? "no" : "yes"},
+        {"speed", QByteArray::number(m_speedSetting)},
+        {"volume", QByteArray::number(m_volumeSetting)},
+        {"mute", m_mutedSetting ? "yes" : "no"},
+        {"af", m_levellingSetting ? kLevellingFilter : ""},
+    };
+    // Numbers are formatted the C way by now (Platform::setUpProcess), as mpv needs.
+    const QList<Setting> settings = coreSettings(m_options);
+    m_mpv = MpvReadyCore::take(settings);
+    if (m_mpv) {
+        for (const auto &[key, value] : own)
+            mpv_set_property_string(m_mpv, key.constData(), value.constData());
+    } else {
+        m_mpv = MpvReadyCore::start(settings + own);
+        if (!m_mpv)
+            return false;
     }
     mpv_request_log_messages(m_mpv, "warn");
     for (const Observed &p : kObserved)

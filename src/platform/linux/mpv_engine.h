@@ -2,6 +2,7 @@
 
 #include "common/address_rule.h"
 #include "media/playback_engine.h"
+#include "platform/linux/mpv_ready_core.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -79,8 +80,13 @@ public:
     // context after the engine is gone; null if mpv could not start.
     mpv_handle *createRendererClient();
 
+    // What mpv is started with for these options, before the listener's own settings
+    // (play switch, speed, volume, mute); a player made ahead with them fits.
+    static QList<MpvReadyCore::Setting> coreSettings(const Options &options);
+
 private:
-    // mpv starts with the first item, so an engine that never plays costs nothing.
+    // mpv starts with the first item, so an engine that never plays costs nothing;
+    // it takes the player made ahead (MpvReadyCore) when there is one that fits.
     bool ensureStarted();
     static void wakeup(void *engine);
     void drainEvents();

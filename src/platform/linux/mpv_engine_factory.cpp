@@ -16,11 +16,17 @@ QStringList decoderOptions(const QStringList &decoders)
     return {QStringLiteral("hwdec=no"), QStringLiteral("gpu-hwdec-interop=no")};
 }
 
+// The audio engine's options, which its player made ahead is made with too.
+MpvEngine::Options audioOptions()
+{
+    return {}; // the engine takes its output from QUILMER_AUDIO_OUTPUT itself
+}
+
 } // namespace
 
 std::unique_ptr<PlaybackEngine> MpvEngineFactory::createAudioEngine()
 {
-    return std::make_unique<MpvEngine>(); // it takes its output from QUILMER_AUDIO_OUTPUT itself
+    return std::make_unique<MpvEngine>(audioOptions());
 }
 
 std::unique_ptr<PlaybackEngine> MpvEngineFactory::createVideoEngine(const VideoOptions &options)
@@ -63,4 +69,11 @@ void MpvEngineFactory::registerVideoBackend(const QVariantMap &options)
 void MpvEngineFactory::preload()
 {
     MpvLibrary::preload();
+}
+
+void MpvEngineFactory::preloadAudio()
+{
+    // The player is made ahead once; after that only the library is left to load.
+    if (!MpvReadyCore::prepare(MpvEngine::coreSettings(audioOptions())))
+        MpvLibrary::preload();
 }

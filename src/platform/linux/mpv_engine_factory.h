@@ -13,6 +13,7 @@ public:
     std::unique_ptr<PlaybackEngine> createVideoEngine(const VideoOptions &options) override;
     void registerVideoBackend(const QVariantMap &options) override;
     void preload() override;
+    void preloadAudio() override;
 
     // The registered video backend as mpv options (key=value).
     QStringList videoBackendOptions() const { return m_videoBackendOptions; }

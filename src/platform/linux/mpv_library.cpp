@@ -71,6 +71,8 @@ QUILMER_MPV_FORWARD_VOID(mpv_terminate_destroy, (mpv_handle * ctx), (ctx))
 QUILMER_MPV_FORWARD(mpv_handle *, mpv_create_client, (mpv_handle * ctx, const char *name), (ctx, name), nullptr)
 QUILMER_MPV_FORWARD(int, mpv_set_option_string, (mpv_handle * ctx, const char *name, const char *data),
                     (ctx, name, data), MPV_ERROR_UNINITIALIZED)
+QUILMER_MPV_FORWARD(int, mpv_set_property_string, (mpv_handle * ctx, const char *name, const char *data),
+                    (ctx, name, data), MPV_ERROR_UNINITIALIZED)
 QUILMER_MPV_FORWARD(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply, const char **args), (ctx, reply, args),
                     MPV_ERROR_UNINITIALIZED)
 QUILMER_MPV_FORWARD(int, mpv_command_node_async, (mpv_handle * ctx, uint64_t reply, mpv_node *args),

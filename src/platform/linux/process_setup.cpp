@@ -29,4 +29,9 @@ void setUpProcess()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+void returnFreedMemory()
+{
+    malloc_trim(0); // every arena's free pages, not only the main heap's top
+}
+
 } // namespace Platform
