@@ -17,6 +17,9 @@ Column {
     required property ItemMarks marks
     property real positionMs: 0
     signal seekRequested(real positionMs)
+    // A bookmark just added, once its note is written or let be: a page that scrolls
+    // shows it.
+    signal bookmarkShown(Item row)
 
     spacing: 4
     // The bookmark whose note the editor holds.
@@ -30,7 +33,18 @@ Column {
         const id = panel.marks.addBookmark(moment)
         Notices.post(qsTr("已添加书签"))
         panel.editingId = id
+        panel.adding = true
         noteEditor.edit(TimeText.format(moment), "")
+    }
+    // Whether the editor holds the note of a bookmark just added.
+    property bool adding: false
+    function showAdded() {
+        if (!panel.adding)
+            return
+        panel.adding = false
+        const row = bookmarkRows.itemAt(panel.marks.bookmarks.rowOf(panel.editingId))
+        if (row)
+            panel.bookmarkShown(row)
     }
 
     RowLayout {
@@ -146,5 +160,6 @@ Column {
         id: noteEditor
         parent: Overlay.overlay
         onSaved: (note) => panel.marks.bookmarks.setNote(panel.marks.bookmarks.rowOf(panel.editingId), note)
+        onClosed: panel.showAdded()
     }
 }

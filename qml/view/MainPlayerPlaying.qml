@@ -240,6 +240,15 @@ Page {
                 }
                 positionMs: PageManager.progressCurrent
                 onSeekRequested: (ms) => PageManager.seek(ms)
+                onBookmarkShown: (row) => {
+                    // Scrolled as far as it takes to show the row whole, and no further.
+                    const top = row.mapToItem(flick.contentItem, 0, 0).y
+                    const bottom = top + row.height + 20
+                    if (bottom > flick.contentY + flick.height)
+                        flick.contentY = Math.min(bottom - flick.height, Math.max(0, flick.contentHeight - flick.height))
+                    else if (top < flick.contentY)
+                        flick.contentY = top
+                }
             }
             Item { width: 1; height: 20 }
         }
