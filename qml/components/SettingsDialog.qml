@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilmer
+import Quilmer.Common
 import Quilmer.Platform
 
 // The listener's settings, kept in the config file.
@@ -38,6 +39,15 @@ Dialog {
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: Theme.colorOnSurfaceVariant
+        }
+        Switch {
+            objectName: "liveNoticesSwitch"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            text: Texts.liveNotices
+            checked: ListenerSettings.liveNotices
+            onToggled: ListenerSettings.liveNotices = checked
+            Accessible.name: text
         }
     }
 }

@@ -74,6 +74,7 @@ QtObject {
     readonly property string keepPlayingWhenClosed: qsTr("关闭窗口后继续播放")
     readonly property string keepPlayingInTray: qsTr("关闭窗口后，声音继续播放，应用的图标留在托盘中：从那里回到窗口或退出。Ctrl+Q 随时退出。")
     readonly property string keepPlayingNoTray: qsTr("桌面没有托盘，关闭窗口仍会退出应用。")
+    readonly property string liveNotices: qsTr("直播开始时通知")
 
     // The speaker and year choices that narrow a list, as an empty list names them
     // ("传道人：王明道，年份：2019"); a value's empty text as the dropdown shows it.

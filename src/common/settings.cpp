@@ -110,4 +110,9 @@ bool liveNotices()
     return QSettings().value(QLatin1String(liveNoticesKey), true).toBool();
 }
 
+void setLiveNotices(bool tell)
+{
+    QSettings().setValue(QLatin1String(liveNoticesKey), tell);
+}
+
 } // namespace Settings

@@ -58,5 +58,6 @@ int refreshMinutes();
 // config file, else true.
 inline constexpr auto liveNoticesKey = "liveNotices";
 bool liveNotices();
+void setLiveNotices(bool tell);
 
 } // namespace Settings
