@@ -538,7 +538,7 @@ Page {
                     DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 }
             }
-            onAccepted: Notices.post(qsTr("已删除 %1 个下载").arg(Downloads.removeHeard()))
+            onAccepted: Notices.post(qsTr("已删除 %n 个下载", "", Downloads.removeHeard()))
         }
     }
 }
