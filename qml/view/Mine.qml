@@ -403,6 +403,7 @@ Page {
                 Label {
                     objectName: "downloadsSpace"
                     Layout.fillWidth: true
+                    wrapMode: Text.Wrap // beside the button's longer English
                     text: Downloads.revision >= 0 ? Downloads.totalText + qsTr("，") + Downloads.freeText : ""
                     font.pixelSize: 13
                     color: Theme.colorOnSurfaceVariant
