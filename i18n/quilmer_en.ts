@@ -1159,7 +1159,7 @@
     </message>
     <message>
         <source>关闭窗口后继续播放</source>
-        <translation>Keep playing when the window is closed</translation>
+        <translation>Keep playing when closed</translation>
     </message>
     <message>
         <source>关闭窗口后，声音继续播放，应用的图标留在托盘中：从那里回到窗口或退出。Ctrl+Q 随时退出。</source>
