@@ -187,6 +187,56 @@
     </message>
 </context>
 <context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>存储空间不足</source>
+        <translation>Not enough storage space</translation>
+    </message>
+    <message>
+        <source>无法连接服务器</source>
+        <translation>Cannot reach the server</translation>
+    </message>
+    <message>
+        <source>服务器返回错误</source>
+        <translation>The server answered with an error</translation>
+    </message>
+    <message>
+        <source>不支持的地址</source>
+        <translation>Unsupported address</translation>
+    </message>
+    <message>
+        <source>无法写入下载文件</source>
+        <translation>Cannot write the downloaded file</translation>
+    </message>
+    <message>
+        <source>无法下载：%1</source>
+        <translation>Cannot download: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Downloads</name>
+    <message>
+        <source>已下载 %1</source>
+        <translation>%1 downloaded</translation>
+    </message>
+    <message>
+        <source>可用空间 %1</source>
+        <translation>%1 free</translation>
+    </message>
+    <message>
+        <source>等待下载</source>
+        <translation>Waiting to download</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
     <name>EntryTexts</name>
     <message>
         <source>已看完</source>
@@ -248,6 +298,30 @@
     <message>
         <source>书签已复制</source>
         <translation>Bookmark copied</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation>Download again</translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>暂停下载</source>
+        <translation>Pause download</translation>
+    </message>
+    <message>
+        <source>继续下载</source>
+        <translation>Resume download</translation>
+    </message>
+    <message>
+        <source>已加入下载</source>
+        <translation>Added to downloads</translation>
     </message>
 </context>
 <context>
@@ -360,6 +434,30 @@
         <source>显示这个列表</source>
         <translation>Show this list</translation>
     </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>%1（正在播放页）</source>
+        <translation>%1 (now playing)</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>回到直播（直播）</source>
+        <translation>Back to live (live stream)</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>LibraryDatabase</name>
@@ -444,6 +542,21 @@
     <message>
         <source>播放队列</source>
         <translation>Play queue</translation>
+    </message>
+</context>
+<context>
+    <name>LiveNotices</name>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>直播开始：%1</source>
+        <translation>Now live: %1</translation>
+    </message>
+    <message>
+        <source>观看</source>
+        <translation>Watch</translation>
     </message>
 </context>
 <context>
@@ -566,6 +679,65 @@
         <source>还没有书签：在正在播放页或视频页按“添加书签”</source>
         <translation>No bookmarks yet: press “Add bookmark” on the now-playing page or a video&apos;s page</translation>
     </message>
+    <message>
+        <source>下载</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>下载完成后即可离线播放</source>
+        <translation>Plays offline once the download has finished</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>删除已听完的下载</source>
+        <translation>Delete played downloads</translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>暂停下载</source>
+        <translation>Pause download</translation>
+    </message>
+    <message>
+        <source>继续下载</source>
+        <translation>Resume download</translation>
+    </message>
+    <message>
+        <source>删除下载</source>
+        <translation>Delete download</translation>
+    </message>
+    <message>
+        <source>取消下载</source>
+        <translation>Cancel download</translation>
+    </message>
+    <message>
+        <source>还没有下载：在列表的菜单、正在播放页或视频页按“下载”</source>
+        <translation>No downloads yet: press “Download” in a row&apos;s menu, on the now-playing page or a video&apos;s page</translation>
+    </message>
+    <message>
+        <source>删除已听完的下载？</source>
+        <translation>Delete played downloads?</translation>
+    </message>
+    <message>
+        <source>已听完（已看完）的录音和视频的下载文件会被删除，收听记录会保留。</source>
+        <translation>The downloaded files of recordings and videos played (or watched) to the end are deleted; the history is kept.</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message numerus="yes">
+        <source>已删除 %n 个下载</source>
+        <translation>
+            <numerusform>%n download deleted</numerusform>
+            <numerusform>%n downloads deleted</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MiniPlayer</name>
@@ -573,17 +745,20 @@
         <source>迷你播放器</source>
         <translation>Mini player</translation>
     </message>
+</context>
+<context>
+    <name>MiniPlayerBar</name>
     <message>
         <source>播放进度</source>
         <translation>Playback position</translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
         <source>重试</source>
         <translation>Try again</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
@@ -628,6 +803,14 @@
     <message>
         <source>“%1”</source>
         <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation>Clear filters</translation>
+    </message>
+    <message>
+        <source>搜索全部</source>
+        <translation>Search all</translation>
     </message>
 </context>
 <context>
@@ -683,10 +866,6 @@
     <message>
         <source>这个条目没有可播放的地址</source>
         <translation>This entry has no address to play</translation>
-    </message>
-    <message>
-        <source>%1，正在重新连接…</source>
-        <translation>%1, reconnecting…</translation>
     </message>
     <message>
         <source>滚动</source>
@@ -816,6 +995,22 @@
         <source>这一项没有可播放的地址</source>
         <translation>This entry has no address to play</translation>
     </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation>Download again</translation>
+    </message>
+    <message>
+        <source>删除下载</source>
+        <translation>Delete download</translation>
+    </message>
+    <message>
+        <source>已加入下载</source>
+        <translation>Added to downloads</translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWakeLock</name>
@@ -844,6 +1039,36 @@
     <message>
         <source>进度</source>
         <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>StaleListBanner</name>
+    <message>
+        <source>重试</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>StatusNotifierItem</name>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>下一首</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -891,6 +1116,109 @@
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>离线 — 显示上次的列表</source>
+        <translation>Offline — showing the last list</translation>
+    </message>
+    <message>
+        <source>服务器返回错误 — 显示上次的列表</source>
+        <translation>Server error — showing the last list</translation>
+    </message>
+    <message>
+        <source>音量均衡</source>
+        <translation>Loudness levelling</translation>
+    </message>
+    <message>
+        <source>直播</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>后退 30 秒</source>
+        <translation>Back 30 seconds</translation>
+    </message>
+    <message>
+        <source>回到直播</source>
+        <translation>Back to live</translation>
+    </message>
+    <message>
+        <source>正在重新连接…</source>
+        <translation>Reconnecting…</translation>
+    </message>
+    <message>
+        <source>落后 %1</source>
+        <translation>%1 behind</translation>
+    </message>
+    <message>
+        <source>距上次画面 %1</source>
+        <translation>%1 since the last picture</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>关闭窗口后继续播放</source>
+        <translation>Keep playing when closed</translation>
+    </message>
+    <message>
+        <source>关闭窗口后，声音继续播放，应用的图标留在托盘中：从那里回到窗口或退出。Ctrl+Q 随时退出。</source>
+        <translation>When the window is closed, the sound plays on and the app&apos;s icon stays in the tray: go back to the window or quit from there. Ctrl+Q quits at any time.</translation>
+    </message>
+    <message>
+        <source>桌面没有托盘，关闭窗口仍会退出应用。</source>
+        <translation>The desktop has no tray; closing the window still quits the app.</translation>
+    </message>
+    <message>
+        <source>直播开始时通知</source>
+        <translation>Notify when a live stream starts</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>传道人：%1</source>
+        <translation>Speaker: %1</translation>
+    </message>
+    <message>
+        <source>年份：%1</source>
+        <translation>Year: %1</translation>
+    </message>
+    <message>
+        <source>没有符合筛选的内容</source>
+        <translation>Nothing matches the filters</translation>
+    </message>
+    <message>
+        <source>%1 下没有内容</source>
+        <translation>Nothing with %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 下没有结果；不加筛选有 %n 条</source>
+        <translation>
+            <numerusform>No results with %1; %n result without the filters</numerusform>
+            <numerusform>No results with %1; %n results without the filters</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>等待下载</source>
+        <translation>Waiting to download</translation>
+    </message>
+    <message>
+        <source>下载中 %1%</source>
+        <translation>Downloading %1%</translation>
+    </message>
+    <message>
+        <source>已暂停 %1%</source>
+        <translation>Paused %1%</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
     </message>
 </context>
 <context>

@@ -187,6 +187,56 @@
     </message>
 </context>
 <context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>存储空间不足</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器返回错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入下载文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法下载：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Downloads</name>
+    <message>
+        <source>已下载 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可用空间 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>EntryTexts</name>
     <message>
         <source>已看完</source>
@@ -247,6 +297,30 @@
     </message>
     <message>
         <source>书签已复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已加入下载</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -360,6 +434,30 @@
         <source>显示这个列表</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（正在播放页）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回到直播（直播）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LibraryDatabase</name>
@@ -443,6 +541,21 @@
     </message>
     <message>
         <source>播放队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveNotices</name>
+    <message>
+        <source>无标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播开始：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -566,6 +679,64 @@
         <source>还没有书签：在正在播放页或视频页按“添加书签”</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载完成后即可离线播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除已听完的下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有下载：在列表的菜单、正在播放页或视频页按“下载”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除已听完的下载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已听完（已看完）的录音和视频的下载文件会被删除，收听记录会保留。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>已删除 %n 个下载</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MiniPlayer</name>
@@ -573,16 +744,19 @@
         <source>迷你播放器</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>MiniPlayerBar</name>
     <message>
         <source>播放进度</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停止</source>
+        <source>重试</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>重试</source>
+        <source>停止</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -627,6 +801,14 @@
     </message>
     <message>
         <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索全部</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -681,10 +863,6 @@
     </message>
     <message>
         <source>这个条目没有可播放的地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1，正在重新连接…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -815,6 +993,22 @@
         <source>这一项没有可播放的地址</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已加入下载</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWakeLock</name>
@@ -842,6 +1036,36 @@
     <name>SeekBar</name>
     <message>
         <source>进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StaleListBanner</name>
+    <message>
+        <source>重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusNotifierItem</name>
+    <message>
+        <source>显示窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一首</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -889,6 +1113,108 @@
     </message>
     <message>
         <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离线 — 显示上次的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器返回错误 — 显示上次的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音量均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后退 30 秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回到直播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在重新连接…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>落后 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>距上次画面 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭窗口后继续播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭窗口后，声音继续播放，应用的图标留在托盘中：从那里回到窗口或退出。Ctrl+Q 随时退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桌面没有托盘，关闭窗口仍会退出应用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直播开始时通知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传道人：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>年份：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有符合筛选的内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 下没有内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 下没有结果；不加筛选有 %n 条</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载中 %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已暂停 %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -22,6 +22,19 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
+    // The chosen tab scrolled into view, however it was chosen: labels longer than
+    // the bar (as in English) would otherwise hide the one the keys went to.
+    onCurrentIndexChanged: showTab(currentIndex)
+    function showTab(index) {
+        const tab = tabs.itemAt(index)
+        if (!tab)
+            return
+        if (tab.x < contentX)
+            contentX = index === 0 ? 0 : tab.x
+        else if (tab.x + tab.width > contentX + width)
+            contentX = Math.max(0, Math.min(tab.x + tab.width, contentWidth) - width)
+    }
+
     Row {
         id: row
         height: parent.height

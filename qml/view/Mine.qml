@@ -74,6 +74,16 @@ Page {
     Component { id: bookmarksTab; BookmarksTab {} }
     Component { id: downloadsTab; DownloadsTab {} }
 
+    // What a tab says while it has no rows, wrapped to the tab's width.
+    component EmptyNote: Label {
+        anchors.centerIn: parent
+        width: parent.width - 32
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: Theme.colorOnSurfaceVariant
+        Accessible.name: text
+    }
+
     // One of the lists, with its rows and, for the history, the way to clear it.
     component LibraryTab: Item {
         id: tab
@@ -228,12 +238,9 @@ Page {
             }
         }
 
-        Label {
-            anchors.centerIn: parent
+        EmptyNote {
             visible: entries.loaded && entries.count === 0
             text: tab.emptyText
-            color: Theme.colorOnSurfaceVariant
-            Accessible.name: text
         }
 
         RowMenu { id: rowMenu }
@@ -343,12 +350,9 @@ Page {
             }
         }
 
-        Label {
-            anchors.centerIn: parent
+        EmptyNote {
             visible: allBookmarks.count === 0
             text: qsTr("还没有书签：在正在播放页或视频页按“添加书签”")
-            color: Theme.colorOnSurfaceVariant
-            Accessible.name: text
         }
 
         // The bookmark whose note the editor holds.
@@ -403,6 +407,7 @@ Page {
                 Label {
                     objectName: "downloadsSpace"
                     Layout.fillWidth: true
+                    wrapMode: Text.Wrap // beside the button's longer English
                     text: Downloads.revision >= 0 ? Downloads.totalText + qsTr("，") + Downloads.freeText : ""
                     font.pixelSize: 13
                     color: Theme.colorOnSurfaceVariant
@@ -510,12 +515,9 @@ Page {
             }
         }
 
-        Label {
-            anchors.centerIn: parent
+        EmptyNote {
             visible: downloads.count === 0
             text: qsTr("还没有下载：在列表的菜单、正在播放页或视频页按“下载”")
-            color: Theme.colorOnSurfaceVariant
-            Accessible.name: text
         }
 
         Dialog {
@@ -538,7 +540,7 @@ Page {
                     DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 }
             }
-            onAccepted: Notices.post(qsTr("已删除 %1 个下载").arg(Downloads.removeHeard()))
+            onAccepted: Notices.post(qsTr("已删除 %n 个下载", "", Downloads.removeHeard()))
         }
     }
 }

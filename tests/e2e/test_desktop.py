@@ -148,6 +148,19 @@ def interface_in_english(s):
     s.click(s.find("Audio", scope=tabs))
     s.find("Speaker", role="combo box", timeout=5)
     s.screenshot("e2e-language-en")
+    s.click(s.find("Mine", role="page tab", scope=navigation))
+    s.click_found("Settings", role="push button")
+    s.find("Notify when a live stream starts", timeout=5)
+    s.screenshot("e2e-language-en-settings")
+    s.click_found("Close", role="push button")
+    s.gone("Notify when a live stream starts", timeout=5)
+    # The English tabs run past the bar's end; the keys bring the last one into view.
+    tabs = s.find("Mine", role="page tab list")
+    s.click(s.find("Continue listening", scope=tabs))
+    s.key("End")
+    s.find("Downloads", role="page tab", scope=tabs, timeout=5)
+    s.find(lambda n: (n or "").startswith("No downloads yet"), timeout=5)
+    s.screenshot("e2e-language-en-downloads")
 
 
 def interface_in_chinese(s):
