@@ -47,6 +47,9 @@ QString Downloads::bytesText(qint64 bytes)
     const double mb = double(bytes) / (1024.0 * 1024.0);
     if (mb >= 1024.0)
         return QStringLiteral("%1 GB").arg(mb / 1024.0, 0, 'f', 2);
+    // A small file in whole kilobytes, rounded up: a finished one never reads as nothing.
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
     return QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
 }
 

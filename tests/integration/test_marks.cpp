@@ -143,6 +143,24 @@ private slots:
         home.reset();
     }
 
+    // What a download's size reads as: a small finished file never as nothing.
+    void downloadSizesRead_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing yet") << qint64(0) << QStringLiteral("0 KB");
+        QTest::newRow("one byte") << qint64(1) << QStringLiteral("1 KB");
+        QTest::newRow("just under a megabyte") << qint64(1024 * 1024 - 1) << QStringLiteral("1024 KB");
+        QTest::newRow("a megabyte and a half") << qint64(1536 * 1024) << QStringLiteral("1.5 MB");
+        QTest::newRow("two gigabytes") << qint64(2) * 1024 * 1024 * 1024 << QStringLiteral("2.00 GB");
+    }
+    void downloadSizesRead()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Downloads::bytesText(bytes), text);
+    }
+
     // Favourites from a catalogue row and from a page, the one marked last first,
     // shown as hearts on the rows; they stay, and play, once the catalogue drops them.
     void favouritesStayWhenTheCatalogueDropsThem()
