@@ -336,10 +336,13 @@ void VideoSurface::followPlaceInWindow()
     // this item: each frame, before the sync, the item asks for one when it moved.
     if (!m_underlay || !window())
         return;
+    // The margins are shares of the window's size, which a resize changes too.
     m_placeWatch = connect(window(), &QQuickWindow::afterAnimating, this, [this] {
         const QRectF place = mapRectToScene(boundingRect());
-        if (place != m_placeInWindow) {
+        const QSize windowSize = window() ? window()->size() : QSize();
+        if (place != m_placeInWindow || windowSize != m_windowSize) {
             m_placeInWindow = place;
+            m_windowSize = windowSize;
             update();
         }
     });

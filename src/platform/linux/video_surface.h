@@ -74,5 +74,6 @@ private:
     bool m_drawnUnderWindow = false;
     QMetaObject::Connection m_placeWatch;
     QRectF m_placeInWindow;
+    QSize m_windowSize;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
