@@ -2,20 +2,52 @@
 // pages do: prints the time from the player's creation to its first picture
 // drawn, then plays on until killed (the script samples its CPU time meanwhile).
 //
-//     bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay]
+//     bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay|page|page-framebuffer]
 //
-// "framebuffer" (the default) draws the picture as a page's player box does;
-// "underlay" as the player filling the screen does, straight into the window.
+// "framebuffer" (the default) draws the picture through the item's framebuffer in
+// a window of the video's size; "underlay" straight into that window, as the player
+// filling the screen does. "page" places the box of that size in a taller window as
+// the player page does, a bar above it and the page's texts below it drawn opaque
+// by the scene graph, and draws the picture under the window as the settled page
+// does; "page-framebuffer" the same page through the framebuffer, as during a fade.
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine_factory.h"
 #include "platform/linux/video_surface.h"
 #include "platform/platform_services.h"
 
 #include <QElapsedTimer>
+#include <QSGSimpleRectNode>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <mpv/client.h>
+
+namespace {
+
+// An opaque band of the page around the box (its title bar, its texts).
+class Band : public QQuickItem
+{
+public:
+    Band(QQuickItem *parent, QRectF place)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents);
+        setPosition(place.topLeft());
+        setSize(place.size());
+    }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override
+    {
+        auto *rect = static_cast<QSGSimpleRectNode *>(node);
+        if (!rect)
+            rect = new QSGSimpleRectNode(boundingRect(), QColor(0xfd, 0xfd, 0xfd));
+        rect->setRect(boundingRect());
+        return rect;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -29,12 +61,23 @@ int main(int argc, char *argv[])
     }
     const QStringList size = args.value(2, QStringLiteral("420x236")).split(u'x');
 
+    const QString drawing = args.value(3, QStringLiteral("framebuffer"));
+    const bool onPage = drawing.startsWith(QLatin1String("page"));
+    const QSize box(size.value(0).toInt(), size.value(1).toInt());
+    // The page's title bar and, below the box, its texts and the room they leave.
+    const int above = onPage ? 56 : 0;
+    const int below = onPage ? 488 : 0;
     QQuickWindow window;
-    window.resize(size.value(0).toInt(), size.value(1).toInt());
+    window.resize(box.width(), above + box.height() + below);
     window.show();
     auto *surface = new VideoSurface(window.contentItem());
-    surface->setSize(window.size());
-    surface->setUnderlay(args.value(3) == QLatin1String("underlay"));
+    surface->setPosition(QPointF(0, above));
+    surface->setSize(box);
+    surface->setUnderlay(drawing == QLatin1String("underlay") || drawing == QLatin1String("page"));
+    if (onPage) {
+        new Band(window.contentItem(), QRectF(0, 0, box.width(), above));
+        new Band(window.contentItem(), QRectF(0, above + box.height(), box.width(), below));
+    }
 
     // libmpv is opened before the clock starts, as the mpv command's libraries are
     // loaded before its own clock starts (the app opens it on a worker when the user

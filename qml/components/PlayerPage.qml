@@ -19,7 +19,22 @@ Page {
     default property alias details: detailsColumn.data
 
     title: pageTitle
-    background: Rectangle { color: Theme.surface }
+    // Opaque everywhere but the player box, where the picture may be drawn under the
+    // window (mpv paints the rest of the window black, which this covers).
+    readonly property real videoBoxTop: contentItem.y + videoBox.y - scroller.contentY
+    background: Item {
+        Rectangle {
+            width: parent.width
+            height: Math.max(0, page.videoBoxTop)
+            color: Theme.surface
+        }
+        Rectangle {
+            y: Math.max(0, page.videoBoxTop + videoBox.height)
+            width: parent.width
+            height: Math.max(0, parent.height - y)
+            color: Theme.surface
+        }
+    }
     header: TitleBar { id: titleBar; showBack: true }
 
     // The keyboard starts on the video, so Space plays it.
@@ -58,6 +73,8 @@ Page {
                     controller: pageState.chromeController
                     live: pageState.live
                     keysEnabled: page.StackView.status === StackView.Active
+                    // A fade between pages is drawn through the picture's framebuffer.
+                    underlayOnPage: page.StackView.status === StackView.Active
                 }
 
                 Rectangle {

@@ -25,6 +25,10 @@ Item {
     readonly property bool isLive: live !== null
     // Keyboard shortcuts apply only while the page is the one shown.
     property bool keysEnabled: true
+    // The page lets the picture be drawn under the window in its place: while it is
+    // settled (no fade running), opaque nowhere over the chrome, and covering the
+    // rest of the window.
+    property bool underlayOnPage: false
 
     readonly property bool active: controller !== null && player !== null && player.isInitialized
     property bool fullScreen: false
@@ -93,10 +97,11 @@ Item {
     VideoSurface {
         id: picture
         player: chrome.player
-        // Filling the screen at its own size, the picture is drawn straight into the
-        // window, under everything (a pass fewer per frame); zoomed, it goes back to
-        // its own framebuffer, which moves and clips with the chrome.
-        underlay: chrome.fullScreen && scale === 1
+        // At its own size, filling the screen or on a settled page, the picture is
+        // drawn straight into the window, under everything (a pass fewer per frame);
+        // zoomed, or while the page fades, it goes back to its own framebuffer, which
+        // moves, clips and fades with the chrome.
+        underlay: (chrome.fullScreen || chrome.underlayOnPage) && scale === 1
         width: chrome.width
         height: chrome.height
         transformOrigin: Item.TopLeft

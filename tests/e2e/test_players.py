@@ -7,6 +7,7 @@ Run all:  /usr/bin/python3 tests/e2e/test_players.py
 """
 
 import os
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
@@ -76,6 +77,42 @@ def video_controls_by_keyboard_and_menu(s):
     s.find("暂停", role="push button", timeout=5)
 
 
+UNDER = "Video: drawn under the window"
+THROUGH = "Video: drawn through its framebuffer"
+
+
+def video_drawn_under_the_window_on_its_page(s):
+    """Settled, the page's picture is drawn under the window, in its box with the
+    page opaque around it; the fades between pages draw it through its framebuffer,
+    and once back, under the window again."""
+    def drawn_under_after(count):
+        log = s.app_log()
+        return log.count(UNDER) == count and log.rfind(UNDER) > log.rfind(THROUGH)
+
+    open_video_tab(s)
+    for visit in (1, 2):
+        s.click(entry(s, TILE, timeout=15))
+        player_ready(s)
+        s.click(s.find("播放", role="push button", timeout=5))
+        wait_position_past(s, 1)
+        s.wait_until(lambda: drawn_under_after(visit), 5, f"the picture drawn under the window (visit {visit})")
+        s.wait_until(lambda: picture_shown(s, f"e2e-video-under-window-{visit}"), 5, "the picture in its box")
+        # mpv paints the window black around the picture: the page covers that,
+        # above the box (the title bar) and below it, down to the window's bottom.
+        _, _, w, h = s._extents(s.window)
+        shot = s.screenshot(f"e2e-video-under-window-{visit}-page")
+        for x, y in ((w // 2, 8), (w // 2, h - 8), (8, h // 2 + 100)):
+            light = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "+repage", "-format", "%[fx:luma]",
+                                    "info:"], capture_output=True, text=True, timeout=30).stdout
+            if float(light or 0) < 0.8:
+                raise E2EError(f"the page is dark at {x},{y} ({light}) around a picture drawn under the window")
+        leave_player_page(s)
+        entry(s, TILE, timeout=5)
+        log = s.app_log()
+        if log.rfind(THROUGH) < log.rfind(UNDER):
+            raise E2EError("the page faded out without going back to its framebuffer")
+
+
 def live_stream_plays_by_itself(s):
     # A first run: the list fills once the start-up download has replaced its table.
     s.click(s.find(LIVE_ROW, timeout=15))
@@ -86,4 +123,5 @@ def live_stream_plays_by_itself(s):
 
 
 if __name__ == "__main__":
-    run_scenarios([video_plays_when_asked, video_controls_by_keyboard_and_menu, live_stream_plays_by_itself])
+    run_scenarios([video_plays_when_asked, video_controls_by_keyboard_and_menu, video_drawn_under_the_window_on_its_page,
+                   live_stream_plays_by_itself])

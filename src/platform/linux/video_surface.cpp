@@ -1,8 +1,10 @@
 #include "platform/linux/video_surface.h"
+#include "common/log.h"
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine.h"
 
 #include <QMetaObject>
+#include <array>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QQuickOpenGLUtils>
@@ -36,6 +38,11 @@ public:
     void request()
     {
         QMetaObject::invokeMethod(this, [this] { if (m_item) m_item->update(); }, Qt::QueuedConnection);
+    }
+    void reportDrawing(bool underWindow)
+    {
+        QMetaObject::invokeMethod(this, [this, underWindow] { if (m_item) m_item->setDrawnUnderWindow(underWindow); },
+                                  Qt::QueuedConnection);
     }
     void reportFirstFrame()
     {
@@ -77,20 +84,33 @@ public:
     void synchronize(VideoSurface *item)
     {
         attach(item->player());
+        drainEvents();
         const qreal ratio = m_window->effectiveDevicePixelRatio();
         const QRectF onWindow = item->mapRectToScene(item->boundingRect());
-        const QRectF window(QPointF(0, 0), m_window->size());
-        const bool coversWindow = qAbs(onWindow.left() - window.left()) < 1 && qAbs(onWindow.top() - window.top()) < 1
-                                  && qAbs(onWindow.right() - window.right()) < 1
-                                  && qAbs(onWindow.bottom() - window.bottom()) < 1;
-        m_underlay = coversWindow && m_shared->underlayAllowed.load();
-        m_windowPixels = (window.size() * ratio).toSize();
+        const QSizeF window = m_window->size();
+        // Under the window, mpv places the picture within the item's rectangle by
+        // margins around it, each a share of the window: the item must lie inside
+        // the window, at its own size (a scaled item is drawn through the framebuffer).
+        const bool insideWindow = onWindow.left() > -1 && onWindow.top() > -1 && onWindow.right() < window.width() + 1
+                                  && onWindow.bottom() < window.height() + 1
+                                  && qAbs(onWindow.width() - item->width()) < 1
+                                  && qAbs(onWindow.height() - item->height()) < 1 && !window.isEmpty();
+        m_underlay = insideWindow && m_shared->underlayAllowed.load();
+        m_windowPixels = (window * ratio).toSize();
         if (m_underlay) {
             removeTextureNode();
+            setMargins({qMax(0.0, onWindow.left() / window.width()), qMax(0.0, onWindow.top() / window.height()),
+                        qMax(0.0, (window.width() - onWindow.right()) / window.width()),
+                        qMax(0.0, (window.height() - onWindow.bottom()) / window.height())});
         } else {
+            setMargins({});
             ensureFramebuffer((item->size() * ratio).toSize());
             if (m_textureNode)
                 m_textureNode->setRect(item->boundingRect());
+        }
+        if (m_underlay != m_reportedUnderlay) {
+            m_reportedUnderlay = m_underlay;
+            m_frames->reportDrawing(m_underlay);
         }
         m_renderPending = true; // every sync comes from a new picture or a change of place
     }
@@ -128,6 +148,30 @@ private:
         QMetaObject::invokeMethod(player, [player] { player->surfaceAttached(); }, Qt::QueuedConnection);
     }
 
+    // The picture's margins in the window, left, top, right, bottom, as shares of
+    // its size; all nought in the item's own framebuffer.
+    using Margins = std::array<double, 4>;
+    void setMargins(Margins margins)
+    {
+        if (!m_mpv || margins == m_margins)
+            return;
+        m_margins = margins;
+        static const char *const names[] = {"video-margin-ratio-left", "video-margin-ratio-top",
+                                            "video-margin-ratio-right", "video-margin-ratio-bottom"};
+        // Asynchronous: this thread must not wait on mpv's core, which may be waiting
+        // on a picture from it. mpv asks for a new frame once the margins apply.
+        for (std::size_t i = 0; i < margins.size(); ++i)
+            mpv_set_property_async(m_mpv, 0, names[i], MPV_FORMAT_DOUBLE, &margins[i]);
+    }
+
+    // The replies to those requests, and whatever else reaches this handle, are
+    // not needed: they are taken off its queue so that it never fills.
+    void drainEvents()
+    {
+        while (m_mpv && mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
+        }
+    }
+
     void detach()
     {
         if (m_context) {
@@ -140,6 +184,7 @@ private:
         }
         m_player = nullptr;
         m_firstFrameDrawn = false;
+        m_margins = {};
     }
 
     void ensureFramebuffer(QSize pixels)
@@ -231,7 +276,9 @@ private:
     std::unique_ptr<QSGTexture> m_texture;
     QSGSimpleTextureNode *m_textureNode = nullptr;
     QSize m_windowPixels;
+    Margins m_margins{};
     bool m_underlay = false;
+    bool m_reportedUnderlay = false;
     bool m_renderPending = false;
     bool m_firstFrameDrawn = false;
 };
@@ -258,8 +305,18 @@ void VideoSurface::setUnderlay(bool underlay)
     if (underlay == m_underlay)
         return;
     m_underlay = underlay;
+    followPlaceInWindow();
     publishUnderlayAllowed();
     emit underlayChanged();
+}
+
+void VideoSurface::setDrawnUnderWindow(bool underWindow)
+{
+    if (underWindow == m_drawnUnderWindow)
+        return;
+    m_drawnUnderWindow = underWindow;
+    qCInfo(lcVideo) << (underWindow ? "Video: drawn under the window" : "Video: drawn through its framebuffer");
+    emit drawnUnderWindowChanged();
 }
 
 void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
@@ -267,6 +324,28 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged)
         publishUnderlayAllowed();
+    if (change == ItemSceneChange)
+        followPlaceInWindow();
+}
+
+void VideoSurface::followPlaceInWindow()
+{
+    QObject::disconnect(m_placeWatch);
+    // Drawn under the window, the picture is placed by the item's rectangle in the
+    // window, which an ancestor's move (a page scrolling) changes without a sync of
+    // this item: each frame, before the sync, the item asks for one when it moved.
+    if (!m_underlay || !window())
+        return;
+    // The margins are shares of the window's size, which a resize changes too.
+    m_placeWatch = connect(window(), &QQuickWindow::afterAnimating, this, [this] {
+        const QRectF place = mapRectToScene(boundingRect());
+        const QSize windowSize = window() ? window()->size() : QSize();
+        if (place != m_placeInWindow || windowSize != m_windowSize) {
+            m_placeInWindow = place;
+            m_windowSize = windowSize;
+            update();
+        }
+    });
 }
 
 void VideoSurface::publishUnderlayAllowed()

@@ -14,11 +14,13 @@
 // Two ways of drawing, one at a time:
 // - into a framebuffer of the item's own, which the scene graph then draws like
 //   any texture: the picture moves, scales, clips and fades with its items;
-// - with `underlay` asked for and the item covering the whole window, straight
-//   into the window's framebuffer before the scene graph draws its items. That
-//   saves a full pass over the picture per frame (most of the cost under software
-//   OpenGL), but whatever the scene graph draws over the window covers the
-//   picture: only the one asking knows that nothing opaque lies above it.
+// - with `underlay` asked for and the item inside the window at its own size,
+//   straight into the window's framebuffer, at the item's place, before the scene
+//   graph draws its items. That saves a full pass over the picture per frame (most
+//   of the cost under software OpenGL), but whatever the scene graph draws over the
+//   item's place covers the picture, and mpv paints the rest of the window black:
+//   only the one asking knows that nothing opaque lies above the item and that
+//   the rest is covered. The item's opacity and clip do not apply then.
 //
 // The renderer on the scene graph's thread holds a handle of its own on the
 // player's mpv, so the player can be released at any time; the last picture
@@ -30,6 +32,9 @@ class VideoSurface : public QQuickItem
 
     Q_PROPERTY(VideoPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(bool underlay READ underlay WRITE setUnderlay NOTIFY underlayChanged)
+    // Whether the picture is drawn under the window now: asked for, and the item
+    // where it can be (told by the scene graph's thread after a sync, so a frame late).
+    Q_PROPERTY(bool drawnUnderWindow READ drawnUnderWindow NOTIFY drawnUnderWindowChanged)
 
 public:
     explicit VideoSurface(QQuickItem *parent = nullptr);
@@ -38,6 +43,9 @@ public:
     void setPlayer(VideoPlayer *player);
     bool underlay() const { return m_underlay; }
     void setUnderlay(bool underlay);
+    bool drawnUnderWindow() const { return m_drawnUnderWindow; }
+    // From the renderer, on the item's thread.
+    void setDrawnUnderWindow(bool underWindow);
 
     // What the scene graph's thread reads of the item between two syncs: whether it
     // may draw under the window at all (asked for, and the item shown).
@@ -49,6 +57,7 @@ public:
 signals:
     void playerChanged();
     void underlayChanged();
+    void drawnUnderWindowChanged();
     // The first picture of the current player has been drawn.
     void firstFrameDrawn();
 
@@ -58,8 +67,13 @@ protected:
 
 private:
     void publishUnderlayAllowed();
+    void followPlaceInWindow();
 
     QPointer<VideoPlayer> m_player;
     bool m_underlay = false;
+    bool m_drawnUnderWindow = false;
+    QMetaObject::Connection m_placeWatch;
+    QRectF m_placeInWindow;
+    QSize m_windowSize;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
