@@ -22,28 +22,25 @@ Row {
     // Space still plays and pauses; Tab reaches every button.
     readonly property int buttonFocusPolicy: compact ? Qt.StrongFocus : Qt.TabFocus
 
+    // The play/pause button while one is named: it sets itself here when made,
+    // and the property goes back to null when it goes.
+    property Item playPauseButton: null
+
     // Gives play/pause the focus; whether there is one.
     function focusPlayButton() {
-        for (let i = 0; i < transport.count; ++i) {
-            const slot = transport.itemAt(i) as ButtonSlot
-            if (slot && slot.playButton) {
-                slot.playButton.forceActiveFocus(Qt.OtherFocusReason)
-                return true
-            }
-        }
-        return false
+        if (!playPauseButton)
+            return false
+        playPauseButton.forceActiveFocus(Qt.OtherFocusReason)
+        return true
     }
 
     // One place per name. Each kind is made by a Repeater of its own, of one
     // control for its name and none for any other (a Loader cannot make this
     // file's components); an unknown name leaves the place empty and sizeless.
-    component ButtonSlot: Row {
-        property Item playButton: null
-    }
     Repeater {
         id: transport
         model: root.buttons
-        delegate: ButtonSlot {
+        delegate: Row {
             id: slot
             required property string modelData
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
@@ -69,7 +66,7 @@ Row {
                     readonly property bool showsPause: PageManager.playButton === PlayerStates.ButtonState.Playing
                     implicitWidth: root.playBoxSize
                     implicitHeight: root.playBoxSize
-                    Component.onCompleted: slot.playButton = playPause
+                    Component.onCompleted: root.playPauseButton = playPause
 
                     // While loading, a spinner turns around a play button that still works.
                     BusyIndicator {
