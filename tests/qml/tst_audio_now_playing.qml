@@ -331,7 +331,8 @@ Item {
             verify(source.live)
             tryVerify(() => !source.live, 3000)
             // Looked for again after the bar moved, the list is heard once, not once a look.
-            const changes = findChild(box.mini, "backdropChanges")
+            // The watch is not an item: it is found from the blur it belongs to.
+            const changes = findChild(source.parent, "backdropChanges")
             box.height = 650
             box.height = 600
             wait(50)
