@@ -23,7 +23,8 @@ Item {
 
     // The list or grid, filling the area; made again when it changes.
     property Component view
-    readonly property ItemView flickable: viewLoader.item as ItemView
+    readonly property ItemView flickable: _shownView
+    property ItemView _shownView: null
 
     property real wheelPull: 0
     readonly property real dragPull: flickable ? Math.max(0, flickable.originY - flickable.contentY - flickable.topMargin) : 0
@@ -129,10 +130,23 @@ Item {
         id: holder
         anchors.fill: parent
         transform: Translate { y: root.wheelPull }
-        Loader {
-            id: viewLoader
+        // Made by a Repeater of one, not a Loader: only a Repeater makes a component
+        // that reads the ids of the screen it comes from. A focus scope, as a Loader is.
+        FocusScope {
+            id: viewPlace
             anchors.fill: parent
-            sourceComponent: root.view
+            Repeater {
+                model: 1
+                delegate: root.view
+                onItemAdded: (index, item) => {
+                    item.anchors.fill = viewPlace
+                    root._shownView = item as ItemView
+                }
+                onItemRemoved: (index, item) => {
+                    if (root._shownView === item)
+                        root._shownView = null
+                }
+            }
         }
     }
 

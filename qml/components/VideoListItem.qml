@@ -10,17 +10,20 @@ ItemDelegate {
     id: tile
     property bool isGrid: false
     property var videoRecord: ({})
+    // One of the record's roles. A row's record goes null when its row goes, a
+    // moment before the tile does.
+    function field(role: string): var { return videoRecord ? videoRecord[role] : undefined }
 
     function textOf(value) { return value === undefined || value === null ? "" : String(value) }
-    readonly property string numberText: textOf(videoRecord.number)
-    readonly property string speakerText: textOf(videoRecord.speaker)
-    readonly property string attributionText: textOf(videoRecord.attribution)
-    readonly property string titleText: textOf(videoRecord.title)
-    readonly property string progressText: textOf(videoRecord.progressText)
-    readonly property string lengthText: textOf(videoRecord.length)
-    readonly property real progress: videoRecord.progress || 0
+    readonly property string numberText: textOf(field("number"))
+    readonly property string speakerText: textOf(field("speaker"))
+    readonly property string attributionText: textOf(field("attribution"))
+    readonly property string titleText: textOf(field("title"))
+    readonly property string progressText: textOf(field("progressText"))
+    readonly property string lengthText: textOf(field("length"))
+    readonly property real progress: field("progress") || 0
     // Available offline, or how far its download got.
-    readonly property string downloadText: Texts.downloadMark(videoRecord.downloadState, videoRecord.downloadProgress)
+    readonly property string downloadText: Texts.downloadMark(field("downloadState"), field("downloadProgress"))
     readonly property string metaLine: numberText === "" ? speakerText : numberText + "  " + speakerText
     // In the list the picture spans the card's top, so it takes the card's corners.
     readonly property real pictureRadius: isGrid ? 8 : 12
@@ -49,13 +52,13 @@ ItemDelegate {
     bottomPadding: bottomInset + (isGrid ? 0 : 12)
     leftPadding: leftInset
     rightPadding: rightInset
-    Accessible.name: Texts.rowName(videoRecord.title, videoRecord.number, videoRecord.speaker,
+    Accessible.name: Texts.rowName(field("title"), field("number"), field("speaker"),
                                    Texts.joined(progressText, downloadText))
     // A video seen to its end is drawn quieter.
-    opacity: videoRecord.finished ? 0.6 : 1
+    opacity: field("finished") ? 0.6 : 1
     onClicked: {
         opening()
-        Router.push("/playVideo/" + videoRecord.id)
+        Router.push("/playVideo/" + field("id"))
     }
 
     // The control already places its background inside the insets.
@@ -102,8 +105,8 @@ ItemDelegate {
                 anchors.fill: parent
                 // Its corners cut as it is decoded: a plain picture is the cheapest thing
                 // a scrolling grid can draw.
-                source: /^https?:\/\//i.test(tile.textOf(tile.videoRecord.thumbnail))
-                        ? DecodeSize.rounded(tile.videoRecord.thumbnail, tile.pictureRadius, width, 0) : ""
+                source: /^https?:\/\//i.test(tile.textOf(tile.field("thumbnail")))
+                        ? DecodeSize.rounded(tile.field("thumbnail"), tile.pictureRadius, width, 0) : ""
                 asynchronous: true
                 // Decoded for the tile's width (its height follows, keeping its shape).
                 // Not scaled up: the box takes the picture's shape, so it needs no cropping

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmer
 import Quilmer.Audio
@@ -41,11 +42,12 @@ Item {
     // sharp page would show through the blur's clear parts.
     Rectangle { anchors.fill: parent; color: Theme.surface }
     // Made only while the bar is shown: nothing behind the bar is drawn twice
-    // while nothing plays.
-    Loader {
-        anchors.fill: parent
-        active: root.shown && root.backdrop !== null
-        sourceComponent: BlurredBackdrop {
+    // while nothing plays. A Repeater of one or none, as a Loader cannot make a
+    // component that reads this file's ids.
+    Repeater {
+        model: root.shown && root.backdrop !== null ? 1 : 0
+        BlurredBackdrop {
+            anchors.fill: parent
             backdrop: root.backdrop
             deviation: 8
         }

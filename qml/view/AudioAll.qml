@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -66,7 +67,7 @@ Item {
                 id: rowItem
                 required property int index
                 required property var model
-                width: GridView.view.cellWidth
+                width: list.cellWidth
                 height: 68
                 // A row without an address to play is dimmed (a tap says why); one heard
                 // to its end is drawn quieter.
@@ -153,16 +154,17 @@ Item {
                     }
                     // Made for the playing row only: a hundred thousand rows hold
                     // no bars, and none animate out of sight.
-                    Loader {
-                        objectName: "playingMarker"
-                        visible: rowItem.model.current
-                        active: rowItem.model.current
-                        sourceComponent: MusicVisualizer { animating: PageManager.isPlaying }
+                    Repeater {
+                        model: rowItem.model.current ? 1 : 0
+                        MusicVisualizer {
+                            objectName: "playingMarker"
+                            animating: PageManager.isPlaying
+                        }
                     }
                 }
 
                 Rectangle {
-                    visible: rowItem.index >= rowItem.GridView.view.columns
+                    visible: rowItem.index >= list.columns
                     width: parent.width
                     height: Metrics.hairline
                     color: Theme.outlineVariant

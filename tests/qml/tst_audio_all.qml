@@ -57,7 +57,8 @@ Item {
             const marked = []
             for (let i = 0; i < list.count; ++i) {
                 const row = list.itemAtIndex(i)
-                if (row && findChild(row, "playingMarker").visible)
+                const marker = row ? findChild(row, "playingMarker") : null
+                if (marker && marker.visible)
                     marked.push(i)
             }
             return marked

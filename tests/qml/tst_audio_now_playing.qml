@@ -21,6 +21,7 @@ Item {
         when: windowShown
 
         Component { id: pageComponent; MainPlayerPlaying { width: 420; height: 780 } }
+        Component { id: transportComponent; ControlButtons {} }
         Component { id: miniComponent; MiniPlayer { width: 420; anchors.bottom: parent.bottom } }
         // The bar over the pages it blurs, as the home screen places it.
         Component {
@@ -103,6 +104,41 @@ Item {
                 PageManager.repeat()
             tryCompare(button(page, "上一首"), "enabled", data.previous)
             tryCompare(button(page, "下一首"), "enabled", data.next)
+        }
+
+        // The buttons come in the order named; any other name is an empty place that
+        // takes no room, and play/pause takes the focus only where it is named.
+        function test_transportButtonsFollowTheirNames_data() {
+            return [
+                { tag: "all three", buttons: ["Previous", "Play/Pause", "Next"], shown: ["上一首", "播放", "下一首"] },
+                { tag: "reordered, with a gap", buttons: ["Next", "Gap", "Play/Pause", "Previous"], shown: ["下一首", "播放", "上一首"] },
+                { tag: "play/pause alone", buttons: ["Play/Pause"], shown: ["播放"] },
+                { tag: "no play/pause", buttons: ["Next", "Previous"], shown: ["下一首", "上一首"] },
+                { tag: "unknown names only", buttons: ["Gap", "Other"], shown: [] },
+            ]
+        }
+
+        function test_transportButtonsFollowTheirNames(data) {
+            const transport = createTemporaryObject(transportComponent, root, { buttons: data.buttons })
+            waitForRendering(transport)
+            const controls = []
+            for (const name of ["上一首", "播放", "下一首"]) {
+                const found = H.byName(transport, name)
+                if (found)
+                    controls.push({ name: name, x: found.mapToItem(transport, 0, 0).x })
+            }
+            controls.sort((a, b) => a.x - b.x)
+            compare(controls.map(c => c.name), data.shown)
+            // Placed side by side with the row's spacing only: a gap adds nothing.
+            const room = { "上一首": transport.skipIconSize + 16, "播放": transport.playBoxSize, "下一首": transport.skipIconSize + 16 }
+            let width = 0
+            for (const c of controls)
+                width += room[c.name]
+            compare(transport.width, width + transport.spacing * Math.max(0, controls.length - 1))
+            const hasPlay = data.shown.indexOf("播放") >= 0
+            compare(transport.focusPlayButton(), hasPlay)
+            if (hasPlay)
+                verify(findChild(transport, "playPauseButton").activeFocus)
         }
 
         function test_repeatCyclesAndShuffleFlips() {
@@ -295,7 +331,8 @@ Item {
             verify(source.live)
             tryVerify(() => !source.live, 3000)
             // Looked for again after the bar moved, the list is heard once, not once a look.
-            const changes = findChild(box.mini, "backdropChanges")
+            // The watch is not an item: it is found from the blur it belongs to.
+            const changes = findChild(source.parent, "backdropChanges")
             box.height = 650
             box.height = 600
             wait(50)
