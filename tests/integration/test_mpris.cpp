@@ -1,4 +1,5 @@
 #include "audio_fixture.h"
+#include "bus_probe.h"
 #include "platform/linux/mpris_service.h"
 
 #include <QDBusArgument>
@@ -59,20 +60,16 @@ Outcome ctl(const QStringList &args)
     return run(QStringList{QStringLiteral("-p"), QStringLiteral("quilmer")} + args);
 }
 
-// Another program's connection; its calls are async for the same reason.
+// Another program's connection (its calls wait in a loop of their own, so that the
+// app's side answers meanwhile).
 QDBusConnection probe()
 {
-    return QDBusConnection(kProbe);
+    return BusProbe(kProbe).connection();
 }
 
 QDBusMessage callFromOutside(const QDBusMessage &message)
 {
-    QDBusPendingCallWatcher watcher(probe().asyncCall(message, kTimeoutMs));
-    QEventLoop loop;
-    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-    if (!watcher.isFinished())
-        loop.exec();
-    return watcher.reply();
+    return BusProbe(kProbe).call(message, kTimeoutMs);
 }
 
 QVariantMap getAll(const QString &interface)

@@ -1,4 +1,5 @@
 #include "audio_fixture.h"
+#include "bus_probe.h"
 #include "platform/linux/status_notifier_item.h"
 
 #include <QDBusArgument>
@@ -23,19 +24,16 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kMenu = QStringLiteral("com.canonical.dbusmenu");
 const QString kProbe = QStringLiteral("tray");
 
+// Another program's connection (its calls wait in a loop of their own, so that the
+// app's side answers meanwhile).
 QDBusConnection probe()
 {
-    return QDBusConnection(kProbe);
+    return BusProbe(kProbe).connection();
 }
 
 QDBusMessage callFromOutside(const QDBusMessage &message)
 {
-    QDBusPendingCallWatcher watcher(probe().asyncCall(message, kTimeoutMs));
-    QEventLoop loop;
-    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-    if (!watcher.isFinished())
-        loop.exec();
-    return watcher.reply();
+    return BusProbe(kProbe).call(message, kTimeoutMs);
 }
 
 struct MenuEntry
