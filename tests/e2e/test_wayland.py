@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
-from catalogue_server import CatalogueServer, tone_mp3, video_mp4  # noqa: E402
+from catalogue_server import CatalogueServer  # noqa: E402
 from harness import E2EError, binary_path, run_scenarios  # noqa: E402
 from harness.wayland import WaylandSession  # noqa: E402
 from steps import entry, leave_player_page, open_audio_tab, open_video_tab, player_ready, playerctl  # noqa: E402
@@ -82,11 +82,7 @@ def runs_natively_under_wayland(s):
 
 def make_session(name):
     server = CatalogueServer().__enter__()
-    server.file("/a.mp3", tone_mp3(60), kind="audio/mpeg")
-    server.file("/v.mp4", video_mp4(30), kind="video/mp4")
-    server.catalogue("audio", [{"id": 1, "title": RECORDING, "speaker": "甲", "year": "2021", "url": f"{server.url}/a.mp3"}])
-    server.catalogue("video", [{"id": 1, "title": VIDEO, "speaker": "乙", "year": "2021", "url": f"{server.url}/v.mp4"}])
-    server.catalogue("live", [])
+    server.one_recording_and_one_video(RECORDING, VIDEO, 60, 30)
     return WaylandSession(binary_path(), server.url, name=name)
 
 

@@ -141,6 +141,15 @@ class CatalogueServer:
     def file(self, path, body, status=200, kind="application/octet-stream"):
         self.files[path] = (status, body, kind)
 
+    def one_recording_and_one_video(self, recording, video, recording_seconds, video_seconds):
+        """Serves a catalogue of one recording (/a.mp3) and one video (/v.mp4), by
+        these titles and lengths, and no live stream."""
+        self.file("/a.mp3", tone_mp3(recording_seconds), kind="audio/mpeg")
+        self.file("/v.mp4", video_mp4(video_seconds), kind="video/mp4")
+        self.catalogue("audio", [{"id": 1, "title": recording, "speaker": "甲", "year": "2021", "url": f"{self.url}/a.mp3"}])
+        self.catalogue("video", [{"id": 1, "title": video, "speaker": "乙", "year": "2021", "url": f"{self.url}/v.mp4"}])
+        self.catalogue("live", [])
+
     def __enter__(self):
         threading.Thread(target=self._server.serve_forever, daemon=True).start()
         return self
