@@ -344,10 +344,8 @@ void StatusNotifierItem::secondaryActivate()
 
 void StatusNotifierItem::playOrPause()
 {
-    if (m_handler.playbackState.value().playing)
-        startDetached(m_handler.pause(), QStringLiteral("pausing from the tray"));
-    else
-        startDetached(m_handler.play(), QStringLiteral("playing from the tray"));
+    // The media button's play/pause, as the media controls' PlayPause.
+    startDetached(m_handler.click(MediaButton::Media), QStringLiteral("play/pause from the tray"));
 }
 
 void StatusNotifierItem::updateMenu()
