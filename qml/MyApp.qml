@@ -84,8 +84,12 @@ ApplicationWindow {
 
     // Above the mini player and the navigation bar on the home page; made once the
     // first frame is out, so a start that has nothing to say pays nothing for it.
+    // In the overlay, shown only with a message: a video drawn in a window of its
+    // own gives way to whatever the overlay shows.
     FirstFrameWatch { id: firstFrame }
     Loader {
+        parent: Overlay.overlay
+        visible: status === Loader.Ready && (item as Item).opacity > 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Router.paths.length === 1 ? Metrics.navigationBarHeight + Metrics.miniPlayerHeight + 12 : 24

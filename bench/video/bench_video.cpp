@@ -2,7 +2,7 @@
 // pages do: prints the time from the player's creation to its first picture
 // drawn, then plays on until killed (the script samples its CPU time meanwhile).
 //
-//     bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay|page|page-framebuffer]
+//     bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay|own|page|page-framebuffer|page-own]
 //
 // "framebuffer" (the default) draws the picture through the item's framebuffer in
 // a window of the video's size; "underlay" straight into that window, as the player
@@ -10,6 +10,8 @@
 // the player page does, a bar above it and the page's texts below it drawn opaque
 // by the scene graph, and draws the picture under the window as the settled page
 // does; "page-framebuffer" the same page through the framebuffer, as during a fade.
+// "own" and "page-own" draw the picture in a native window of its own over the
+// box once it is out, as the settled page and full screen do with nothing over it.
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine_factory.h"
 #include "platform/linux/video_surface.h"
@@ -56,7 +58,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay]\n";
+        QTextStream(stderr) << "usage: bench_video URL [WIDTHxHEIGHT] [framebuffer|underlay|own|page|page-framebuffer|page-own]\n";
         return 2;
     }
     const QStringList size = args.value(2, QStringLiteral("420x236")).split(u'x');
@@ -74,6 +76,7 @@ int main(int argc, char *argv[])
     surface->setPosition(QPointF(0, above));
     surface->setSize(box);
     surface->setUnderlay(drawing == QLatin1String("underlay") || drawing == QLatin1String("page"));
+    surface->setOwnWindow(drawing.endsWith(QLatin1String("own")));
     if (onPage) {
         new Band(window.contentItem(), QRectF(0, 0, box.width(), above));
         new Band(window.contentItem(), QRectF(0, above + box.height(), box.width(), below));

@@ -13,7 +13,9 @@ Ours draws both ways: through its own framebuffer, as a page's player box does
 ("app"), and straight into the window, as the player filling the screen does
 ("app-underlay"); and in the player page's place, a box of that size in a taller
 window between opaque bands, under the window as the settled page draws it
-("page") and through the framebuffer as during a fade ("page-fbo"). `BENCH_VIDEO_BEFORE=path` adds another tree's `bench_video`
+("page") and through the framebuffer as during a fade ("page-fbo"); in a native window
+of its own once the first picture is out, as the settled page and full screen draw it
+with nothing over it ("app-own", "page-own"). `BENCH_VIDEO_BEFORE=path` adds another tree's `bench_video`
 ("before"), for before/after figures.
 
 CPU: user+system time of the whole process over 10 s of playback, from 1 s after
@@ -45,8 +47,8 @@ def mpv(url):
             "--keep-open=yes", url], mpv_marker("first video frame after restart shown")
 
 
-players = {"app": app("framebuffer"), "app-underlay": app("underlay"), "page": app("page"),
-           "page-fbo": app("page-framebuffer")}
+players = {"app": app("framebuffer"), "app-underlay": app("underlay"), "app-own": app("own"), "page": app("page"),
+           "page-fbo": app("page-framebuffer"), "page-own": app("page-own")}
 before = before_program("bench_video")
 if before:
     players["before"] = app("framebuffer", before)

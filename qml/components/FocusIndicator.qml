@@ -12,6 +12,7 @@ Item {
     required property Window window
     property bool shown: false
 
+    objectName: "focusRing"
     parent: Overlay.overlay
     z: 1e6 // over pop-ups too: the focus may be in a menu
     visible: shown && KeyboardFocus.visible

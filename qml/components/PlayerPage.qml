@@ -75,6 +75,7 @@ Page {
                     keysEnabled: page.StackView.status === StackView.Active
                     // A fade between pages is drawn through the picture's framebuffer.
                     underlayOnPage: page.StackView.status === StackView.Active
+                    coveredByPage: loadingView.visible || startOver.visible || playerProblem.visible
                 }
 
                 Rectangle {
@@ -102,6 +103,7 @@ Page {
 
                 // Taken up where it was left: for a few seconds, the way back to the start.
                 Button {
+                    id: startOver
                     objectName: "startOver"
                     anchors.left: parent.left
                     anchors.top: parent.top
@@ -116,6 +118,7 @@ Page {
                 // stream that dropped says how long it has shown nothing while it
                 // reconnects by itself.
                 ProblemView {
+                    id: playerProblem
                     objectName: "playerProblem"
                     anchors.fill: parent
                     visible: pageState.problem !== PlayerPageState.None || pageState.retrying

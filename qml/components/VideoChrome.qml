@@ -29,6 +29,9 @@ Item {
     // settled (no fade running), opaque nowhere over the chrome, and covering the
     // rest of the window.
     property bool underlayOnPage: false
+    // The page lays something over the picture (its loading view, a problem, a
+    // button): the picture then stays in the window's scene, under it.
+    property bool coveredByPage: false
 
     readonly property bool active: controller !== null && player !== null && player.isInitialized
     property bool fullScreen: false
@@ -94,6 +97,41 @@ Item {
     // nothing over it.
     Rectangle { anchors.fill: parent; color: "black"; visible: !picture.underlay }
 
+    // What the window's overlay draws over the picture: a pop-up, a message, the
+    // keyboard's focus ring (which the picture's own window leaves a hole for).
+    readonly property Item windowOverlay: Overlay.overlay
+    readonly property Item focusRing: {
+        const items = windowOverlay ? windowOverlay.children : []
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i].objectName === "focusRing" && items[i].visible)
+                return items[i]
+        }
+        return null
+    }
+    readonly property bool overlayCovers: {
+        const items = windowOverlay ? windowOverlay.children : []
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i] !== chrome && items[i].objectName !== "focusRing" && items[i].visible)
+                return true
+        }
+        return false
+    }
+    // The places of the picture with something still drawn over it: the live badge,
+    // the ring's strokes (3 px inside its edges).
+    function holes() {
+        let places = new Array(0)
+        if (liveBadge.visible)
+            places.push(Qt.rect(liveBadge.x, liveBadge.y, liveBadge.width, liveBadge.height))
+        if (focusRing) {
+            // Read for the binding: the ring moves with the focus.
+            void [focusRing.x, focusRing.y, focusRing.width, focusRing.height]
+            const r = focusRing.mapToItem(chrome, 0, 0, focusRing.width, focusRing.height)
+            places.push(Qt.rect(r.x, r.y, r.width, 3), Qt.rect(r.x, r.y + r.height - 3, r.width, 3),
+                        Qt.rect(r.x, r.y, 3, r.height), Qt.rect(r.x + r.width - 3, r.y, 3, r.height))
+        }
+        return places
+    }
+
     VideoSurface {
         id: picture
         player: chrome.player
@@ -101,7 +139,14 @@ Item {
         // drawn straight into the window, under everything (a pass fewer per frame);
         // zoomed, or while the page fades, it goes back to its own framebuffer, which
         // moves, clips and fades with the chrome.
-        underlay: (chrome.fullScreen || chrome.underlayOnPage) && scale === 1
+        // With nothing moving over it, cheaper still: in a native window of its own,
+        // the window's scene not drawn for each picture. Where it can have one, the
+        // page does not draw it under the window: mpv places it there by margins that
+        // a change to its own window would have to undo out of step with the frames.
+        underlay: (chrome.fullScreen || (chrome.underlayOnPage && !picture.ownWindowsAvailable)) && scale === 1
+        ownWindow: (chrome.fullScreen || chrome.underlayOnPage) && scale === 1 && !controls.visible
+                   && !chrome.coveredByPage && !chrome.overlayCovers
+        holes: chrome.holes()
         width: chrome.width
         height: chrome.height
         transformOrigin: Item.TopLeft
@@ -152,7 +197,16 @@ Item {
     }
     HoverHandler {
         enabled: chrome.active
-        onPointChanged: chrome.showControls()
+        property point lastPosition: Qt.point(-1, -1)
+        // The scene repeats a still pointer's hover with each frame it draws (a
+        // playing video's): only a move is the user's, and shows the controls.
+        onPointChanged: {
+            const p = point.position
+            if (p.x === lastPosition.x && p.y === lastPosition.y)
+                return
+            lastPosition = p
+            chrome.showControls()
+        }
     }
     TapHandler {
         enabled: chrome.active
@@ -163,8 +217,9 @@ Item {
     Timer {
         id: hideTimer
         interval: chrome.controller ? chrome.controller.hideControlsTimerMs : 1000
+        // Not while the pointer rests on a control, which it may be about to use.
         running: chrome.active && chrome.player.playing && chrome.controlsShown && !speedMenu.opened
-                 && !progress.pressed
+                 && !progress.pressed && !barHover.hovered && !bigPlay.hovered
         onTriggered: chrome.controlsShown = false
     }
     Connections {
@@ -223,6 +278,7 @@ Item {
             anchors.margins: 4
             spacing: 2
             height: 40
+            HoverHandler { id: barHover }
 
             ToolButton {
                 id: playButton
@@ -379,6 +435,7 @@ Item {
 
     // The live badge, over the picture while the stream plays.
     Rectangle {
+        id: liveBadge
         objectName: "liveBadge"
         visible: chrome.isLive && chrome.active
         anchors.left: parent.left

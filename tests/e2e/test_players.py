@@ -13,7 +13,12 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, run_scenarios  # noqa: E402
-from steps import entry, live_stream_playing, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page, player_ready  # noqa: E402
+from steps import entry, in_player, live_stream_playing, LIVE_ROW, TILE, open_video_tab, picture_shown, position_seconds, show_controls, shown_position, wait_position_past, leave_player_page, player_ready  # noqa: E402
+
+# The app's log says where the picture is drawn at each change.
+OWN = "Video: drawn in a window of its own"
+BACK = "Video: drawn in the app's window again"
+
 
 def video_plays_when_asked(s):
     open_video_tab(s)
@@ -40,16 +45,21 @@ def video_controls_by_keyboard_and_menu(s):
 
     # Filling the screen, the picture is drawn under the window, and the page must
     # not cover it; back in the page, it is drawn in its box again.
+    mark = len(s.app_log())
     s.key("f")
     show_controls(s)
     s.find("退出全屏", role="push button", timeout=5)
     s.wait_until(lambda: picture_shown(s, "e2e-video-full-screen"), 5, "the picture filling the screen")
+    # Once the controls hide, in a window of its own.
+    s.wait_until(lambda: OWN in s.app_log()[mark:], 10, "the picture filling the screen in a window of its own")
+    s.wait_until(lambda: picture_shown(s, "e2e-video-full-screen-own-window"), 5, "the picture in a window of its own")
     s.key("Escape")  # leaves full screen, not the page
     show_controls(s)
     s.find("全屏", role="push button", timeout=5)
     s.find("视频播放", role="label")
     s.wait_until(lambda: picture_shown(s, "e2e-video-in-page"), 5, "the picture back in its box")
 
+    show_controls(s)
     s.click(s.find("选项", role="push button", timeout=5))
     s.screenshot("e2e-video-speed-menu")
     s.click(s.find("2x", timeout=5))
@@ -77,51 +87,61 @@ def video_controls_by_keyboard_and_menu(s):
     s.find("暂停", role="push button", timeout=5)
 
 
-UNDER = "Video: drawn under the window"
-THROUGH = "Video: drawn through its framebuffer"
-
-
-def video_drawn_under_the_window_on_its_page(s):
-    """Settled, the page's picture is drawn under the window, in its box with the
-    page opaque around it; the fades between pages draw it through its framebuffer,
-    and once back, under the window again."""
-    def drawn_under_after(count):
-        log = s.app_log()
-        return log.count(UNDER) == count and log.rfind(UNDER) > log.rfind(THROUGH)
+def video_in_a_window_of_its_own_on_its_page(s):
+    """Settled on its page with nothing over it, the picture is drawn in a window
+    of its own over its box, the page light around it; the controls shown bring it
+    back into the window's scene, and it leaves with the page that way too."""
+    def own_window_since(mark):
+        log = s.app_log()[mark:]
+        return OWN in log and log.rfind(OWN) > log.rfind(BACK)
 
     open_video_tab(s)
     for visit in (1, 2):
+        mark = len(s.app_log())
         s.click(entry(s, TILE, timeout=15))
         player_ready(s)
         s.click(s.find("播放", role="push button", timeout=5))
         wait_position_past(s, 1)
-        s.wait_until(lambda: drawn_under_after(visit), 5, f"the picture drawn under the window (visit {visit})")
-        s.wait_until(lambda: picture_shown(s, f"e2e-video-under-window-{visit}"), 5, "the picture in its box")
-        # mpv paints the window black around the picture: the page covers that,
-        # above the box (the title bar) and below it, down to the window's bottom.
+        # Once the controls have hidden themselves.
+        s.wait_until(lambda: own_window_since(mark), 10, f"the picture in a window of its own (visit {visit})")
+        mark = len(s.app_log())
+        s.wait_until(lambda: picture_shown(s, f"e2e-video-own-window-{visit}"), 5, "the picture in its box")
         _, _, w, h = s._extents(s.window)
-        shot = s.screenshot(f"e2e-video-under-window-{visit}-page")
+        shot = s.screenshot(f"e2e-video-own-window-{visit}-page")
         for x, y in ((w // 2, 8), (w // 2, h - 8), (8, h // 2 + 100)):
             light = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "+repage", "-format", "%[fx:luma]",
                                     "info:"], capture_output=True, text=True, timeout=30).stdout
             if float(light or 0) < 0.8:
-                raise E2EError(f"the page is dark at {x},{y} ({light}) around a picture drawn under the window")
+                raise E2EError(f"the page is dark at {x},{y} ({light}) around a picture in a window of its own")
+        # The controls are drawn by the window's scene, over the picture.
+        show_controls(s)
+        s.wait_until(lambda: BACK in s.app_log()[mark:], 5, "the picture back in the window's scene")
+        s.find("暂停", role="push button", timeout=5)
+        s.wait_until(lambda: picture_shown(s, f"e2e-video-controls-{visit}"), 5, "the picture under its controls")
         leave_player_page(s)
         entry(s, TILE, timeout=5)
-        log = s.app_log()
-        if log.rfind(THROUGH) < log.rfind(UNDER):
-            raise E2EError("the page faded out without going back to its framebuffer")
 
 
 def live_stream_plays_by_itself(s):
     # A first run: the list fills once the start-up download has replaced its table.
+    mark = len(s.app_log())
     s.click(s.find(LIVE_ROW, timeout=15))
     player_ready(s)
     live_stream_playing(s, "e2e-live-playing")
+    # In a window of its own, the picture leaves the 直播 badge showing over it.
+    s.wait_until(lambda: OWN in s.app_log()[mark:], 10, "the stream in a window of its own")
+    badge = next(n for n in s.find_all("直播") if in_player(s, n))
+    x, y, _, _ = s._extents(badge)
+    wx, wy, _, _ = s._extents(s.window)
+    shot = s.screenshot("e2e-live-own-window")
+    red = subprocess.run(["convert", shot, "-crop", f"1x1+{x - wx + 3}+{y - wy + 3}", "+repage", "-format",
+                          "%[fx:r - g]", "info:"], capture_output=True, text=True, timeout=30).stdout
+    if float(red or 0) < 0.3:
+        raise E2EError(f"the 直播 badge is not shown over a stream in a window of its own ({red})")
     s.key("Escape")
     s.find(LIVE_ROW, timeout=5)
 
 
 if __name__ == "__main__":
-    run_scenarios([video_plays_when_asked, video_controls_by_keyboard_and_menu, video_drawn_under_the_window_on_its_page,
+    run_scenarios([video_plays_when_asked, video_controls_by_keyboard_and_menu, video_in_a_window_of_its_own_on_its_page,
                    live_stream_plays_by_itself])

@@ -2,21 +2,31 @@
 #include "common/log.h"
 #include "media/video_player.h"
 #include "platform/linux/mpv_engine.h"
+#include "platform/linux/mpv_picture.h"
 
 #include <QMetaObject>
 #include <array>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
+#include <QWindow>
 #include <memory>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 namespace {
+
+// Whether the item, at `onWindow` in its window, lies whole inside it at its own
+// size (not scaled): then mpv can draw its picture in the item's place in the window.
+bool wholeInWindow(QRectF onWindow, QSizeF itemSize, QSizeF window)
+{
+    return onWindow.left() > -1 && onWindow.top() > -1 && onWindow.right() < window.width() + 1
+           && onWindow.bottom() < window.height() + 1 && qAbs(onWindow.width() - itemSize.width()) < 1
+           && qAbs(onWindow.height() - itemSize.height()) < 1 && !window.isEmpty();
+}
 
 void *procAddress(void *, const char *name)
 {
@@ -37,7 +47,7 @@ public:
     }
     void request()
     {
-        QMetaObject::invokeMethod(this, [this] { if (m_item) m_item->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { if (m_item) m_item->pictureReady(); }, Qt::QueuedConnection);
     }
     void reportDrawing(bool underWindow)
     {
@@ -46,7 +56,7 @@ public:
     }
     void reportFirstFrame()
     {
-        QMetaObject::invokeMethod(this, [this] { if (m_item) emit m_item->firstFrameDrawn(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { if (m_item) m_item->firstPictureDrawn(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -91,10 +101,7 @@ public:
         // Under the window, mpv places the picture within the item's rectangle by
         // margins around it, each a share of the window: the item must lie inside
         // the window, at its own size (a scaled item is drawn through the framebuffer).
-        const bool insideWindow = onWindow.left() > -1 && onWindow.top() > -1 && onWindow.right() < window.width() + 1
-                                  && onWindow.bottom() < window.height() + 1
-                                  && qAbs(onWindow.width() - item->width()) < 1
-                                  && qAbs(onWindow.height() - item->height()) < 1 && !window.isEmpty();
+        const bool insideWindow = wholeInWindow(onWindow, item->size(), window);
         m_underlay = insideWindow && m_shared->underlayAllowed.load();
         m_windowPixels = (window * ratio).toSize();
         if (m_underlay) {
@@ -144,6 +151,7 @@ private:
             return;
         }
         mpv_render_context_set_update_callback(m_context, &VideoNode::onUpdate, this);
+        publishContext(m_context);
         // The player is told on its own thread; the call is dropped if it is gone by then.
         QMetaObject::invokeMethod(player, [player] { player->surfaceAttached(); }, Qt::QueuedConnection);
     }
@@ -175,6 +183,7 @@ private:
     void detach()
     {
         if (m_context) {
+            publishContext(nullptr);
             mpv_render_context_free(m_context); // no callbacks after this
             m_context = nullptr;
         }
@@ -185,6 +194,13 @@ private:
         m_player = nullptr;
         m_firstFrameDrawn = false;
         m_margins = {};
+    }
+
+    // For the pictures drawn into the item's own native window, on this thread too.
+    void publishContext(mpv_render_context *context)
+    {
+        const std::lock_guard lock(m_shared->ownWindow.lock);
+        m_shared->ownWindow.context = context;
     }
 
     void ensureFramebuffer(QSize pixels)
@@ -220,7 +236,7 @@ private:
         m_renderPending = false;
         m_window->beginExternalCommands();
         // The scene graph turns the framebuffer the right way up.
-        render(mpv_opengl_fbo{int(m_framebuffer->handle()), m_framebuffer->width(), m_framebuffer->height(), 0}, false);
+        render(int(m_framebuffer->handle()), m_framebuffer->size(), false);
         m_window->endExternalCommands();
         m_textureNode->markDirty(QSGNode::DirtyMaterial);
     }
@@ -233,25 +249,13 @@ private:
             return;
         m_window->beginExternalCommands();
         const auto target = int(QOpenGLContext::currentContext()->defaultFramebufferObject());
-        render(mpv_opengl_fbo{target, m_windowPixels.width(), m_windowPixels.height(), 0}, true);
+        render(target, m_windowPixels, true);
         m_window->endExternalCommands();
     }
 
-    void render(mpv_opengl_fbo target, bool flipY)
+    void render(int framebuffer, QSize pixels, bool flipY)
     {
-        // mpv expects OpenGL's defaults: the scene graph leaves its own state behind
-        // (a colour mask or a stencil test left on draws nothing of the picture).
-        QQuickOpenGLUtils::resetOpenGLState();
-        int flip = flipY ? 1 : 0;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-            {MPV_RENDER_PARAM_FLIP_Y, &flip},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        // Whether this render shows a picture of the video rather than the black
-        // of a player that has none yet.
-        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        mpv_render_context_render(m_context, params);
+        const bool newFrame = drawMpvPicture(m_context, framebuffer, pixels, flipY);
         if (newFrame && !m_firstFrameDrawn) {
             m_firstFrameDrawn = true;
             m_frames->reportFirstFrame();
@@ -289,6 +293,9 @@ VideoSurface::VideoSurface(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
+    m_standingStill.setSingleShot(true);
+    m_standingStill.setInterval(250);
+    connect(&m_standingStill, &QTimer::timeout, this, &VideoSurface::updateOwnWindow);
 }
 
 void VideoSurface::setPlayer(VideoPlayer *player)
@@ -296,8 +303,78 @@ void VideoSurface::setPlayer(VideoPlayer *player)
     if (player == m_player)
         return;
     m_player = player;
+    m_firstPictureSeen = false;
+    updateOwnWindow();
     emit playerChanged();
     update();
+}
+
+void VideoSurface::setOwnWindow(bool ownWindow)
+{
+    if (ownWindow == m_ownWindowAsked)
+        return;
+    m_ownWindowAsked = ownWindow;
+    followPlaceInWindow();
+    updateOwnWindow();
+    emit ownWindowChanged();
+}
+
+void VideoSurface::setHoles(const QVariantList &holes)
+{
+    if (holes == m_holes)
+        return;
+    m_holes = holes;
+    if (drawnInOwnWindow())
+        updateOwnWindow();
+    emit holesChanged();
+}
+
+void VideoSurface::pictureReady()
+{
+    if (drawnInOwnWindow())
+        m_ownWindow->requestPicture();
+    else
+        update();
+}
+
+void VideoSurface::firstPictureDrawn()
+{
+    m_firstPictureSeen = true;
+    updateOwnWindow();
+    emit firstFrameDrawn();
+}
+
+void VideoSurface::updateOwnWindow()
+{
+    QQuickWindow *w = window();
+    const QRectF place = w ? mapRectToScene(boundingRect()) : QRectF();
+    const bool wanted = m_ownWindowAsked && ownWindowsAvailable() && w && isVisible() && m_player && m_firstPictureSeen
+                        && !m_standingStill.isActive() && wholeInWindow(place, size(), w->size());
+    if (!wanted) {
+        leaveOwnWindow();
+        return;
+    }
+    if (!m_ownWindow)
+        m_ownWindow = std::make_unique<VideoOwnWindow>(w, std::shared_ptr<VideoOwnWindow::Target>(m_shared, &m_shared->ownWindow));
+    const bool wasShown = m_ownWindow->shown();
+    QRegion shown(QRect(QPoint(), place.size().toSize()));
+    for (const QVariant &hole : std::as_const(m_holes))
+        shown -= hole.toRectF().toAlignedRect();
+    m_ownWindow->show(place.toRect(), shown);
+    if (!wasShown) {
+        qCInfo(lcVideo) << "Video: drawn in a window of its own";
+        emit drawnInOwnWindowChanged();
+    }
+}
+
+void VideoSurface::leaveOwnWindow()
+{
+    if (!drawnInOwnWindow())
+        return;
+    m_ownWindow->hide();
+    qCInfo(lcVideo) << "Video: drawn in the app's window again";
+    update(); // the next frame draws the current picture in the window
+    emit drawnInOwnWindowChanged();
 }
 
 void VideoSurface::setUnderlay(bool underlay)
@@ -322,10 +399,17 @@ void VideoSurface::setDrawnUnderWindow(bool underWindow)
 void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged)
+    if (change == ItemVisibleHasChanged) {
         publishUnderlayAllowed();
-    if (change == ItemSceneChange)
+        updateOwnWindow();
+    }
+    if (change == ItemSceneChange) {
+        // The native window is a child of the window the item has left.
+        leaveOwnWindow();
+        m_ownWindow.reset();
         followPlaceInWindow();
+        updateOwnWindow();
+    }
 }
 
 void VideoSurface::followPlaceInWindow()
@@ -334,7 +418,8 @@ void VideoSurface::followPlaceInWindow()
     // Drawn under the window, the picture is placed by the item's rectangle in the
     // window, which an ancestor's move (a page scrolling) changes without a sync of
     // this item: each frame, before the sync, the item asks for one when it moved.
-    if (!m_underlay || !window())
+    // A native window of its own follows the item's place the same way.
+    if (!(m_underlay || m_ownWindowAsked) || !window())
         return;
     // The margins are shares of the window's size, which a resize changes too.
     m_placeWatch = connect(window(), &QQuickWindow::afterAnimating, this, [this] {
@@ -344,6 +429,12 @@ void VideoSurface::followPlaceInWindow()
             m_placeInWindow = place;
             m_windowSize = windowSize;
             update();
+            // A native window would trail the scene's frames: back in the window
+            // until the item stands still again.
+            if (m_ownWindowAsked) {
+                leaveOwnWindow();
+                m_standingStill.start();
+            }
         }
     });
 }

@@ -2,11 +2,13 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
 
 #include "media/video_player.h"
+#include "platform/linux/video_own_window.h"
 
 // Draws a VideoPlayer's pictures through mpv's OpenGL render API. mpv fits the
 // picture inside the item at the video's own aspect ratio.
@@ -35,6 +37,12 @@ class VideoSurface : public QQuickItem
     // Whether the picture is drawn under the window now: asked for, and the item
     // where it can be (told by the scene graph's thread after a sync, so a frame late).
     Q_PROPERTY(bool drawnUnderWindow READ drawnUnderWindow NOTIFY drawnUnderWindowChanged)
+    Q_PROPERTY(bool ownWindow READ ownWindow WRITE setOwnWindow NOTIFY ownWindowChanged)
+    Q_PROPERTY(bool ownWindowsAvailable READ ownWindowsAvailable CONSTANT)
+    Q_PROPERTY(bool drawnInOwnWindow READ drawnInOwnWindow NOTIFY drawnInOwnWindowChanged)
+    // Rectangles of the item (rects) where something that stands still is drawn over
+    // the picture (a badge, the focus ring): its own window leaves them out.
+    Q_PROPERTY(QVariantList holes READ holes WRITE setHoles NOTIFY holesChanged)
 
 public:
     explicit VideoSurface(QQuickItem *parent = nullptr);
@@ -44,20 +52,33 @@ public:
     bool underlay() const { return m_underlay; }
     void setUnderlay(bool underlay);
     bool drawnUnderWindow() const { return m_drawnUnderWindow; }
+    bool ownWindow() const { return m_ownWindowAsked; }
+    void setOwnWindow(bool ownWindow);
+    static bool ownWindowsAvailable() { return VideoOwnWindow::available(); }
+    bool drawnInOwnWindow() const { return m_ownWindow && m_ownWindow->shown(); }
+    QVariantList holes() const { return m_holes; }
+    void setHoles(const QVariantList &holes);
     // From the renderer, on the item's thread.
     void setDrawnUnderWindow(bool underWindow);
+    // From the renderer, on the item's thread: mpv has a new picture.
+    void pictureReady();
+    void firstPictureDrawn();
 
     // What the scene graph's thread reads of the item between two syncs: whether it
     // may draw under the window at all (asked for, and the item shown).
     struct Shared
     {
         std::atomic<bool> underlayAllowed{false};
+        VideoOwnWindow::Target ownWindow;
     };
 
 signals:
     void playerChanged();
     void underlayChanged();
     void drawnUnderWindowChanged();
+    void ownWindowChanged();
+    void drawnInOwnWindowChanged();
+    void holesChanged();
     // The first picture of the current player has been drawn.
     void firstFrameDrawn();
 
@@ -68,10 +89,18 @@ protected:
 private:
     void publishUnderlayAllowed();
     void followPlaceInWindow();
+    void updateOwnWindow();
+    void leaveOwnWindow();
 
     QPointer<VideoPlayer> m_player;
     bool m_underlay = false;
     bool m_drawnUnderWindow = false;
+    bool m_ownWindowAsked = false;
+    bool m_firstPictureSeen = false;
+    QVariantList m_holes;
+    std::unique_ptr<VideoOwnWindow> m_ownWindow;
+    // Restarted by every move of the item: the own window waits for it to stand still.
+    QTimer m_standingStill;
     QMetaObject::Connection m_placeWatch;
     QRectF m_placeInWindow;
     QSize m_windowSize;
