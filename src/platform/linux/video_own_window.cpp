@@ -6,6 +6,28 @@
 #include <QQuickWindow>
 #include <QRunnable>
 #include <QWindow>
+#include <functional>
+
+// The native window itself: shown again after it was covered or the app's window
+// restored, its picture is gone, and it asks for it again.
+class OwnNativeWindow : public QWindow
+{
+public:
+    explicit OwnNativeWindow(std::function<void()> redraw)
+        : m_redraw(std::move(redraw))
+    {
+    }
+
+protected:
+    void exposeEvent(QExposeEvent *) override
+    {
+        if (isExposed())
+            m_redraw();
+    }
+
+private:
+    std::function<void()> m_redraw;
+};
 
 namespace {
 
@@ -68,17 +90,20 @@ VideoOwnWindow::VideoOwnWindow(QQuickWindow *window, std::shared_ptr<Target> tar
 VideoOwnWindow::~VideoOwnWindow()
 {
     publish(nullptr, {}); // the scene graph's thread is done with the native window
+    delete m_native;
 }
 
 void VideoOwnWindow::show(QRect place, const QRegion &shown)
 {
     if (!m_native) {
-        m_native = std::make_unique<QWindow>();
+        m_native = new OwnNativeWindow([this] { requestPicture(); });
         m_native->setSurfaceType(QSurface::OpenGLSurface);
         m_native->setFormat(m_window->format()); // drawn by the window's own context
         m_native->setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
         m_native->setParent(m_window);
         m_native->create();
+        // Gone with the app's window, it is no longer drawn into.
+        QObject::connect(m_native, &QObject::destroyed, &m_hideAtLatest, [this] { publish(nullptr, {}); });
     }
     m_hideAtLatest.stop();
     m_native->setGeometry(place);
@@ -86,7 +111,7 @@ void VideoOwnWindow::show(QRect place, const QRegion &shown)
         m_native->setMask(shown);
     m_native->show();
     m_shown = true;
-    publish(m_native.get(), place.size() * m_window->effectiveDevicePixelRatio());
+    publish(m_native, place.size() * m_window->effectiveDevicePixelRatio());
     requestPicture();
 }
 
@@ -99,7 +124,7 @@ void VideoOwnWindow::hide()
     if (m_window->isExposed()) {
         m_hideAtLatest.start();
         m_window->update();
-    } else {
+    } else if (m_native) {
         m_native->hide();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -10,6 +11,7 @@
 
 class QQuickWindow;
 class QWindow;
+class OwnNativeWindow;
 struct mpv_render_context;
 
 // A video's picture in a native window of its own: a child of the app's window
@@ -57,7 +59,8 @@ private:
 
     QQuickWindow *m_window;
     std::shared_ptr<Target> m_target;
-    std::unique_ptr<QWindow> m_native;
+    // A child of the app's window, which deletes it when it goes first.
+    QPointer<OwnNativeWindow> m_native;
     QTimer m_hideAtLatest;
     bool m_shown = false;
 };
