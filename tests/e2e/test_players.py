@@ -113,6 +113,18 @@ def video_in_a_window_of_its_own_on_its_page(s):
                                     "info:"], capture_output=True, text=True, timeout=30).stdout
             if float(light or 0) < 0.8:
                 raise E2EError(f"the page is dark at {x},{y} ({light}) around a picture in a window of its own")
+        if visit == 1:
+            # A pop-up over the picture takes it back into the scene; the keys'
+            # focus ring, shown now, does not (the picture leaves a hole for it).
+            mark = len(s.app_log())
+            s.key("F1")
+            s.find("键盘快捷键", timeout=5)
+            s.wait_until(lambda: BACK in s.app_log()[mark:], 5, "the picture back in the scene under a pop-up")
+            s.key("Escape")
+            s.gone("键盘快捷键", timeout=5)
+            s.wait_until(lambda: own_window_since(mark), 5, "the picture in a window of its own again")
+            s.screenshot("e2e-video-own-window-focus-ring")
+            mark = len(s.app_log())
         # The controls are drawn by the window's scene, over the picture.
         show_controls(s)
         s.wait_until(lambda: BACK in s.app_log()[mark:], 5, "the picture back in the window's scene")
