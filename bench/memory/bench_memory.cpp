@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
         auto home = [window] { return findShownItem(window->contentItem(), QStringLiteral("homePage")); };
         const QList<Step> steps{
             {"live list", [] { return true; }},
-            {"video grid", [&] { return home() && QMetaObject::invokeMethod(home(), "_onItemTapped", Q_ARG(QVariant, 1)); }},
+            {"video grid", [&] { return home() && QMetaObject::invokeMethod(home(), "_onItemTapped", Q_ARG(int, 1)); }},
             {"audio list", [&] {
                  QQuickItem *tabs = findShownItem(window->contentItem(), QStringLiteral("mediaTabs"));
                  return tabs && tabs->setProperty("currentIndex", 1);
