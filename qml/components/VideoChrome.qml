@@ -37,6 +37,25 @@ Item {
     property bool fullScreen: false
     property bool controlsShown: controller ? controller.showControlsOnInitialize : true
     readonly property bool gestureActive: pinch.active || pan.active
+    // What the controls show of the playing position, followed only while they are
+    // shown: hidden, they then make no frames of the window (a picture in a window
+    // of its own leaves the window nothing else to draw).
+    property real shownPosition: 0
+    property real shownBehindMs: 0
+    function followPosition() {
+        if (!controls.visible)
+            return
+        shownPosition = player ? player.position : 0
+        shownBehindMs = isLive ? live.behindMs : 0
+    }
+    Connections {
+        target: chrome.player
+        function onPositionChanged() { chrome.followPosition() }
+    }
+    Connections {
+        target: chrome.live
+        function onChanged() { chrome.followPosition() }
+    }
     readonly property real zoom: picture.scale
 
     // Where the chrome sits when not in full screen; full screen moves it over the window.
@@ -232,6 +251,7 @@ Item {
         id: controls
         anchors.fill: parent
         visible: opacity > 0
+        onVisibleChanged: chrome.followPosition()
         opacity: chrome.active && chrome.controller.showControls && chrome.controlsShown && !chrome.gestureActive ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
 
@@ -316,7 +336,7 @@ Item {
                     color: "white"
                     font.pixelSize: 12
                     textFormat: Text.PlainText
-                    text: chrome.isLive ? Texts.behindBy(TimeText.format(chrome.live.behindMs)) : ""
+                    text: chrome.isLive ? Texts.behindBy(TimeText.format(chrome.shownBehindMs)) : ""
                     Accessible.name: text
                 }
                 Button {
@@ -339,7 +359,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
                 font.pixelSize: 12
-                text: chrome.player ? TimeText.format(progress.pressed ? progress.value * 1000 : chrome.player.position)
+                text: chrome.player ? TimeText.format(progress.pressed ? progress.value * 1000 : chrome.shownPosition)
                                       + " / " + (chrome.player.duration >= 0 ? TimeText.format(chrome.player.duration) : "--:--")
                                     : ""
                 Accessible.name: text
@@ -355,7 +375,7 @@ Item {
                 // In seconds, as a screen reader reads it; the arrow keys step 5 s.
                 from: 0
                 to: chrome.player && chrome.player.duration > 0 ? chrome.player.duration / 1000 : 1
-                value: chrome.player ? chrome.player.position / 1000 : 0
+                value: chrome.shownPosition / 1000
                 stepSize: 5
                 live: false
                 Material.accent: Theme.redAccent
