@@ -236,9 +236,10 @@ Item {
     Timer {
         id: hideTimer
         interval: chrome.controller ? chrome.controller.hideControlsTimerMs : 1000
-        // Not while the pointer rests on a control, which it may be about to use.
+        // Not while the pointer rests on the bar, whose controls it may be about to
+        // use; the big button over the picture goes with the rest.
         running: chrome.active && chrome.player.playing && chrome.controlsShown && !speedMenu.opened
-                 && !progress.pressed && !barHover.hovered && !bigPlay.hovered
+                 && !progress.pressed && !barHover.hovered
         onTriggered: chrome.controlsShown = false
     }
     Connections {
