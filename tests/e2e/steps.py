@@ -55,11 +55,17 @@ def position_seconds(s):
     return None
 
 
+_pointer_rest = [0]
+
+
 def show_controls(s):
-    """The controls hide while playing; moving the pointer over the picture shows them."""
+    """The controls hide while playing; moving the pointer over the picture shows them.
+    It comes to rest at a new place each time: two quick moves can reach the app as the
+    last alone, and a pointer back where it rested is not a move."""
     x, y = s.centre(s.find("视频播放器"))
+    _pointer_rest[0] = (_pointer_rest[0] + 1) % 8
     s.point(x + 5, y + 20)
-    s.point(x, y + 30)
+    s.point(x - _pointer_rest[0], y + 30)
 
 
 def shown_position(s):

@@ -9,6 +9,7 @@ Run all:  /usr/bin/python3 tests/e2e/test_players.py
 import os
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -132,6 +133,13 @@ def video_in_a_window_of_its_own_on_its_page(s):
         s.wait_until(lambda: picture_shown(s, f"e2e-video-controls-{visit}"), 5, "the picture under its controls")
         leave_player_page(s)
         entry(s, TILE, timeout=5)
+        # No picture left over the list where the box was (the tab bar's light there).
+        time.sleep(0.5)
+        shot = s.screenshot(f"e2e-video-own-window-{visit}-left")
+        light = subprocess.run(["convert", shot, "-crop", f"1x1+{w - 12}+{60}", "+repage", "-format", "%[fx:luma]",
+                                "info:"], capture_output=True, text=True, timeout=30).stdout
+        if float(light or 0) < 0.8:
+            raise E2EError(f"a picture is left over the list after the page ({light})")
 
 
 def live_stream_plays_by_itself(s):
