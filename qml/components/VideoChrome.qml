@@ -73,7 +73,9 @@ Item {
 
     function showControls() {
         controlsShown = true
-        hideTimer.restart()
+        // Counted again from now, only where they hide at all (not while paused).
+        if (hidesControls)
+            hideTimer.restart()
     }
     function togglePlay() {
         if (!active) return
@@ -233,19 +235,21 @@ Item {
         onDoubleTapped: chrome.setFullScreen(!chrome.fullScreen)
     }
 
+    // The controls hide by themselves while playing, but not while the pointer rests on
+    // their bar, whose controls it may be about to use (the big button over the
+    // picture goes with the rest).
+    readonly property bool hidesControls: active && player.playing && controlsShown && !speedMenu.opened
+                                          && !progress.pressed && !barHover.hovered
     Timer {
         id: hideTimer
         interval: chrome.controller ? chrome.controller.hideControlsTimerMs : 1000
-        // Not while the pointer rests on the bar, whose controls it may be about to
-        // use; the big button over the picture goes with the rest.
-        running: chrome.active && chrome.player.playing && chrome.controlsShown && !speedMenu.opened
-                 && !progress.pressed && !barHover.hovered
+        running: chrome.hidesControls
         onTriggered: chrome.controlsShown = false
     }
     Connections {
         target: chrome.player
         // Counted from the start of playback as well as from the last interaction.
-        function onPlayingChanged() { if (chrome.player.playing) hideTimer.restart() }
+        function onPlayingChanged() { if (chrome.hidesControls) hideTimer.restart() }
     }
 
     Item {
