@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import E2EError, Session, binary_path, demo_server, run_scenarios  # noqa: E402
-from steps import LIVE_ROW, playerctl, position_seconds, player_ready  # noqa: E402
+from steps import LIVE_ROW, playerctl, player_ready  # noqa: E402
 
 
 def focused(s):
@@ -166,7 +166,9 @@ def video_grid_by_keys(s):
     player_ready(s)
     wait_focus(s, "panel", "视频播放器")
     s.key("space")
-    s.wait_until(lambda: (position_seconds(s) or 0) >= 1, 15, "the video to play after Space")
+    # Read from the media controls: the controls on the picture hide a second after
+    # the key, and their hidden time no longer follows the position.
+    s.wait_until(lambda: float(playerctl("position") or 0) >= 1, 15, "the video to play after Space")
     s.key("f")
     s.find("退出全屏", role="push button", timeout=5)
     x, y, w, h = s.window_geometry()
