@@ -39,14 +39,14 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import x_pointer  # noqa: E402
-from against_mpv import cpu_seconds, demo_catalogue  # noqa: E402
+from against_mpv import demo_catalogue  # noqa: E402
 from bench_tree import BUILD, arguments, before_program, bench_program, build  # noqa: E402
 from demo_answer import answering  # noqa: E402
+from driven_program import DrivenProgram, wait_until  # noqa: E402
 from generated_media import generated  # noqa: E402
 from session_bus import session_bus  # noqa: E402
 
@@ -58,46 +58,6 @@ GEOMETRY = ["-qwindowgeometry", "420x780+0+0"]
 SCREENS = ["now playing", "audio list with the mini player", "live list with the mini player"]
 build("quilmer", "bench_bare_window")
 recording = generated("one-hour-128k.mp3", ["-f", "lavfi", "-i", "sine=frequency=220:duration=3600", "-b:a", "128k"])
-
-
-class Program:
-    """One program started on the measured cores, its render loop's lines counted."""
-
-    def __init__(self, cmd, env):
-        env = dict(env, QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true")
-        self.proc = subprocess.Popen(["taskset", "-c", cores, *cmd], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                     errors="replace")
-        self.frames = 0
-        threading.Thread(target=self._count, daemon=True).start()
-
-    def _count(self):
-        for line in self.proc.stderr:
-            if "frame rendered" in line.lower():
-                self.frames += 1
-
-    def sample(self):
-        """(CPU share of one core, frames per second) over the next SECONDS."""
-        cpu, frames, start = cpu_seconds(self.proc.pid), self.frames, time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - start
-        return (cpu_seconds(self.proc.pid) - cpu) / elapsed, (self.frames - frames) / elapsed
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-
-
-def wait_until(check, timeout, what):
-    deadline = time.monotonic() + timeout
-    while not check():
-        if time.monotonic() > deadline:
-            sys.exit(f"{what} did not happen within {timeout} s")
-        time.sleep(0.2)
 
 
 def playerctl(env, player, *args):
@@ -147,7 +107,8 @@ def app_run(program, home, url, titles, env):
     """The app's CPU and frames on each screen."""
     shutil.rmtree(home, ignore_errors=True)
     os.makedirs(home)
-    app = Program([program, "--catalogue-url", url, *GEOMETRY], dict(env, HOME=home, QUILMER_AUDIO_OUTPUT="null"))
+    app = DrivenProgram([program, "--catalogue-url", url, *GEOMETRY], dict(env, HOME=home, QUILMER_AUDIO_OUTPUT="null"),
+                        cores)
     try:
         database = os.path.join(home, "Documents", "live_db.db")
 
@@ -169,11 +130,11 @@ def app_run(program, home, url, titles, env):
         time.sleep(SETTLE_S)
         if not CHECKS["now playing"](x_pointer.pixel):
             sys.exit("the tap on the first row did not open the now-playing page")
-        found = {"now playing": app.sample()}
+        found = {"now playing": app.sample(seconds)}
         tap("关闭", "audio list with the mini player")
-        found["audio list with the mini player"] = app.sample()
+        found["audio list with the mini player"] = app.sample(seconds)
         tap("直播", "live list with the mini player")
-        found["live list with the mini player"] = app.sample()
+        found["live list with the mini player"] = app.sample(seconds)
         return found
     finally:
         app.stop()
@@ -185,7 +146,7 @@ def elisa_run(home, env):
     os.makedirs(home)
     with open(os.path.join(home, ".asoundrc"), "w") as f:
         f.write("pcm.!default { type null }\n")
-    elisa = Program(["elisa", *GEOMETRY, recording], dict(env, HOME=home))
+    elisa = DrivenProgram(["elisa", *GEOMETRY, recording], dict(env, HOME=home), cores)
     try:
         deadline = time.monotonic() + 60
         while playerctl(env, "elisa", "status") != "Playing":
@@ -194,16 +155,16 @@ def elisa_run(home, env):
             time.sleep(0.5)
         # Its first start makes its music database; that is over by then.
         time.sleep(4 * SETTLE_S)
-        return elisa.sample()
+        return elisa.sample(seconds)
     finally:
         elisa.stop()
 
 
 def bare_run(env):
-    bare = Program([bench_program("bench_bare_window"), *GEOMETRY], env)
+    bare = DrivenProgram([bench_program("bench_bare_window"), *GEOMETRY], env, cores)
     try:
         time.sleep(SETTLE_S)
-        return bare.sample()
+        return bare.sample(seconds)
     finally:
         bare.stop()
 

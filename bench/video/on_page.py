@@ -22,16 +22,15 @@ import re
 import shutil
 import sqlite3
 import statistics
-import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import x_pointer  # noqa: E402
-from against_mpv import cpu_seconds, demo_catalogue  # noqa: E402
+from against_mpv import demo_catalogue  # noqa: E402
 from bench_tree import BUILD, arguments, before_program, build  # noqa: E402
+from driven_program import DrivenProgram, wait_until as wait_or_end  # noqa: E402
 from session_bus import session_bus  # noqa: E402
 
 runs, seconds, cores = arguments(3, 10, "")
@@ -45,56 +44,13 @@ GEOMETRY = ["-qwindowgeometry", "420x780+0+0"]
 TAPS = {"返回": (24, 24), "视频": (210, 755), "first tile": (210, 250), "big play": (210, 166), "直播": (70, 755),
         "first row": (200, 72)}
 PAGES = ["video page", "live page"]
+# The app's log says where its picture is drawn, and which address it opens.
+LOG_RULES = "quilmer.video.debug=true"
 build("quilmer")
 
 
-class Program:
-    """One program started on the measured cores, its render loop's lines counted and
-    its log kept."""
-
-    def __init__(self, cmd, env):
-        env = dict(env, QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true;quilmer.video.debug=true")
-        self.proc = subprocess.Popen(["taskset", "-c", cores, *cmd], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                     errors="replace")
-        self.frames = 0
-        self.log = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stderr:
-            if "frame rendered" in line.lower():
-                self.frames += 1
-            else:
-                self.log.append(line)
-
-    def said(self, text):
-        return any(text in line for line in self.log)
-
-    def sample(self):
-        """(CPU share of one core, frames per second) over the next SECONDS."""
-        cpu, frames, start = cpu_seconds(self.proc.pid), self.frames, time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - start
-        return (cpu_seconds(self.proc.pid) - cpu) / elapsed, (self.frames - frames) / elapsed
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-
-
 def wait_until(check, timeout, what):
-    deadline = time.monotonic() + timeout
-    while not check():
-        if time.monotonic() > deadline:
-            shot = os.path.join(BUILD, "bench-video-on-page-failed.png")
-            subprocess.run(["import", "-window", "root", "-crop", "420x780+0+0", shot], check=False)
-            sys.exit(f"{what} did not happen within {timeout} s (the screen as it was: {shot})")
-        time.sleep(0.2)
+    wait_or_end(check, timeout, what, os.path.join(BUILD, "bench-video-on-page-failed.png"))
 
 
 def tap(name):
@@ -119,7 +75,8 @@ def app_run(program, home, url, env):
     """The app's CPU and frames on each page, and the addresses they play."""
     shutil.rmtree(home, ignore_errors=True)
     os.makedirs(home)
-    app = Program([program, "--catalogue-url", url, *GEOMETRY], dict(env, HOME=home, QUILMER_AUDIO_OUTPUT="null"))
+    app = DrivenProgram([program, "--catalogue-url", url, *GEOMETRY], dict(env, HOME=home, QUILMER_AUDIO_OUTPUT="null"),
+                        cores, LOG_RULES)
     try:
         database = os.path.join(home, "Documents", "live_db.db")
 
@@ -138,7 +95,7 @@ def app_run(program, home, url, env):
         time.sleep(SETTLE_S)
         tap("big play")
         address = {"video page": page_settled(app, mark)}
-        found = {"video page": app.sample()}
+        found = {"video page": app.sample(seconds)}
         # Back to the lists by the title bar's arrow, then the live stream's page.
         tap("返回")
         time.sleep(SETTLE_S)
@@ -147,21 +104,21 @@ def app_run(program, home, url, env):
         mark = len(app.log)
         tap("first row")
         address["live page"] = page_settled(app, mark)
-        found["live page"] = app.sample()
+        found["live page"] = app.sample(seconds)
         return found, address
     finally:
         app.stop()
 
 
 def mpv_run(address, env):
-    mpv = Program(["mpv", "--no-config", "--ytdl=no", "--load-scripts=no", "--osc=no", "--vo=gpu",
+    mpv = DrivenProgram(["mpv", "--no-config", "--ytdl=no", "--load-scripts=no", "--osc=no", "--vo=gpu",
                    "--gpu-context=x11egl", "--hwdec=no", "--ao=null", "--geometry=420x236", "--loop-file=inf",
-                   "--keep-open=yes", address], env)
+                   "--keep-open=yes", address], env, cores)
     try:
         time.sleep(SETTLE_S)
         if mpv.proc.poll() is not None:
             sys.exit(f"mpv did not play {address}: {''.join(mpv.log[-5:])}")
-        return mpv.sample()[0]
+        return mpv.sample(seconds)[0]
     finally:
         mpv.stop()
 
